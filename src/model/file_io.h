@@ -1,0 +1,35 @@
+// Whole-file reads and crash-safe whole-file writes.
+//
+// Every file the program keeps (profiles, exported profiles, the macro file,
+// the custom colour file, config.ini) is written through WriteFileAtomic: the
+// new bytes go to a temporary file in the same folder, are flushed to disk and
+// then renamed over the target, so a crash, a full disk or a failed write
+// leaves the previous file exactly as it was.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vermio {
+
+// Reads at most maxBytes + 1 bytes of the file, so that a caller that expects
+// an exact size sees that a file is too long without reading all of it.
+// Returns nothing when the file cannot be opened or read.
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> ReadFileBytes(
+    const std::filesystem::path& path, std::size_t maxBytes);
+
+// Reads the whole file as text (bytes kept as they are).
+[[nodiscard]] std::optional<std::string> ReadFileText(const std::filesystem::path& path);
+
+// Replaces the file with the given bytes, or leaves it untouched and returns
+// false. The folder must exist.
+[[nodiscard]] bool WriteFileAtomic(const std::filesystem::path& path,
+                                   std::span<const std::uint8_t> bytes);
+[[nodiscard]] bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text);
+
+}  // namespace vermio

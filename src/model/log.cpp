@@ -1,0 +1,47 @@
+#include "model/log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <utility>
+
+namespace vermio {
+
+namespace {
+LogSink& Sink() {
+  static LogSink sink;
+  return sink;
+}
+}  // namespace
+
+void SetLogSink(LogSink sink) { Sink() = std::move(sink); }
+
+void LogDebug(std::string_view message) {
+  if (Sink()) {
+    Sink()(LogLevel::Debug, message);
+  }
+}
+
+void LogTrace(std::string_view message) {
+  if (Sink()) {
+    Sink()(LogLevel::Trace, message);
+  }
+}
+
+std::string Format(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  const int size = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string out;
+  if (size > 0) {
+    out.resize(static_cast<std::size_t>(size) + 1);
+    std::vsnprintf(out.data(), out.size(), format, args);
+    out.resize(static_cast<std::size_t>(size));
+  }
+  va_end(args);
+  return out;
+}
+
+}  // namespace vermio

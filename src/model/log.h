@@ -1,0 +1,27 @@
+// Debug logging for the standard-library layers.
+//
+// The model and device code never show failures to the user; they still say
+// what happened here. The command-line tool sends these lines to stderr with
+// -v, the window routes them into its own logging categories.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace vermio {
+
+enum class LogLevel { Debug, Trace };
+
+using LogSink = std::function<void(LogLevel, std::string_view)>;
+
+// Replaces the sink; an empty sink drops every line (the default).
+void SetLogSink(LogSink sink);
+
+void LogDebug(std::string_view message);
+void LogTrace(std::string_view message);
+
+// printf-style formatting for log lines and console text.
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace vermio

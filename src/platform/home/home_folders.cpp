@@ -1,0 +1,73 @@
+#include "platform/home/home_folders.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <system_error>
+
+#include "model/log.h"
+
+namespace vermio {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsPortableFolder(const fs::path& dir) {
+  std::error_code ec;
+  const bool hasFiles = fs::exists(dir / "config-set.ini", ec) || fs::is_directory(dir / "skins", ec);
+  return hasFiles && ::access(dir.c_str(), W_OK) == 0;
+}
+
+std::string EnvValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+}  // namespace
+
+HomeEnvironment CurrentHomeEnvironment() {
+  HomeEnvironment env;
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  env.executableDir = ec ? fs::current_path() : exe.parent_path();
+  env.xdgConfigHome = EnvValue("XDG_CONFIG_HOME");
+  env.home = EnvValue("HOME");
+  // An install keeps its data at <prefix>/share/vermio-mouse beside <prefix>/bin;
+  // prefer that over the configured prefix so that a relocated install works.
+  const fs::path relative = env.executableDir.parent_path() / "share" / "vermio-mouse";
+  env.installedDataDir = fs::is_directory(relative, ec) ? relative : fs::path(VERMIO_DATA_DIR);
+  return env;
+}
+
+HomeFolders ResolveHomeFolders(const std::optional<fs::path>& homeOption,
+                               const HomeEnvironment& env) {
+  HomeFolders folders;
+  if (homeOption) {
+    folders.settingsDir = *homeOption;
+    folders.dataDir = *homeOption;
+  } else if (IsPortableFolder(env.executableDir)) {
+    folders.settingsDir = env.executableDir;
+    folders.dataDir = env.executableDir;
+  } else {
+    fs::path configHome;
+    if (!env.xdgConfigHome.empty() && fs::path(env.xdgConfigHome).is_absolute()) {
+      configHome = env.xdgConfigHome;
+    } else if (!env.home.empty()) {
+      configHome = fs::path(env.home) / ".config";
+    } else {
+      configHome = fs::current_path() / ".config";
+    }
+    folders.settingsDir = configHome / "vermio-mouse";
+    folders.dataDir = env.installedDataDir;
+  }
+  std::error_code ec;
+  fs::create_directories(folders.settingsDir, ec);
+  if (ec) {
+    LogDebug(Format("cannot create the settings folder %s: %s", folders.settingsDir.c_str(),
+                    ec.message().c_str()));
+  }
+  return folders;
+}
+
+}  // namespace vermio

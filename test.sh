@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Builds everything with warnings as errors and runs the tests, then runs them
+# again under AddressSanitizer and UndefinedBehaviorSanitizer, then runs each
+# fuzz target for a bounded time. Exits non-zero on the first failure.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+bash scripts/install-deps.sh
+
+jobs=$(nproc)
+fuzz_seconds=${FUZZ_SECONDS:-20}
+
+echo "== Build and test"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVERMIO_WERROR=ON
+cmake --build build -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== Build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVERMIO_WERROR=ON -DVERMIO_SANITIZE=ON
+cmake --build build-asan -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+if [ -d fuzz ] && [ -f fuzz/CMakeLists.txt ]; then
+  echo "== Fuzz targets (${fuzz_seconds}s each)"
+  cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVERMIO_FUZZ=ON \
+    -DCMAKE_CXX_COMPILER=clang++ -DVERMIO_WERROR=ON
+  cmake --build build-fuzz -j "$jobs"
+  for target in build-fuzz/fuzz/fuzz_*; do
+    [ -x "$target" ] || continue
+    name=$(basename "$target")
+    corpus_seed="fuzz/corpus/${name#fuzz_}"
+    work="build-fuzz/corpus/${name#fuzz_}"
+    mkdir -p "$work"
+    echo "-- $name"
+    "$target" -max_total_time="$fuzz_seconds" -print_final_stats=0 "$work" "$corpus_seed" 2>&1 | tail -n 3
+    if [ "${PIPESTATUS[0]}" -ne 0 ]; then
+      echo "fuzz target $name found a failure" >&2
+      exit 1
+    fi
+  done
+fi
+
+echo "== All checks passed"

@@ -1,0 +1,70 @@
+// The settings file "config.ini": which mouse to look for, which profile the
+// mouse runs and the help page's web address. Everything else lives in the
+// profile, macro and colour files.
+//
+//   [Setting]
+//   VID=<hex, %04X>          vendor id of the mouse
+//   PID=<hex, %04X>          product id of the mouse
+//   CurrentProfile=<decimal> profile the mouse runs, 0..4
+//   WWW=<text>               address opened from the help page (never written)
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "model/ini_file.h"
+
+namespace vermio {
+
+constexpr std::uint32_t DefaultVid = 0x3A41;
+constexpr std::uint32_t DefaultPid = 0x5234;
+
+constexpr const char* kSettingSection = "Setting";
+
+struct Settings {
+  std::uint32_t vid = DefaultVid;
+  std::uint32_t pid = DefaultPid;
+  int currentProfile = 0;  // always 0..4 after ReadSettings
+  std::string wwwLink;
+};
+
+// The outcome of reading the settings: the values, or the message that stops
+// the program ("'%s' is not a valid integer value").
+struct SettingsResult {
+  Settings settings;
+  std::optional<std::string> error;
+};
+
+// The integer conversion the settings use: an optional sign, then decimal
+// digits or a hexadecimal number after "0x" or "$". Hexadecimal values wrap
+// into 32 bits; decimal ones must fit.
+std::optional<std::int32_t> ConvertInteger(std::string_view text);
+
+std::string InvalidIntegerMessage(std::string_view convertedText);
+
+// Key routines on an open INI file. ReadIntKey returns the error message when
+// the value is not a number; a missing or empty value becomes the default and
+// is written to the file.
+[[nodiscard]] std::optional<std::string> ReadIntKey(IniFileOnDisk& ini, std::string_view section,
+                                                    std::string_view key, std::int32_t& target,
+                                                    std::int32_t defaultValue, bool hexadecimal);
+bool WriteIntKey(IniFileOnDisk& ini, std::string_view section, std::string_view key,
+                 std::int32_t value, bool hexadecimal);
+bool ReadTextKey(IniFileOnDisk& ini, std::string_view section, std::string_view key,
+                 std::string& target, std::string_view defaultValue);
+bool WriteTextKey(IniFileOnDisk& ini, std::string_view section, std::string_view key,
+                  std::string_view text);
+
+// Reads config.ini, first copying the template there when config.ini does not
+// exist, and writes the keys that are missing. A "CurrentProfile" outside
+// 0..4 is read as 0 (the file keeps its value until a profile is made active).
+SettingsResult ReadSettings(const std::filesystem::path& settingsFile,
+                            const std::filesystem::path& templateFile);
+
+// Stores "CurrentProfile".
+[[nodiscard]] bool WriteCurrentProfileSetting(const std::filesystem::path& settingsFile,
+                                              int activeProfile);
+
+}  // namespace vermio

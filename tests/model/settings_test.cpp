@@ -1,0 +1,109 @@
+#include "model/settings.h"
+
+#include <gtest/gtest.h>
+
+#include "model/file_io.h"
+#include "test_support/temp_dir.h"
+
+namespace vermio {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  TempDir tmp;
+  fs::path ini = tmp.path() / "config.ini";
+  fs::path templ = tmp.path() / "config-set.ini";
+
+  void Write(const fs::path& p, std::string_view text) { ASSERT_TRUE(WriteFileAtomic(p, text)); }
+  std::string Read(const fs::path& p) { return ReadFileText(p).value_or("<missing>"); }
+};
+
+TEST_F(SettingsTest, MissingFilesGiveDefaultsWrittenBack) {
+  const SettingsResult r = ReadSettings(ini, templ);
+  ASSERT_FALSE(r.error);
+  EXPECT_EQ(r.settings.vid, DefaultVid);
+  EXPECT_EQ(r.settings.pid, DefaultPid);
+  EXPECT_EQ(r.settings.currentProfile, 0);
+  EXPECT_EQ(r.settings.wwwLink, "");
+  EXPECT_EQ(Read(ini), "[Setting]\r\nVID=3A41\r\nPID=5234\r\nCurrentProfile=0\r\n");
+}
+
+TEST_F(SettingsTest, TemplateCopiedOnlyWhenSettingsMissing) {
+  Write(templ, "[Setting]\r\nVID=1a2b\r\nWWW=http://example.invalid/\r\n");
+  SettingsResult r = ReadSettings(ini, templ);
+  ASSERT_FALSE(r.error);
+  EXPECT_EQ(r.settings.vid, 0x1A2Bu);
+  EXPECT_EQ(r.settings.wwwLink, "http://example.invalid/");
+  // Lower-case hex is read and left as it is; missing keys are added.
+  EXPECT_EQ(Read(ini),
+            "[Setting]\r\nVID=1a2b\r\nWWW=http://example.invalid/\r\nPID=5234\r\n"
+            "CurrentProfile=0\r\n");
+
+  Write(templ, "[Setting]\r\nVID=FFFF\r\n");
+  r = ReadSettings(ini, templ);
+  EXPECT_EQ(r.settings.vid, 0x1A2Bu);
+}
+
+TEST_F(SettingsTest, EmptyValuesRewrittenAndEmptyWwwNeverWritten) {
+  Write(ini, "[Setting]\r\nVID=0001\r\nPID=0002\r\nCurrentProfile=\r\nWWW=\r\n");
+  const SettingsResult r = ReadSettings(ini, templ);
+  ASSERT_FALSE(r.error);
+  EXPECT_EQ(r.settings.currentProfile, 0);
+  EXPECT_EQ(Read(ini), "[Setting]\r\nVID=0001\r\nPID=0002\r\nCurrentProfile=0\r\nWWW=\r\n");
+
+  Write(ini, "[Setting]\r\nVID=0001\r\nPID=0002\r\nCurrentProfile=2\r\n");
+  EXPECT_EQ(ReadSettings(ini, templ).settings.currentProfile, 2);
+  EXPECT_EQ(Read(ini), "[Setting]\r\nVID=0001\r\nPID=0002\r\nCurrentProfile=2\r\n");
+}
+
+TEST_F(SettingsTest, NonNumbersStopWithTheConvertedText) {
+  struct Case {
+    const char* file;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"[Setting]\r\nVID=zz\r\n", "'0xzz' is not a valid integer value"},
+      {"[Setting]\r\nVID=0x1A2B\r\n", "'0x0x1A2B' is not a valid integer value"},
+      {"[Setting]\r\nVID=1\r\nPID=2\r\nCurrentProfile=two\r\n", "'two' is not a valid integer value"},
+  };
+  for (const Case& c : cases) {
+    Write(ini, c.file);
+    const SettingsResult r = ReadSettings(ini, templ);
+    ASSERT_TRUE(r.error) << c.file;
+    EXPECT_EQ(*r.error, c.message);
+    EXPECT_EQ(Read(ini), c.file) << "nothing else is written";
+  }
+}
+
+TEST_F(SettingsTest, ProfileOutsideRangeReadAsZeroAndFileKept) {
+  for (const char* value : {"7", "-1"}) {
+    const std::string text = std::string("[Setting]\r\nVID=1\r\nPID=2\r\nCurrentProfile=") + value + "\r\n";
+    Write(ini, text);
+    EXPECT_EQ(ReadSettings(ini, templ).settings.currentProfile, 0) << value;
+    EXPECT_EQ(Read(ini), text);
+  }
+  ASSERT_TRUE(WriteCurrentProfileSetting(ini, 3));
+  EXPECT_EQ(Read(ini), "[Setting]\r\nVID=1\r\nPID=2\r\nCurrentProfile=3\r\n");
+}
+
+TEST(ConvertInteger, AcceptsDecimalAndPrefixedHex) {
+  struct Case {
+    const char* text;
+    std::optional<std::int32_t> value;
+  };
+  const Case cases[] = {
+      {"0", 0},          {"42", 42},          {"-1", -1},           {"+7", 7},
+      {"0x1a2B", 0x1A2B}, {"$ff", 255},        {"0xFFFFFFFF", -1},   {"2147483647", 2147483647},
+      {"-2147483648", std::numeric_limits<std::int32_t>::min()},
+      {"2147483648", std::nullopt}, {"0x100000000", std::nullopt}, {"", std::nullopt},
+      {"0x", std::nullopt}, {"1 2", std::nullopt}, {"0x-5", std::nullopt}, {"12a", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ConvertInteger(c.text), c.value) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace vermio

@@ -1,0 +1,120 @@
+#include "model/profile_files.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "model/file_io.h"
+#include "model/log.h"
+
+namespace vermio {
+
+namespace {
+
+std::optional<ProfileRecord> ReadProfileFile(const std::filesystem::path& path) {
+  // One byte more than a record, so that a longer file shows as invalid.
+  const std::optional<std::vector<std::uint8_t>> bytes = ReadFileBytes(path, kProfileRecordSize);
+  if (!bytes) {
+    LogDebug(Format("cannot read profile file %s", path.string().c_str()));
+    return std::nullopt;
+  }
+  std::optional<ProfileRecord> record = ParseProfileFile(*bytes);
+  if (!record) {
+    LogDebug(Format("profile file %s is invalid (%zu bytes or bad checksum)", path.string().c_str(),
+                    bytes->size()));
+  }
+  return record;
+}
+
+bool WriteRecord(ProfileRecord& record, const std::filesystem::path& path) {
+  StoreRecordChecksum(record);
+  return WriteFileAtomic(path, ConstBytes(record));
+}
+
+}  // namespace
+
+std::filesystem::path ProfileFilePath(const std::filesystem::path& configFolder, int index) {
+  if (index < 0 || index >= kProfileCount) {
+    return configFolder;
+  }
+  return configFolder / Format("%s%d%s", "Default", index + 1, ".pro");
+}
+
+std::optional<ProfileRecord> ParseProfileFile(ConstBytes bytes) {
+  if (bytes.size() != kProfileRecordSize) {
+    return std::nullopt;
+  }
+  ProfileRecord record;
+  std::copy(bytes.begin(), bytes.end(), record.begin());
+  if (!RecordChecksumMatches(record)) {
+    return std::nullopt;
+  }
+  return record;
+}
+
+void LoadProfiles(ModelState& state, const std::filesystem::path& configFolder, int index) {
+  if (index >= kProfileCount) {
+    return;
+  }
+  for (int j = 0; j < kProfileCount; ++j) {
+    if (index >= 0 && index != j) {
+      continue;
+    }
+    const std::optional<ProfileRecord> record = ReadProfileFile(ProfileFilePath(configFolder, j));
+    if (record) {
+      state.Profiles[static_cast<std::size_t>(j)] = *record;
+      continue;
+    }
+    ResetProfileToDefaults(state, j);
+    // The defaults are in memory either way; a file that cannot be written
+    // back is simply replaced again at the next load.
+    if (!SaveProfiles(state, configFolder, j)) {
+      LogDebug(Format("default profile %d not written back", j + 1));
+    }
+  }
+  RefreshLaunchPaths(state);
+  SetDeviceImagesFromProfile(state, ProfileIndexOrFirst(state.ActiveProfile, "ActiveProfile"));
+}
+
+bool SaveProfiles(ModelState& state, const std::filesystem::path& configFolder, int index) {
+  if (index >= kProfileCount) {
+    return true;
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_directory(configFolder, ec)) {
+    std::filesystem::create_directory(configFolder, ec);
+    if (ec) {
+      LogDebug(Format("cannot create %s: %s", configFolder.string().c_str(), ec.message().c_str()));
+    }
+  }
+  bool allWritten = true;
+  for (int j = 0; j < kProfileCount; ++j) {
+    if (index >= 0 && index != j) {
+      continue;
+    }
+    if (!WriteRecord(state.Profiles[static_cast<std::size_t>(j)],
+                     ProfileFilePath(configFolder, j))) {
+      LogDebug(Format("profile %d not saved", j + 1));
+      allWritten = false;
+    }
+  }
+  RefreshLaunchPaths(state);
+  return allWritten;
+}
+
+bool ExportProfile(ModelState& state, const std::filesystem::path& path) {
+  const int edited = ProfileIndexOrFirst(state.EditedProfile, "EditedProfile");
+  return WriteRecord(state.Profiles[static_cast<std::size_t>(edited)], path);
+}
+
+bool ImportProfile(ModelState& state, const std::filesystem::path& path) {
+  const std::optional<ProfileRecord> record = ReadProfileFile(path);
+  if (!record) {
+    return false;
+  }
+  const int edited = ProfileIndexOrFirst(state.EditedProfile, "EditedProfile");
+  state.Profiles[static_cast<std::size_t>(edited)] = *record;
+  RefreshLaunchPaths(state);
+  return true;
+}
+
+}  // namespace vermio

@@ -1,0 +1,47 @@
+// Profile files: the five files Default1.pro .. Default5.pro in the config
+// folder, and exported profiles of any name.
+//
+// A profile file is the 10040-byte profile record byte for byte; it is valid
+// only when it is exactly that long and its RecordChecksum matches. There is
+// no magic number or version. A missing or invalid file is never an error:
+// it is replaced by the default profile and written back.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+#include "model/bytes.h"
+#include "model/profile_record.h"
+
+namespace vermio {
+
+// The file of profile index 0..4 inside configFolder; any other index gives
+// the folder itself.
+std::filesystem::path ProfileFilePath(const std::filesystem::path& configFolder, int index);
+
+// The record held by a file's bytes, or nothing when they are not exactly one
+// record with a matching checksum.
+std::optional<ProfileRecord> ParseProfileFile(ConstBytes bytes);
+
+// 0..4 loads that profile, a negative index all five, above 4 nothing. Each
+// missing or invalid file is replaced by the profile's defaults, in memory
+// and on disk. Ends by setting both device images from ActiveProfile.
+void LoadProfiles(ModelState& state, const std::filesystem::path& configFolder, int index);
+
+// Writes the profile files (same index rule), each with a fresh checksum,
+// creating configFolder (one level) when missing. False when a file could
+// not be written; the profile then stays in memory only.
+[[nodiscard]] bool SaveProfiles(ModelState& state, const std::filesystem::path& configFolder,
+                                int index);
+
+// Writes Profiles[EditedProfile], with a fresh checksum, to path. The folder
+// is not created.
+[[nodiscard]] bool ExportProfile(ModelState& state, const std::filesystem::path& path);
+
+// Replaces Profiles[EditedProfile], name and linked application included,
+// with the record in path when the file is valid; otherwise leaves it alone
+// and returns false. Only memory changes.
+[[nodiscard]] bool ImportProfile(ModelState& state, const std::filesystem::path& path);
+
+}  // namespace vermio

@@ -1,0 +1,236 @@
+#include "model/profile_files.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "model/file_io.h"
+#include "test_support/expected_profile.h"
+#include "test_support/temp_dir.h"
+
+namespace vermio {
+namespace {
+
+using testing::ExpectedDefaultProfile;
+
+std::vector<std::uint8_t> FileBytes(const std::filesystem::path& path) {
+  return ReadFileBytes(path, 20000).value_or(std::vector<std::uint8_t>{});
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::uint8_t> Bytes(const ProfileRecord& record) {
+  return std::vector<std::uint8_t>(record.begin(), record.end());
+}
+
+class ProfileFiles : public ::testing::Test {
+ protected:
+  TempDir dir_;
+  std::filesystem::path config_ = dir_.path() / "config";
+  std::unique_ptr<ModelState> state_ = std::make_unique<ModelState>();
+};
+
+TEST(ProfileFilePath, NamesFilesByIndexNotByProfileName) {
+  const std::filesystem::path folder = "/opt/vermio/config";
+  EXPECT_EQ(ProfileFilePath(folder, 0), "/opt/vermio/config/Default1.pro");
+  EXPECT_EQ(ProfileFilePath(folder, 4), "/opt/vermio/config/Default5.pro");
+  EXPECT_EQ(ProfileFilePath(folder, 5), folder);
+  EXPECT_EQ(ProfileFilePath(folder, -1), folder);
+}
+
+TEST(ParseProfileFile, AcceptsExactlyOneRecordWithItsChecksum) {
+  const std::vector<std::uint8_t> valid = ExpectedDefaultProfile(2);
+  const std::optional<ProfileRecord> record = ParseProfileFile(valid);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(ProfileName(*record), u"Default3");
+
+  std::vector<std::uint8_t> shorter(valid.begin(), valid.end() - 1);
+  std::vector<std::uint8_t> longer = valid;
+  longer.push_back(0);
+  std::vector<std::uint8_t> changedByte = valid;
+  changedByte[5000] ^= 1;
+  for (const auto& bytes : {shorter, longer, changedByte, std::vector<std::uint8_t>{}}) {
+    EXPECT_FALSE(ParseProfileFile(bytes)) << bytes.size() << " bytes";
+  }
+}
+
+TEST_F(ProfileFiles, MissingFolderIsCreatedWithFiveDefaultFiles) {
+  LoadProfiles(*state_, config_, -1);
+  for (int j = 0; j < 5; ++j) {
+    EXPECT_EQ(FileBytes(ProfileFilePath(config_, j)), ExpectedDefaultProfile(j)) << "file " << j;
+    EXPECT_EQ(Bytes(state_->Profiles[static_cast<std::size_t>(j)]), ExpectedDefaultProfile(j));
+  }
+
+  std::filesystem::remove_all(config_);
+  LoadProfiles(*state_, config_, -1);
+  EXPECT_EQ(FileBytes(ProfileFilePath(config_, 4)), ExpectedDefaultProfile(4));
+}
+
+TEST_F(ProfileFiles, InvalidFileIsReplacedByTheDefaultForItsIndex) {
+  std::filesystem::create_directory(config_);
+  // A valid record (profile 0's defaults), then the ways a file can be damaged.
+  const std::vector<std::uint8_t> valid = ExpectedDefaultProfile(0);
+  std::vector<std::uint8_t> shorter(valid.begin(), valid.end() - 1);
+  std::vector<std::uint8_t> longer = valid;
+  longer.push_back(0x00);
+  std::vector<std::uint8_t> checksumOffByOne = valid;
+  checksumOffByOne[10038] = static_cast<std::uint8_t>(checksumOffByOne[10038] + 1);
+
+  for (const auto& damaged : {shorter, longer, checksumOffByOne}) {
+    WriteBytes(ProfileFilePath(config_, 3), damaged);
+    state_->Profiles[3].fill(0xAA);
+    LoadProfiles(*state_, config_, 3);
+    EXPECT_EQ(ProfileName(state_->Profiles[3]), u"Default4") << damaged.size() << " bytes";
+    EXPECT_EQ(FileBytes(ProfileFilePath(config_, 3)), ExpectedDefaultProfile(3))
+        << "rewritten; " << damaged.size() << " bytes";
+  }
+
+  WriteBytes(ProfileFilePath(config_, 3), valid);
+  LoadProfiles(*state_, config_, 3);
+  EXPECT_EQ(ProfileName(state_->Profiles[3]), u"Default1") << "a valid file is taken as it is";
+  EXPECT_EQ(FileBytes(ProfileFilePath(config_, 3)), valid);
+}
+
+TEST_F(ProfileFiles, LoadOnlyTouchesTheNamedIndex) {
+  state_->Profiles[1].fill(0xAA);
+  LoadProfiles(*state_, config_, 5);
+  EXPECT_FALSE(std::filesystem::exists(config_));
+  EXPECT_EQ(state_->Profiles[1][0], 0xAA);
+
+  LoadProfiles(*state_, config_, 0);
+  EXPECT_TRUE(std::filesystem::exists(ProfileFilePath(config_, 0)));
+  EXPECT_FALSE(std::filesystem::exists(ProfileFilePath(config_, 1)));
+  EXPECT_EQ(state_->Profiles[1][0], 0xAA);
+}
+
+TEST_F(ProfileFiles, LoadSetsTheDeviceImagesFromTheActiveProfile) {
+  std::filesystem::create_directory(config_);
+  std::vector<std::uint8_t> file = ExpectedDefaultProfile(2);
+  // Report interval 8 ms instead of 2 (header byte 0, record offset 9900),
+  // with the header and record checksums raised by 6 to match.
+  file[9900] = 0x08;
+  file[9958] = 0x1C;   // 0x9316 + 6
+  file[10038] = 0x6B;  // 0xB75F + 6 + 6
+  WriteBytes(ProfileFilePath(config_, 2), file);
+
+  state_->ActiveProfile = 2;
+  LoadProfiles(*state_, config_, -1);
+  EXPECT_EQ(state_->DeviceHeaderImage[0], 0x08);
+  EXPECT_EQ(state_->DeviceHeaderImage[58], 0x1C);
+  EXPECT_EQ(state_->DeviceButtonImage[0], 0x00);
+  EXPECT_EQ(state_->DeviceButtonImage[1], 0x0D);
+
+  state_->ActiveProfile = 7;  // out of range: profile 0's images
+  LoadProfiles(*state_, config_, 2);
+  EXPECT_EQ(state_->DeviceHeaderImage[0], 0x02);
+}
+
+TEST_F(ProfileFiles, SaveWritesAFreshChecksumAndRefreshesLaunchPaths) {
+  ResetProfileToDefaults(*state_, -1);
+  SetProfileName(state_->Profiles[1], u"Work");
+  SetProfileExePath(state_->Profiles[1], u"/usr/bin/editor");
+  state_->LaunchCounters[1] = 3;
+  ASSERT_TRUE(SaveProfiles(*state_, config_, 1));
+  const std::optional<ProfileRecord> saved =
+      ParseProfileFile(FileBytes(ProfileFilePath(config_, 1)));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(ProfileName(*saved), u"Work");
+  EXPECT_FALSE(std::filesystem::exists(ProfileFilePath(config_, 0)));
+  EXPECT_EQ(state_->LaunchCounters[1], 0);
+  EXPECT_EQ(state_->LaunchPaths[1][0], '/');
+}
+
+TEST_F(ProfileFiles, SaveFailsWhenTheFolderCannotBeCreated) {
+  ResetProfileToDefaults(*state_, -1);
+  EXPECT_FALSE(SaveProfiles(*state_, dir_.path() / "a" / "config", -1));
+  EXPECT_TRUE(SaveProfiles(*state_, config_, 5)) << "index above 4 writes nothing";
+  EXPECT_FALSE(std::filesystem::exists(config_));
+}
+
+TEST_F(ProfileFiles, FailedWriteLeavesTheOldFileIntact) {
+  ResetProfileToDefaults(*state_, -1);
+  ASSERT_TRUE(SaveProfiles(*state_, config_, 0));
+  SetProfileName(state_->Profiles[0], u"Changed");
+
+  // A file size limit below one record makes the write stop part-way.
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  rlimit lowered = old;
+  lowered.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
+  const bool saved = SaveProfiles(*state_, config_, 0);
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, oldHandler);
+
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(FileBytes(ProfileFilePath(config_, 0)), ExpectedDefaultProfile(0));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(config_)) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"Default1.pro"});
+}
+
+TEST_F(ProfileFiles, ExportOfADefaultProfileIsItsRecordBytes) {
+  ResetProfileToDefaults(*state_, -1);
+  state_->EditedProfile = 3;
+  state_->Profiles[3][10038] = 0;  // stale checksum is recomputed
+  const std::filesystem::path path = dir_.path() / "mine.pro";
+  ASSERT_TRUE(ExportProfile(*state_, path));
+  EXPECT_EQ(FileBytes(path), ExpectedDefaultProfile(3));
+
+  state_->EditedProfile = 8;  // out of range: profile 0
+  ASSERT_TRUE(ExportProfile(*state_, path));
+  EXPECT_EQ(FileBytes(path), ExpectedDefaultProfile(0));
+
+  EXPECT_FALSE(ExportProfile(*state_, dir_.path() / "missing" / "mine.pro"));
+}
+
+TEST_F(ProfileFiles, ImportCopiesTheWholeRecordIntoTheEditedProfile) {
+  ResetProfileToDefaults(*state_, -1);
+  SetProfileName(state_->Profiles[1], u"Racing");
+  SetProfileExePath(state_->Profiles[1], u"/games/racer");
+  state_->EditedProfile = 1;
+  const std::filesystem::path path = dir_.path() / "racing.pro";
+  ASSERT_TRUE(ExportProfile(*state_, path));
+
+  state_->EditedProfile = 4;
+  state_->LaunchCounters[4] = 2;
+  ASSERT_TRUE(ImportProfile(*state_, path));
+  EXPECT_EQ(ProfileName(state_->Profiles[4]), u"Racing");
+  EXPECT_EQ(ProfileExePath(state_->Profiles[4]), u"/games/racer");
+  EXPECT_EQ(state_->Profiles[4], state_->Profiles[1]);
+  EXPECT_EQ(state_->LaunchCounters[4], 0);
+  EXPECT_EQ(state_->LaunchPaths[4][2], 'g');
+}
+
+TEST_F(ProfileFiles, RejectedImportLeavesTheProfileUntouched) {
+  ResetProfileToDefaults(*state_, -1);
+  state_->EditedProfile = 2;
+  const ProfileRecord before = state_->Profiles[2];
+  std::vector<std::uint8_t> badChecksum = ExpectedDefaultProfile(0);
+  badChecksum[10039] ^= 0x01;
+  std::vector<std::uint8_t> shorter = ExpectedDefaultProfile(0);
+  shorter.pop_back();
+  const std::filesystem::path path = dir_.path() / "bad.pro";
+
+  for (const auto& bytes : {badChecksum, shorter}) {
+    WriteBytes(path, bytes);
+    EXPECT_FALSE(ImportProfile(*state_, path)) << bytes.size() << " bytes";
+    EXPECT_EQ(state_->Profiles[2], before);
+  }
+  EXPECT_FALSE(ImportProfile(*state_, dir_.path() / "missing.pro"));
+  EXPECT_EQ(state_->Profiles[2], before);
+}
+
+}  // namespace
+}  // namespace vermio

@@ -1,0 +1,59 @@
+// Feeds arbitrary bytes to the profile file reader. A record it accepts is
+// rebuilt for writing to the mouse; afterwards every checksum the mouse and
+// the files depend on must hold, and rebuilding again must change nothing.
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "model/profile_files.h"
+#include "model/profile_record.h"
+
+namespace {
+
+class IgnorePointerSettings : public vermio::PointerSettings {
+ public:
+  void Apply(const vermio::PointerValues&) override {}
+};
+
+void Check(bool condition) {
+  if (!condition) {
+    std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace vermio;
+  const std::optional<ProfileRecord> record = ParseProfileFile(ConstBytes(data, size));
+  if (!record) {
+    return 0;
+  }
+  Check(size == kProfileRecordSize && RecordChecksumMatches(*record));
+  Check(ProfileName(*record).size() <= kProfileNameMaxUnits);
+
+  auto state = std::make_unique<ModelState>();
+  for (ProfileRecord& profile : state->Profiles) {
+    profile = *record;
+  }
+  // Indices taken from the record itself, so that out-of-range ones occur.
+  state->EditedProfile = static_cast<std::int8_t>(data[0]);
+  state->ActiveProfile = static_cast<std::int8_t>(data[1]);
+  IgnorePointerSettings pointer;
+  PrepareDeviceImages(*state, pointer);
+
+  const ProfileRecord prepared = state->Profiles[0];
+  Check(RecordChecksumMatches(prepared));
+  const ConstBytes header = ProfileHeader(prepared);
+  Check(ReadU16(header, kHeaderChecksum) == BlockSum(header.first(kHeaderChecksum)));
+  Check(header[kHeaderValid] == 1);
+  for (int b = 0; b < kButtonCount; ++b) {
+    const ConstBytes page = ProfilePage(prepared, b);
+    Check(ReadU16(page, kPageChecksumOffset) == BlockSum(page.first(kPageChecksumOffset)));
+  }
+  PrepareDeviceImages(*state, pointer);
+  Check(state->Profiles[4] == prepared);
+
+  SetDeviceImagesFromProfile(*state, state->ActiveProfile);
+  return 0;
+}

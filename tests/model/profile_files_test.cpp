@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -165,7 +166,7 @@ TEST_F(ProfileFiles, FailedWriteLeavesTheOldFileIntact) {
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
   const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
   rlimit lowered = old;
-  lowered.rlim_cur = 4096;
+  lowered.rlim_cur = std::min<rlim_t>(4096, old.rlim_max);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
   const bool saved = SaveProfiles(*state_, config_, 0);
   setrlimit(RLIMIT_FSIZE, &old);

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -340,7 +341,7 @@ TEST_F(MacroListTest, SaveThatFailsPartWayKeepsTheOldFile) {
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
   const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
   rlimit lowered = saved;
-  lowered.rlim_cur = 10000;
+  lowered.rlim_cur = std::min<rlim_t>(10000, saved.rlim_max);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
   const bool saveResult = list.SaveMacros();
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);

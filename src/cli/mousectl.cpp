@@ -7,7 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "model/button_label.h"
+#include "model/bytes.h"
 #include "model/log.h"
+#include "model/macro_list.h"
+#include "model/profile_files.h"
+#include "model/profile_record.h"
 #include "model/settings.h"
 #include "platform/home/home_folders.h"
 
@@ -75,6 +80,74 @@ std::optional<Options> ParseOptions(int argc, char** argv, bool& done) {
   return options;
 }
 
+// What every command starts from: the folders and the settings.
+struct Context {
+  HomeFolders folders;
+  Settings settings;
+};
+
+// Reads the settings as the program does at start; prints the message and
+// returns nothing when a value is not a number.
+std::optional<Context> OpenContext(const Options& options) {
+  Context context;
+  std::optional<std::filesystem::path> home;
+  if (options.home) {
+    home = std::filesystem::path(*options.home);
+  }
+  context.folders = ResolveHomeFolders(home, CurrentHomeEnvironment());
+  const SettingsResult result =
+      ReadSettings(context.folders.SettingsFile(), context.folders.TemplateSettingsFile());
+  if (result.error) {
+    std::fprintf(stderr, "vermio-mousectl: %s\n", result.error->c_str());
+    return std::nullopt;
+  }
+  context.settings = result.settings;
+  return context;
+}
+
+int CommandProfiles(const Context& context) {
+  ModelState state;
+  state.ActiveProfile = state.BaseProfile = state.EditedProfile = context.settings.currentProfile;
+  LoadProfiles(state, context.folders.ConfigFolder(), -1);
+  for (int p = 0; p < kProfileCount; ++p) {
+    const ProfileRecord& record = state.Profiles[static_cast<std::size_t>(p)];
+    const std::u16string path = ProfileExePath(record);
+    std::printf("Profile %d: %s%s\n", p + 1, Utf16ToUtf8(ProfileName(record)).c_str(),
+                p == state.ActiveProfile ? " (active)" : "");
+    std::printf("  Application: %s\n", path.empty() ? "(none)" : Utf16ToUtf8(path).c_str());
+    for (int b = 0; b < kButtonCount; ++b) {
+      std::printf("  Button %d: %s\n", b + 1, ButtonLabel(ProfileSlot(record, b, 0)).c_str());
+    }
+  }
+  return kExitOk;
+}
+
+int CommandMacros(const Context& context) {
+  MacroList macros(context.folders.ConfigFolder());
+  if (!macros.LoadMacros(true)) {
+    LogDebug("the macro file was missing or damaged; an empty one was written");
+  }
+  if (macros.Count() == 0) {
+    std::puts("No macros.");
+  }
+  for (int i = 0; i < macros.Count(); ++i) {
+    const int events = macros.MacroEventCount(i);
+    std::printf("%d: %s (%d %s)\n", i + 1, Utf16ToUtf8(macros.MacroName(i)).c_str(), events,
+                events == 1 ? "event" : "events");
+  }
+  return kExitOk;
+}
+
+struct Command {
+  std::string_view name;
+  int (*run)(const Context&);
+};
+
+constexpr Command kCommands[] = {
+    {"profiles", CommandProfiles},
+    {"macros", CommandMacros},
+};
+
 }  // namespace
 
 int RunMouseCtl(int argc, char** argv) {
@@ -91,6 +164,20 @@ int RunMouseCtl(int argc, char** argv) {
     SetLogSink([](LogLevel, std::string_view line) {
       std::fprintf(stderr, "debug: %.*s\n", static_cast<int>(line.size()), line.data());
     });
+  }
+  for (const Command& command : kCommands) {
+    if (command.name != options->command) {
+      continue;
+    }
+    if (!options->arguments.empty()) {
+      std::fprintf(stderr, "vermio-mousectl: %s takes no arguments\n", options->command.c_str());
+      return kExitUsage;
+    }
+    const std::optional<Context> context = OpenContext(*options);
+    if (!context) {
+      return kExitUsage;
+    }
+    return command.run(*context);
   }
   std::fprintf(stderr, "vermio-mousectl: unknown command %s\n", options->command.c_str());
   std::fputs(kUsage, stderr);

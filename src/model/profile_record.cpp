@@ -289,6 +289,8 @@ void SetDeviceImagesFromProfile(ModelState& state, int index) {
   std::copy(header.begin(), header.end(), state.DeviceHeaderImage.begin());
   const ConstBytes pages = ProfileButtonPages(record);
   std::copy(pages.begin(), pages.end(), state.DeviceButtonImage.begin());
+  state.DeviceHeaderKnown = true;
+  state.DevicePageKnown.fill(true);
 }
 
 void PrepareDeviceImages(ModelState& state, PointerSettings& pointer) {

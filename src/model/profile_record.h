@@ -208,6 +208,11 @@ struct ModelState {
   // Last known content of the mouse's memory.
   DeviceHeaderBytes DeviceHeaderImage{};
   DeviceButtonArea DeviceButtonImage{};
+  // Whether each block of the images is known to be what the mouse holds:
+  // a block whose write or read failed part-way is not, and is sent again
+  // by the next write whatever the image says.
+  bool DeviceHeaderKnown = true;
+  std::array<bool, kButtonCount> DevicePageKnown{true, true, true, true, true, true, true, true};
   std::array<int, kDpiStageCount> DpiTable{};
   bool DpiTableValid = false;
   // Snapshot of each profile's ExePath for the linked-application watcher,
@@ -227,7 +232,8 @@ void ResetProfileToDefaults(ModelState& state, int index);
 void RefreshLaunchPaths(ModelState& state);
 void ClearLaunchState(ModelState& state);
 
-// Sets DeviceHeaderImage and DeviceButtonImage from profile index (out of range: profile 0).
+// Sets DeviceHeaderImage and DeviceButtonImage from profile index (out of
+// range: profile 0) and takes every block as known.
 void SetDeviceImagesFromProfile(ModelState& state, int index);
 
 // Rebuilds the derived bytes of all five profiles, then applies the pointer

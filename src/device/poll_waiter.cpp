@@ -1,0 +1,33 @@
+#include "device/poll_waiter.h"
+
+#include <poll.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "model/log.h"
+
+namespace vermio {
+
+void PollWaiter::WaitUntil(const std::function<bool()>& done, Clock::time_point deadline) {
+  while (!done()) {
+    const auto now = Clock::now();
+    if (now >= deadline) {
+      return;
+    }
+    // Round up so that a wait of less than a millisecond still blocks.
+    const auto remaining =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+    pollfd fd{controller_.EventFd(), POLLIN, 0};
+    const int n = ::poll(&fd, 1, static_cast<int>(remaining));
+    if (n < 0 && errno != EINTR) {
+      LogDebug(Format("poll on the HID events failed: %s", std::strerror(errno)));
+      return;
+    }
+    if (n > 0) {
+      controller_.DispatchEvents();
+    }
+  }
+}
+
+}  // namespace vermio

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include "model/file_io.h"
+#include "sim_link_fixture.h"
+#include "test_support/expected_profile.h"
+
+namespace vermio {
+namespace {
+
+using testing::PageCommands;
+using testing::ReadCommands;
+
+std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+const std::vector<std::string> kConnectionRead = Concat({
+    {"1 0000 0", "3 BE00 59", "3 BE3B 1"},
+    ReadCommands(0xC000, 4096),
+});
+
+std::vector<std::string> FullWrite() {
+  std::vector<std::string> lines = {"2 0000 0", "5 BE00 59", "5 BE3B 1"};
+  for (unsigned b = 0; b < 8; ++b) {
+    const auto page = PageCommands(0xC000 + 512 * b);
+    lines.insert(lines.end(), page.begin(), page.end());
+  }
+  lines.push_back("7 0000 0");
+  return lines;
+}
+
+class SyncSequenceTest : public testing::SimLinkTest {};
+
+TEST_F(SyncSequenceTest, CommandCountsOfTheFullReadAndWrite) {
+  ASSERT_EQ(kConnectionRead.size(), 73u);
+  EXPECT_EQ(kConnectionRead.back(), "3 CFE7 25");
+  EXPECT_EQ(FullWrite().size(), 84u);
+}
+
+TEST_F(SyncSequenceTest, ConnectingAnErasedMouseReadsThenWritesTheActiveProfile) {
+  Start();
+  Connect();
+  EXPECT_EQ(TakeLog(), Concat({kConnectionRead, FullWrite()}));
+  // The mouse now holds profile 1 as prepared for writing.
+  const std::vector<std::uint8_t> expected = testing::ExpectedPreparedDefaultProfile(0);
+  const SimMemory& memory = sim->Firmware().memory();
+  EXPECT_TRUE(std::equal(memory.begin(), memory.begin() + 60, expected.begin() + 9900));
+  EXPECT_TRUE(std::equal(memory.begin() + 60, memory.end(), expected.begin() + 5804));
+  EXPECT_EQ(link->ConfigDevice()->Info().path, "sim:config");
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"dpi table", "ui off", "ui on", "connected sim:config"}));
+  EXPECT_TRUE(host.hook) << "linked-application watching starts on connection";
+  // The profile files were saved before the write.
+  EXPECT_EQ(ReadFileBytes(ConfigFolder() / "Default1.pro", 20000).value(),
+            testing::ExpectedPreparedDefaultProfile(0));
+}
+
+TEST_F(SyncSequenceTest, AMouseHoldingTheActiveProfileIsOnlyRead) {
+  Start();
+  Connect();
+  sim->Unplug();
+  Pump();
+  EXPECT_FALSE(link->Connected());
+  TakeLog();
+  sim->Plug();
+  Pump();
+  ASSERT_TRUE(link->Connected());
+  EXPECT_EQ(TakeLog(), kConnectionRead);
+}
+
+TEST_F(SyncSequenceTest, UnchangedApplySendsTwoCommandsAndForceSendsAll) {
+  Start();
+  Connect();
+  TakeLog();
+  link->ApplyToMouse(true, false);
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"2 0000 0", "7 0000 0"}));
+  link->ApplyToMouse(true, true);
+  EXPECT_EQ(TakeLog(), FullWrite());
+}
+
+TEST_F(SyncSequenceTest, ChangingOneButtonRewritesOnlyItsPage) {
+  Start();
+  Connect();
+  TakeLog();
+  const FunctionRow& copy = CatalogueRow(23);
+  std::copy(copy.begin(), copy.end(), SlotRow(ProfileSlot(state.Profiles[0], 3, 0)).begin());
+  link->ApplyToMouse(true, false);
+  EXPECT_EQ(TakeLog(), Concat({{"2 0000 0"}, PageCommands(0xC600), {"7 0000 0"}}));
+  EXPECT_EQ(sim->Firmware().memory()[60 + 0x600 + 1], 36) << "Copy's caption index in page 3";
+
+  // Shift changes the header's shift-button mask as well.
+  const FunctionRow& shift = CatalogueRow(55);
+  std::copy(shift.begin(), shift.end(), SlotRow(ProfileSlot(state.Profiles[0], 3, 0)).begin());
+  link->ApplyToMouse(true, false);
+  EXPECT_EQ(TakeLog(), Concat({{"2 0000 0", "5 BE00 59", "5 BE3B 1"}, PageCommands(0xC600),
+                               {"7 0000 0"}}));
+  EXPECT_EQ(sim->Firmware().memory()[53], 0x08);
+}
+
+TEST_F(SyncSequenceTest, MakingAProfileActiveWritesItAndStoresCurrentProfile) {
+  Start();
+  Connect();
+  TakeLog();
+  state.EditedProfile = state.BaseProfile = 2;
+  SetProfileName(state.Profiles[2], u"Shooter");
+  link->ApplyToMouse(true, false);
+  EXPECT_EQ(state.ActiveProfile, 2);
+  EXPECT_EQ(ReadFileText(tmp.path() / "config.ini").value_or(""), "[Setting]\r\nCurrentProfile=2\r\n");
+  // Default profiles differ only in name, which stays on the computer.
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"2 0000 0", "7 0000 0"}));
+}
+
+TEST_F(SyncSequenceTest, AFailedEraseIsNotRecordedAndTheNextWriteResumes) {
+  // Commands 1..73 read, 74 begins, 75..76 header, 77..96 pages 0 and 1, 97
+  // erases page 2.
+  SimOptions options;
+  options.faults = {{SimFaultKind::NoAck, 97}};
+  Start(options, std::chrono::milliseconds(50));
+  Connect();
+  std::vector<std::string> log = TakeLog();
+  ASSERT_EQ(log.size(), 73u + 1 + 2 + 20 + 1 + 1);
+  EXPECT_EQ(log[96], "6 C400 59");
+  EXPECT_EQ(log.back(), "7 0000 0") << "the write is closed after the failure";
+
+  link->ApplyToMouse(false, false);
+  std::vector<std::string> expected = {"2 0000 0"};
+  for (unsigned b = 2; b < 8; ++b) {
+    const auto page = PageCommands(0xC000 + 512 * b);
+    expected.insert(expected.end(), page.begin(), page.end());
+  }
+  expected.push_back("7 0000 0");
+  EXPECT_EQ(TakeLog(), expected);
+  const std::vector<std::uint8_t> prepared = testing::ExpectedPreparedDefaultProfile(0);
+  const SimMemory& memory = sim->Firmware().memory();
+  EXPECT_TRUE(std::equal(memory.begin() + 60, memory.end(), prepared.begin() + 5804));
+}
+
+TEST_F(SyncSequenceTest, AFailedBeginWriteSendsNothingElse) {
+  SimOptions options;
+  options.faults = {{SimFaultKind::NoAck, 74}};
+  Start(options, std::chrono::milliseconds(50));
+  Connect();
+  const std::vector<std::string> log = TakeLog();
+  ASSERT_EQ(log.size(), 74u);
+  EXPECT_EQ(log.back(), "2 0000 0");
+  EXPECT_EQ(host.calls.back(), "connected sim:config") << "the connection stays up";
+  // Nothing was recorded, so the next apply writes everything.
+  link->ApplyToMouse(false, false);
+  EXPECT_EQ(TakeLog(), FullWrite());
+}
+
+TEST_F(SyncSequenceTest, UnplugDuringAWaitEndsTheSequenceAndReplugRecovers) {
+  SimOptions options;
+  options.faults = {{SimFaultKind::Unplug, 5}};
+  Start(options, std::chrono::seconds(5));
+  link->EnumerateDevices();
+  EXPECT_FALSE(link->Connected());
+  EXPECT_EQ(TakeLog().size(), 5u);
+  EXPECT_FALSE(state.DpiTableValid);
+  EXPECT_EQ(host.calls.back(), "disconnected");
+  EXPECT_FALSE(host.hook);
+
+  sim->Plug();
+  Pump();
+  ASSERT_TRUE(link->Connected());
+  EXPECT_EQ(TakeLog(), Concat({kConnectionRead, FullWrite()}));
+}
+
+TEST_F(SyncSequenceTest, AnUnchangedMouseIsLeftAloneAcrossRuns) {
+  const std::filesystem::path memory = tmp.path() / "mouse.bin";
+  SimOptions options;
+  options.memoryFile = memory;
+  Start(options);
+  Connect();
+  link.reset();
+  sim.reset();
+  ASSERT_EQ(ReadFileBytes(memory, 5000).value().size(), 4156u);
+  state = ModelState{};
+  Start(options);
+  Connect();
+  EXPECT_EQ(TakeLog(), kConnectionRead);
+}
+
+}  // namespace
+}  // namespace vermio

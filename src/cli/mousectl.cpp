@@ -21,24 +21,51 @@ namespace vermio {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: vermio-mousectl [--home DIR] [-v] COMMAND\n"
+    "Usage: vermio-mousectl [OPTIONS] COMMAND [ARGUMENTS]\n"
     "\n"
     "Commands:\n"
-    "  profiles   print the five profiles: name, linked application, button functions\n"
-    "  macros     print the stored macros with their event counts\n"
+    "  profiles          print the five profiles: name, linked application, button functions\n"
+    "  macros            print the stored macros with their event counts\n"
+    "  list              list the mouse configuration interfaces present\n"
+    "  status            connect without writing; print report rate, DPI stage and DPI table\n"
+    "  read [--raw FILE] connect without writing, read the mouse's memory and summarise it;\n"
+    "                    --raw writes the 4156-byte memory image to FILE\n"
+    "  apply N [--force] connect as on plugging in, then write profile N (1..5) to the mouse\n"
+    "                    and make it the active profile; --force rewrites every block\n"
     "\n"
     "Options:\n"
-    "  --home DIR  keep config.ini and config/ in DIR and read the data files from it\n"
-    "  -v          print debug messages on stderr\n"
-    "  --help      print this help\n"
-    "  --version   print the version\n";
+    "  --home DIR              keep config.ini and config/ in DIR and read the data files from it\n"
+    "  --simulate[=MEMFILE]    talk to a simulated mouse; MEMFILE keeps its memory between runs\n"
+    "  --sim-log=FILE          write each command the simulated mouse receives to FILE\n"
+    "  --sim-latency-us=N      delay each reply of the simulated mouse by N microseconds\n"
+    "  --sim-fault=KIND:N,...  inject faults at command N: noack, unplug, short, stray-status,\n"
+    "                          bad-size, bad-id\n"
+    "  -v                      print debug messages on stderr\n"
+    "  --help                  print this help\n"
+    "  --version               print the version\n";
 
-struct Options {
-  std::optional<std::string> home;
-  bool verbose = false;
-  std::string command;
-  std::vector<std::string> arguments;
-};
+// The value of "--name=value" when arg has that form.
+std::optional<std::string_view> OptionValue(std::string_view arg, std::string_view name) {
+  if (arg.size() > name.size() && arg.substr(0, name.size()) == name && arg[name.size()] == '=') {
+    return arg.substr(name.size() + 1);
+  }
+  return std::nullopt;
+}
+
+bool ParseLatency(std::string_view text, std::chrono::microseconds& latency) {
+  if (text.empty() || text.size() > 9) {
+    return false;
+  }
+  long value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') {
+      return false;
+    }
+    value = value * 10 + (c - '0');
+  }
+  latency = std::chrono::microseconds(value);
+  return true;
+}
 
 // Parses the command line; returns nothing after printing a usage error.
 std::optional<Options> ParseOptions(int argc, char** argv, bool& done) {
@@ -64,8 +91,22 @@ std::optional<Options> ParseOptions(int argc, char** argv, bool& done) {
         return std::nullopt;
       }
       options.home = argv[++i];
-    } else if (arg.rfind("--home=", 0) == 0) {
-      options.home = std::string(arg.substr(7));
+    } else if (const auto home = OptionValue(arg, "--home")) {
+      options.home = std::string(*home);
+    } else if (arg == "--simulate") {
+      options.simulate = true;
+    } else if (const auto memory = OptionValue(arg, "--simulate")) {
+      options.simulate = true;
+      options.simMemoryFile = std::string(*memory);
+    } else if (const auto log = OptionValue(arg, "--sim-log")) {
+      options.simLogFile = std::string(*log);
+    } else if (const auto latency = OptionValue(arg, "--sim-latency-us")) {
+      if (!ParseLatency(*latency, options.simLatency)) {
+        std::fprintf(stderr, "vermio-mousectl: --sim-latency-us takes a number of microseconds\n");
+        return std::nullopt;
+      }
+    } else if (const auto faults = OptionValue(arg, "--sim-fault")) {
+      options.simFaults = std::string(*faults);
     } else if (!arg.empty() && arg.front() == '-') {
       std::fprintf(stderr, "vermio-mousectl: unknown option %s\n", argv[i]);
       return std::nullopt;
@@ -80,16 +121,11 @@ std::optional<Options> ParseOptions(int argc, char** argv, bool& done) {
   return options;
 }
 
-// What every command starts from: the folders and the settings.
-struct Context {
-  HomeFolders folders;
-  Settings settings;
-};
-
 // Reads the settings as the program does at start; prints the message and
 // returns nothing when a value is not a number.
 std::optional<Context> OpenContext(const Options& options) {
   Context context;
+  context.options = options;
   std::optional<std::filesystem::path> home;
   if (options.home) {
     home = std::filesystem::path(*options.home);
@@ -141,11 +177,12 @@ int CommandMacros(const Context& context) {
 struct Command {
   std::string_view name;
   int (*run)(const Context&);
+  std::size_t maxArguments;
 };
 
 constexpr Command kCommands[] = {
-    {"profiles", CommandProfiles},
-    {"macros", CommandMacros},
+    {"profiles", CommandProfiles, 0}, {"macros", CommandMacros, 0}, {"list", CommandList, 0},
+    {"status", CommandStatus, 0},     {"read", CommandRead, 2},     {"apply", CommandApply, 2},
 };
 
 }  // namespace
@@ -169,8 +206,9 @@ int RunMouseCtl(int argc, char** argv) {
     if (command.name != options->command) {
       continue;
     }
-    if (!options->arguments.empty()) {
-      std::fprintf(stderr, "vermio-mousectl: %s takes no arguments\n", options->command.c_str());
+    if (options->arguments.size() > command.maxArguments) {
+      std::fprintf(stderr, "vermio-mousectl: too many arguments for %s\n",
+                   options->command.c_str());
       return kExitUsage;
     }
     const std::optional<Context> context = OpenContext(*options);

@@ -96,15 +96,20 @@ bool DeviceLink::HidCtrlEnumerate(const HidDeviceHandle& device) {
   return true;
 }
 
-void DeviceLink::ClaimConfigInterface() {
+bool DeviceLink::ClaimConfigInterface() {
+  configDevice_.reset();
   for (const HidDeviceHandle& device : controller_.Devices()) {
     if (IsDevicePresent(device) && !device->IsCheckedOut() && IsConfigInterface(device) &&
         controller_.CheckOut(device)) {
       configDevice_ = device;
-      return;
+      LogDebug(Format("claimed the configuration interface %s", device->Info().path.c_str()));
+      ClearLaunchState(state_);
+      state_.ActiveProfile = state_.BaseProfile;
+      return true;
     }
   }
-  configDevice_.reset();
+  LogDebug("no configuration interface could be claimed");
+  return false;
 }
 
 void DeviceLink::HidCtrlArrival(const HidDeviceHandle& device) {
@@ -115,15 +120,9 @@ void DeviceLink::HidCtrlArrival(const HidDeviceHandle& device) {
       !IsConfigInterface(device)) {
     return;
   }
-  ClaimConfigInterface();
-  if (!Connected()) {
-    LogDebug(Format("the configuration interface %s could not be claimed",
-                    device->Info().path.c_str()));
+  if (!ClaimConfigInterface()) {
     return;
   }
-  LogDebug(Format("claimed the configuration interface %s", configDevice_->Info().path.c_str()));
-  ClearLaunchState(state_);
-  state_.ActiveProfile = state_.BaseProfile;
   waiter_.WaitUntil([] { return false; }, Waiter::Clock::now() + waiter_.ArrivalPause());
 
   if (ReadDeviceConfig()) {
@@ -222,6 +221,8 @@ void DeviceLink::HandleDeviceReport() {
 bool DeviceLink::SendCommand(std::uint8_t code, std::uint16_t address, std::uint32_t length,
                              const std::uint8_t* data) {
   if (!Connected()) {
+    lastFailure_ = Format("command %u %04X %u: no mouse is connected", code, address,
+                          std::min<std::uint32_t>(length, kMaxCommandData));
     return false;
   }
   commandBuffer_.fill(0);
@@ -245,12 +246,15 @@ bool DeviceLink::SendCommand(std::uint8_t code, std::uint16_t address, std::uint
                                          .c_str()));
   const auto written = controller_.WriteOutputReport(
       configDevice_, std::span<const std::uint8_t>(report).first(std::min(declared, report.size())));
+  const std::string name = Format("command %u %04X %u", code, address, length);
   if (!written) {
-    LogDebug(Format("writing command %u failed", code));
+    lastFailure_ = name + ": the report could not be written";
+    LogDebug(lastFailure_);
     return false;
   }
   if (*written != declared) {
-    LogDebug(Format("command %u: wrote %zu of %zu bytes", code, *written, declared));
+    lastFailure_ = name + Format(": only %zu of %zu bytes were written", *written, declared);
+    LogDebug(lastFailure_);
     return false;
   }
 
@@ -266,7 +270,8 @@ bool DeviceLink::SendCommand(std::uint8_t code, std::uint16_t address, std::uint
     ackTimerEnabled_ = false;
   }
   if (ackPending_) {
-    LogDebug(Format("command %u %04X %u was not acknowledged", code, address, length));
+    lastFailure_ = name + (Connected() ? ": no acknowledgement" : ": the mouse went away");
+    LogDebug(lastFailure_);
     return false;
   }
   return true;
@@ -365,7 +370,7 @@ bool DeviceLink::WritePages(const ProfileRecord& p, bool force) {
   return true;
 }
 
-void DeviceLink::ApplyToMouse(bool makeActive, bool force) {
+bool DeviceLink::ApplyToMouse(bool makeActive, bool force) {
   const bool hookWasActive = host_.ShellHookActive();
   host_.SetShellHookActive(false);
   host_.SetUiEnabled(false);
@@ -378,14 +383,20 @@ void DeviceLink::ApplyToMouse(bool makeActive, bool force) {
   }
   const ProfileRecord& p =
       state_.Profiles[static_cast<std::size_t>(ProfileIndexOrFirst(state_.EditedProfile, "edited profile"))];
-  if (SendCommand(CMD_BEGIN_WRITE, 0, 0, nullptr)) {
+  bool ok = SendCommand(CMD_BEGIN_WRITE, 0, 0, nullptr);
+  if (ok) {
     // Only blocks whose commands all went through are recorded as the mouse's
     // content; a block that failed part-way is sent again by the next write.
-    if (WriteHeaderBlock(p, force) && !WritePages(p, force)) {
-      LogDebug("writing a button page failed; the remaining pages were not sent");
+    ok = WriteHeaderBlock(p, force) && WritePages(p, force);
+    if (!ok) {
+      LogDebug("the write stopped early; the blocks not written stay marked for the next write");
     }
+    const std::string failure = lastFailure_;
     if (!SendCommand(CMD_END_WRITE, 0, 0, nullptr)) {
       LogDebug("the end of the write sequence was not acknowledged");
+      ok = false;
+    } else if (!ok) {
+      lastFailure_ = failure;
     }
   } else {
     LogDebug("the mouse did not accept the start of a write");
@@ -394,6 +405,20 @@ void DeviceLink::ApplyToMouse(bool makeActive, bool force) {
   if (hookWasActive) {
     host_.SetShellHookActive(true);
   }
+  return ok;
+}
+
+std::string FirmwareVersionText(std::uint16_t version) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  if (version >= 0x1000) {
+    text += kDigits[(version >> 12) & 0xF];
+  }
+  text += kDigits[(version >> 8) & 0xF];
+  text += '.';
+  text += kDigits[(version >> 4) & 0xF];
+  text += kDigits[version & 0xF];
+  return text;
 }
 
 void DeviceLink::SetActiveProfile(int index) {

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 
 #include "device/waiter.h"
 #include "model/profile_record.h"
@@ -84,6 +85,9 @@ struct DeviceLinkConfig {
   std::filesystem::path settingsFile;  // config.ini, for "CurrentProfile"
 };
 
+// The firmware version as the user sees it: 0x0105 reads "1.05", 0x1A05 "1A.05".
+std::string FirmwareVersionText(std::uint16_t version);
+
 class DeviceLink final : public HidListener {
  public:
   DeviceLink(HidController& controller, ModelState& state, Waiter& waiter,
@@ -124,8 +128,16 @@ class DeviceLink final : public HidListener {
 
   [[nodiscard]] bool ReadDeviceConfig();
   [[nodiscard]] bool DeviceMatchesProfile();
-  void ApplyToMouse(bool makeActive, bool force);
+  // True when every command of the write went through.
+  bool ApplyToMouse(bool makeActive, bool force);
   void SetActiveProfile(int index);
+
+  // Claims the first configuration interface present without reading or
+  // writing the mouse; the first steps of an arrival.
+  bool ClaimConfigInterface();
+
+  // What the last failed command was and how it failed, for messages.
+  const std::string& LastFailure() const { return lastFailure_; }
 
   const std::array<std::uint8_t, kCommandSize>& CommandBuffer() const { return commandBuffer_; }
   bool AckPending() const { return ackPending_; }
@@ -140,7 +152,6 @@ class DeviceLink final : public HidListener {
 
  private:
   bool Stopped() const { return !startedOk_ || waiter_.Terminating(); }
-  void ClaimConfigInterface();
   bool WriteHeaderBlock(const ProfileRecord& p, bool force);
   bool WritePages(const ProfileRecord& p, bool force);
 
@@ -156,6 +167,7 @@ class DeviceLink final : public HidListener {
   std::array<std::uint8_t, kCommandSize> commandBuffer_{};
   std::array<std::uint8_t, kCommandSize> inputReport_{};
   bool ackPending_ = false;
+  std::string lastFailure_;
   bool ackTimerEnabled_ = false;
   Waiter::Clock::time_point ackDeadline_{};
 };

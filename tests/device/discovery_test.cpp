@@ -143,3 +143,16 @@ TEST_F(DiscoveryTest, ACommandWithoutAMouseSendsNothing) {
 
 }  // namespace
 }  // namespace vermio
+
+namespace vermio {
+namespace {
+
+TEST(FirmwareVersionText, DigitsOfTheVersionNumber) {
+  EXPECT_EQ(FirmwareVersionText(0x0105), "1.05");
+  EXPECT_EQ(FirmwareVersionText(0x1A05), "1A.05");
+  EXPECT_EQ(FirmwareVersionText(0x0009), "0.09");
+  EXPECT_EQ(FirmwareVersionText(0xFFFF), "FF.FF");
+}
+
+}  // namespace
+}  // namespace vermio

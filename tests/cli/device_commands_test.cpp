@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "model/file_io.h"
+#include "test_support/expected_profile.h"
+#include "test_support/run_process.h"
+#include "test_support/temp_dir.h"
+
+namespace vermio {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ProcessResult;
+using testing::RunProcess;
+
+class DeviceCommandsTest : public ::testing::Test {
+ protected:
+  TempDir tmp;
+  fs::path home = tmp.path() / "home";
+  fs::path memory = tmp.path() / "mouse.bin";
+  fs::path log = tmp.path() / "commands.log";
+
+  ProcessResult Run(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--home", home.string(), "--simulate=" + memory.string(),
+                               "--sim-log=" + log.string()});
+    return RunProcess(VERMIO_MOUSECTL, args);
+  }
+  std::vector<std::string> LogLines() {
+    std::vector<std::string> lines;
+    std::istringstream in(ReadFileText(log).value_or(""));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+};
+
+TEST_F(DeviceCommandsTest, ApplyOnAFreshHomeConfiguresAnErasedMouse) {
+  ProcessResult r = Run({"apply", "1"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::vector<std::string> lines = LogLines();
+  ASSERT_EQ(lines.size(), 159u);
+  EXPECT_EQ(lines[0], "1 0000 0");
+  EXPECT_EQ(lines[72], "3 CFE7 25");
+  EXPECT_EQ(lines[73], "2 0000 0");
+  EXPECT_EQ(lines[74], "5 BE00 59");
+  EXPECT_EQ(lines[76], "6 C000 59");
+  EXPECT_EQ(lines[85], "4 C1D8 40");
+  EXPECT_EQ((std::vector<std::string>(lines.end() - 3, lines.end())),
+            (std::vector<std::string>{"7 0000 0", "2 0000 0", "7 0000 0"}));
+
+  // The mouse holds profile 1 as prepared: header block, then button area.
+  const std::vector<std::uint8_t> prepared = testing::ExpectedPreparedDefaultProfile(0);
+  std::vector<std::uint8_t> expected(prepared.begin() + 9900, prepared.begin() + 9960);
+  expected.insert(expected.end(), prepared.begin() + 5804, prepared.begin() + 9900);
+  EXPECT_EQ(ReadFileBytes(memory, 5000).value(), expected);
+  EXPECT_EQ(ReadFileText(home / "config.ini"),
+            "[Setting]\r\nVID=3A41\r\nPID=5234\r\nCurrentProfile=0\r\n");
+
+  r = Run({"apply", "1"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(LogLines().size(), 75u);
+  r = Run({"apply", "1", "--force"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(LogLines().size(), 157u);
+}
+
+TEST_F(DeviceCommandsTest, ApplyAnotherProfileStoresItAsCurrent) {
+  ASSERT_EQ(Run({"apply", "1"}).exitCode, 0);
+  const ProcessResult r = Run({"apply", "4"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("Profile 4 (Default4)"), std::string::npos);
+  EXPECT_EQ(ReadFileText(home / "config.ini"),
+            "[Setting]\r\nVID=3A41\r\nPID=5234\r\nCurrentProfile=3\r\n");
+  EXPECT_EQ(LogLines().size(), 75u) << "default profiles hold the same device bytes";
+}
+
+TEST_F(DeviceCommandsTest, StatusReadAndList) {
+  ASSERT_EQ(Run({"apply", "1"}).exitCode, 0);
+  ProcessResult r = Run({"status"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "Report rate: 500 Hz (interval 2 ms)\nDPI stage: 3\n"
+            "DPI table: 400 800 1200 1600 2000 2400 3200 4000 5000\n");
+  EXPECT_EQ(LogLines(), std::vector<std::string>{"1 0000 0"});
+
+  const fs::path raw = tmp.path() / "raw.bin";
+  r = Run({"read", "--raw", raw.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(LogLines().size(), 73u) << "reading writes nothing";
+  EXPECT_NE(r.out.find("  Button 8: DPI Switch\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Light: on, effect 2, speed 4, colour FF 96 00\n"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(raw, 5000), ReadFileBytes(memory, 5000));
+
+  r = Run({"list"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "sim:config 3A41:5234 firmware 1.05\n");
+}
+
+TEST_F(DeviceCommandsTest, FailuresSayWhichCommandAndExitOne) {
+  ProcessResult r = Run({"--sim-fault=noack:97", "apply", "1"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("command 6 C400 59: no acknowledgement"), std::string::npos) << r.err;
+
+  // The blocks that did not arrive are sent by the next run's connection.
+  r = Run({"apply", "1"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::vector<std::string> lines = LogLines();
+  ASSERT_GT(lines.size(), 74u);
+  EXPECT_EQ(lines[73], "2 0000 0");
+  EXPECT_EQ(lines[74], "6 C400 59") << "pages 0 and 1 are already right";
+
+  r = Run({"--sim-fault=unplug:3", "status"});
+  EXPECT_EQ(r.exitCode, 0) << "the status request is command 1";
+  r = Run({"--sim-fault=unplug:1", "status"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("the mouse went away"), std::string::npos) << r.err;
+}
+
+TEST_F(DeviceCommandsTest, UsageErrors) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"apply"}, {"apply", "6"}, {"apply", "0"}, {"apply", "1", "-f"},
+        {"read", "--raw"}, {"--sim-fault=explode:3", "status"}, {"--sim-latency-us=x", "status"},
+        {"status", "now"}}) {
+    const ProcessResult r = Run(args);
+    EXPECT_EQ(r.exitCode, 2) << args[0] << " " << (args.size() > 1 ? args[1] : "");
+  }
+  EXPECT_FALSE(fs::exists(memory)) << "no mouse was touched";
+}
+
+}  // namespace
+}  // namespace vermio

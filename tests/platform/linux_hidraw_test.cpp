@@ -199,6 +199,12 @@ class LinuxHidrawTest : public ::testing::Test {
     return buffer;
   }
 
+  // True once the controller has closed its end of the node.
+  bool PeerSeesClose(const std::string& path) {
+    char byte = 0;
+    return Readable(peers.at(path), 5000) && ::recv(peers.at(path), &byte, 1, 0) == 0;
+  }
+
   void ClosePeer(const std::string& path) {
     ::close(peers.at(path));
     peers.erase(path);
@@ -302,7 +308,7 @@ TEST_F(TwoNodesTest, CheckOutClaimsANodeOnce) {
 
   controller->CheckIn(keyboard);
   EXPECT_FALSE(keyboard->IsCheckedOut());
-  EXPECT_FALSE(PeerReceive("/dev/hidraw0"));  // the node was closed
+  EXPECT_TRUE(PeerSeesClose("/dev/hidraw0"));
   EXPECT_TRUE(controller->CheckOut(consumer));
 }
 
@@ -380,6 +386,7 @@ TEST_F(TwoNodesTest, ReportsQueuedBeforeCheckInAreNotDelivered) {
   PeerSend("/dev/hidraw1", ByteVector(64, 0x04));
   ASSERT_TRUE(Readable(controller->EventFd(), 5000));
   controller->CheckIn(mouse);
+  EXPECT_TRUE(PeerSeesClose("/dev/hidraw1"));
   controller->DispatchEvents();
   EXPECT_TRUE(listener.events.empty());
 
@@ -441,7 +448,7 @@ TEST_F(TwoNodesTest, RescanTurnsSysfsChangesIntoUnplugsAndArrivals) {
   sysfs.AddNode("hidraw12", "0003:00003A41:00005234", kVendorDescriptor, "0106");
   controller->Rescan();
   EXPECT_FALSE(mouse->IsPluggedIn());
-  EXPECT_FALSE(PeerReceive("/dev/hidraw1"));  // its node was closed at once
+  EXPECT_TRUE(PeerSeesClose("/dev/hidraw1"));  // its node was closed at once
   controller->DispatchEvents();
   ASSERT_EQ(listener.events.size(), 2u);
   EXPECT_EQ(listener.events[0].kind, Recorded::Kind::Unplug);

@@ -378,7 +378,9 @@ bool LinuxHidController::CheckOut(const HidDeviceHandle& handle) {
   const std::string& path = device->Info().path;
   const int fd = options_.openNode(path);
   if (fd < 0) {
-    LogDebug(Format("hid: cannot open %s: %s", path.c_str(), std::strerror(errno)));
+    const int error = errno;
+    LogDebug(Format("hid: cannot open %s: %s%s", path.c_str(), std::strerror(error),
+                    error == EACCES ? " (is the udev rule installed?)" : ""));
     return false;
   }
   const std::uint64_t session = nextSession_++;

@@ -155,10 +155,14 @@ void DeviceLink::HidCtrlDeviceData(const HidDeviceHandle& device, std::uint8_t r
                                    std::span<const std::uint8_t> data) {
   if (Stopped() || !IsOurDevice(device) || reportId != kConfigReportId ||
       data.size() != kCommandSize) {
-    LogTrace(Format("dropped report id %u, %zu bytes", reportId, data.size()));
+    if (LogEnabled()) {
+      LogTrace(Format("dropped report id %u, %zu bytes", reportId, data.size()));
+    }
     return;
   }
-  LogTrace(Format("report in: %s", Hex(data).c_str()));
+  if (LogEnabled()) {
+    LogTrace(Format("report in: %s", Hex(data).c_str()));
+  }
   std::copy(data.begin(), data.end(), inputReport_.begin());
   HandleDeviceReport();
 }
@@ -242,18 +246,19 @@ bool DeviceLink::SendCommand(std::uint8_t code, std::uint16_t address, std::uint
   ackPending_ = true;
 
   const std::size_t declared = configDevice_->Info().outputReportLength;
-  LogTrace(Format("command out: %s", Hex(std::span(report).first(std::min(declared, report.size())))
-                                         .c_str()));
-  const auto written = controller_.WriteOutputReport(
-      configDevice_, std::span<const std::uint8_t>(report).first(std::min(declared, report.size())));
-  const std::string name = Format("command %u %04X %u", code, address, length);
+  const auto out = std::span<const std::uint8_t>(report).first(std::min(declared, report.size()));
+  if (LogEnabled()) {
+    LogTrace(Format("command out: %s", Hex(out).c_str()));
+  }
+  const auto written = controller_.WriteOutputReport(configDevice_, out);
+  const auto name = [&] { return Format("command %u %04X %u", code, address, length); };
   if (!written) {
-    lastFailure_ = name + ": the report could not be written";
+    lastFailure_ = name() + ": the report could not be written";
     LogDebug(lastFailure_);
     return false;
   }
   if (*written != declared) {
-    lastFailure_ = name + Format(": only %zu of %zu bytes were written", *written, declared);
+    lastFailure_ = name() + Format(": only %zu of %zu bytes were written", *written, declared);
     LogDebug(lastFailure_);
     return false;
   }
@@ -270,7 +275,7 @@ bool DeviceLink::SendCommand(std::uint8_t code, std::uint16_t address, std::uint
     ackTimerEnabled_ = false;
   }
   if (ackPending_) {
-    lastFailure_ = name + (Connected() ? ": no acknowledgement" : ": the mouse went away");
+    lastFailure_ = name() + (Connected() ? ": no acknowledgement" : ": the mouse went away");
     LogDebug(lastFailure_);
     return false;
   }

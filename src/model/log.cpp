@@ -15,6 +15,8 @@ LogSink& Sink() {
 
 void SetLogSink(LogSink sink) { Sink() = std::move(sink); }
 
+bool LogEnabled() { return static_cast<bool>(Sink()); }
+
 void LogDebug(std::string_view message) {
   if (Sink()) {
     Sink()(LogLevel::Debug, message);

@@ -18,6 +18,9 @@ using LogSink = std::function<void(LogLevel, std::string_view)>;
 // Replaces the sink; an empty sink drops every line (the default).
 void SetLogSink(LogSink sink);
 
+// Whether anybody listens; lets callers skip building costly lines.
+bool LogEnabled();
+
 void LogDebug(std::string_view message);
 void LogTrace(std::string_view message);
 

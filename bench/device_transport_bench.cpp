@@ -34,8 +34,9 @@ class Rig {
     waiter_ = std::make_unique<PollWaiter>(*sim_, std::chrono::milliseconds(3000),
                                            std::chrono::milliseconds(0));
     LoadProfiles(state_, folder_, -1);
-    link_ = std::make_unique<DeviceLink>(*sim_, state_, *waiter_, *pointer_, host_,
-                                         DeviceLinkConfig{0x3A41, 0x5234, folder_, folder_ / "config.ini"});
+    link_ = std::make_unique<DeviceLink>(
+        *sim_, state_, *waiter_, *pointer_, host_,
+        DeviceLinkConfig{0x3A41, 0x5234, folder_, folder_ / "config.ini"});
     link_->SetStartedOk(true);
     link_->EnumerateDevices();
   }
@@ -66,8 +67,9 @@ double ProcessCpuSeconds() {
 // Writes and reads only the device blocks: the same commands ApplyToMouse and
 // ReadDeviceConfig send, without the profile files they also save and load.
 bool WriteAll(DeviceLink& link, const ProfileRecord& p) {
-  bool ok = link.SendCommand(CMD_BEGIN_WRITE, 0, 0, nullptr) &&
-            link.WriteDeviceBlock(kHeaderBlockAddress, kDeviceHeaderSize, ProfileHeader(p).data(), true);
+  bool ok =
+      link.SendCommand(CMD_BEGIN_WRITE, 0, 0, nullptr) &&
+      link.WriteDeviceBlock(kHeaderBlockAddress, kDeviceHeaderSize, ProfileHeader(p).data(), true);
   for (int b = 0; ok && b < kButtonCount; ++b) {
     const auto address = static_cast<std::uint16_t>(kButtonAreaAddress + kButtonPageSize * b);
     ok = link.SendCommand(CMD_ERASE_PAGE, address, kButtonPageSize, nullptr) &&
@@ -90,8 +92,9 @@ void BM_FullWrite(benchmark::State& state) {
     if (!WriteAll(rig.link(), profile)) state.SkipWithError("write failed");
     rig.sim().ClearCommandLog();
   }
-  state.counters["per_command"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * 84, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_command"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * 84,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FullWrite)->Unit(benchmark::kMicrosecond);
 
@@ -101,8 +104,9 @@ void BM_FullRead(benchmark::State& state) {
     if (!ReadAll(rig.link())) state.SkipWithError("read failed");
     rig.sim().ClearCommandLog();
   }
-  state.counters["per_command"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * 73, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_command"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * 73,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FullRead)->Unit(benchmark::kMicrosecond);
 

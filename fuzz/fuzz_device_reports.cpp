@@ -48,7 +48,7 @@ class OneDevice final : public HidController {
   }
   void CheckIn(const HidDeviceHandle&) override { device->SetCheckedOut(false); }
   std::optional<std::size_t> WriteOutputReport(const HidDeviceHandle&,
-                                                std::span<const std::uint8_t> report) override {
+                                               std::span<const std::uint8_t> report) override {
     return report.size();
   }
   int EventFd() const override { return -1; }

@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (caps.outputReportLength == 0) != caps.outputReportIds.empty()) {
       std::abort();
     }
-    if (!info.usesReportIds && (caps.inputReportIds.size() > 1 || caps.outputReportIds.size() > 1)) {
+    if (!info.usesReportIds &&
+        (caps.inputReportIds.size() > 1 || caps.outputReportIds.size() > 1)) {
       std::abort();
     }
   }

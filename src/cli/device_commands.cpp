@@ -120,11 +120,11 @@ void PrintMemorySummary(const ModelState& state) {
               header[kHeaderSensitivityY]);
   for (int k = 0; k < kDpiStageCount; ++k) {
     const std::size_t at = kHeaderDpiStages + kDpiStageSize * static_cast<std::size_t>(k);
-    const unsigned index = header[at + kStageDpiCode] == 0xF7 ? 8u : (header[at + kStageDpiCode] & 7u);
+    const unsigned index =
+        header[at + kStageDpiCode] == 0xF7 ? 8u : (header[at + kStageDpiCode] & 7u);
     std::printf("  Stage %d: %s, %d DPI, colour %02X %02X %02X\n", k + 1,
-                header[at + kStageEnabled] != 0 ? "on" : "off",
-                state.DpiTable[index], header[at + kStageRed], header[at + kStageGreen],
-                header[at + kStageBlue]);
+                header[at + kStageEnabled] != 0 ? "on" : "off", state.DpiTable[index],
+                header[at + kStageRed], header[at + kStageGreen], header[at + kStageBlue]);
   }
   for (int b = 0; b < kButtonCount; ++b) {
     const auto page = std::span<const std::uint8_t>(state.DeviceButtonImage)
@@ -233,9 +233,9 @@ int CommandApply(const Context& context) {
   if (!link.ApplyToMouse(true, force)) {
     return Failed(link, "writing the profile");
   }
-  std::printf("Profile %d (%s) written to the mouse.\n", profile + 1,
-              Utf16ToUtf8(ProfileName(session->state.Profiles[static_cast<std::size_t>(profile)]))
-                  .c_str());
+  std::printf(
+      "Profile %d (%s) written to the mouse.\n", profile + 1,
+      Utf16ToUtf8(ProfileName(session->state.Profiles[static_cast<std::size_t>(profile)])).c_str());
   return kExitOk;
 }
 

@@ -1,3 +1,5 @@
 #include "cli/mousectl.h"
 
-int main(int argc, char** argv) { return vermio::RunMouseCtl(argc, argv); }
+int main(int argc, char** argv) {
+  return vermio::RunMouseCtl(argc, argv);
+}

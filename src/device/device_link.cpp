@@ -204,7 +204,8 @@ void DeviceLink::HandleDeviceReport() {
     }
   } else if (code == CMD_READ) {
     const auto data = r.subspan(kCmdDataOffset, count);
-    if (address >= kHeaderBlockAddress && address + count <= kHeaderBlockAddress + kDeviceHeaderSize) {
+    if (address >= kHeaderBlockAddress &&
+        address + count <= kHeaderBlockAddress + kDeviceHeaderSize) {
       std::copy(data.begin(), data.end(),
                 state_.DeviceHeaderImage.begin() + (address - kHeaderBlockAddress));
     } else if (address >= kButtonAreaAddress &&
@@ -327,8 +328,8 @@ bool DeviceLink::ReadDeviceConfig() {
 }
 
 bool DeviceLink::DeviceMatchesProfile() {
-  ProfileRecord& active =
-      state_.Profiles[static_cast<std::size_t>(ProfileIndexOrFirst(state_.ActiveProfile, "active profile"))];
+  ProfileRecord& active = state_.Profiles[static_cast<std::size_t>(
+      ProfileIndexOrFirst(state_.ActiveProfile, "active profile"))];
   pointer_.Apply(ProfilePointerValues(active));
   Bytes header = ProfileHeader(active);
   WriteU16(header, kHeaderChecksum, BlockSum(header.first(kHeaderChecksum)));
@@ -358,7 +359,8 @@ bool DeviceLink::WriteHeaderBlock(const ProfileRecord& p, bool force) {
 bool DeviceLink::WritePages(const ProfileRecord& p, bool force) {
   for (int b = 0; b < kButtonCount; ++b) {
     const ConstBytes page = ProfilePage(p, b);
-    const auto image = state_.DeviceButtonImage.begin() + static_cast<std::ptrdiff_t>(kButtonPageSize * b);
+    const auto image =
+        state_.DeviceButtonImage.begin() + static_cast<std::ptrdiff_t>(kButtonPageSize * b);
     bool& known = state_.DevicePageKnown[static_cast<std::size_t>(b)];
     if (!force && known && std::equal(page.begin(), page.end(), image)) {
       continue;
@@ -386,8 +388,8 @@ bool DeviceLink::ApplyToMouse(bool makeActive, bool force) {
   if (!SaveProfiles(state_, config_.configFolder, -1)) {
     LogDebug("saving the profile files before writing the mouse failed");
   }
-  const ProfileRecord& p =
-      state_.Profiles[static_cast<std::size_t>(ProfileIndexOrFirst(state_.EditedProfile, "edited profile"))];
+  const ProfileRecord& p = state_.Profiles[static_cast<std::size_t>(
+      ProfileIndexOrFirst(state_.EditedProfile, "edited profile"))];
   bool ok = SendCommand(CMD_BEGIN_WRITE, 0, 0, nullptr);
   if (ok) {
     // Only blocks whose commands all went through are recorded as the mouse's

@@ -90,8 +90,8 @@ std::string FirmwareVersionText(std::uint16_t version);
 
 class DeviceLink final : public HidListener {
  public:
-  DeviceLink(HidController& controller, ModelState& state, Waiter& waiter,
-             PointerSettings& pointer, DeviceLinkHost& host, DeviceLinkConfig config);
+  DeviceLink(HidController& controller, ModelState& state, Waiter& waiter, PointerSettings& pointer,
+             DeviceLinkHost& host, DeviceLinkConfig config);
   ~DeviceLink() override;
   DeviceLink(const DeviceLink&) = delete;
   DeviceLink& operator=(const DeviceLink&) = delete;

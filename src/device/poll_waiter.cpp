@@ -16,8 +16,7 @@ void PollWaiter::WaitUntil(const std::function<bool()>& done, Clock::time_point 
       return;
     }
     // Round up so that a wait of less than a millisecond still blocks.
-    const auto remaining =
-        std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+    const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
     pollfd fd{controller_.EventFd(), POLLIN, 0};
     const int n = ::poll(&fd, 1, static_cast<int>(remaining));
     if (n < 0 && errno != EINTR) {

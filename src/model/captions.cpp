@@ -94,7 +94,9 @@ const CaptionList*& InUse() {
 }
 }  // namespace
 
-void SetCaptionListInUse(const CaptionList* list) { InUse() = list; }
+void SetCaptionListInUse(const CaptionList* list) {
+  InUse() = list;
+}
 
 std::string CaptionText(int index) {
   const CaptionList* list = InUse();

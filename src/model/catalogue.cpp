@@ -187,7 +187,9 @@ const FunctionRow& CatalogueRow(int index) {
   return rows[static_cast<std::size_t>(index)];
 }
 
-std::span<const ButtonMenuEntry> ButtonMenuEntries() { return kMenu; }
+std::span<const ButtonMenuEntry> ButtonMenuEntries() {
+  return kMenu;
+}
 
 int MenuEntryRow(std::string_view name) {
   for (const ButtonMenuEntry& entry : kMenu) {

@@ -20,7 +20,9 @@ std::string_view Trim(std::string_view s) {
   return s.substr(first, last - first + 1);
 }
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // The section name of a header line, or nothing for other lines.
 std::optional<std::string_view> HeaderName(std::string_view line) {
@@ -29,7 +31,8 @@ std::optional<std::string_view> HeaderName(std::string_view line) {
     return std::nullopt;
   }
   const auto close = t.find(']');
-  const std::string_view inner = close == std::string_view::npos ? t.substr(1) : t.substr(1, close - 1);
+  const std::string_view inner =
+      close == std::string_view::npos ? t.substr(1) : t.substr(1, close - 1);
   return Trim(inner);
 }
 
@@ -58,8 +61,8 @@ std::optional<KeyLine> ParseKeyLine(std::string_view line) {
 }  // namespace
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 IniFile::IniFile(std::string_view text) {
@@ -204,8 +207,8 @@ bool IniFileOnDisk::WriteString(std::string_view section, std::string_view key,
   IniFile updated = ini_;
   updated.SetValue(section, key, value);
   if (!WriteFileAtomic(path_, updated.Text())) {
-    LogDebug(Format("cannot write %.*s in %s", static_cast<int>(key.size()), key.data(),
-                    path_.c_str()));
+    LogDebug(
+        Format("cannot write %.*s in %s", static_cast<int>(key.size()), key.data(), path_.c_str()));
     return false;
   }
   ini_ = std::move(updated);

@@ -13,9 +13,13 @@ LogSink& Sink() {
 }
 }  // namespace
 
-void SetLogSink(LogSink sink) { Sink() = std::move(sink); }
+void SetLogSink(LogSink sink) {
+  Sink() = std::move(sink);
+}
 
-bool LogEnabled() { return static_cast<bool>(Sink()); }
+bool LogEnabled() {
+  return static_cast<bool>(Sink());
+}
 
 void LogDebug(std::string_view message) {
   if (Sink()) {

@@ -50,7 +50,9 @@ constexpr std::uint8_t kDelayFlagNewRecord = 0x04;
 
 using SlotRecord = std::array<std::uint8_t, kSlotRecordSize>;
 
-inline Bytes SlotRow(Bytes slot) { return slot.subspan(kSlotRowOffset, kFunctionRowSize); }
+inline Bytes SlotRow(Bytes slot) {
+  return slot.subspan(kSlotRowOffset, kFunctionRowSize);
+}
 inline ConstBytes SlotRow(ConstBytes slot) {
   return slot.subspan(kSlotRowOffset, kFunctionRowSize);
 }

@@ -31,9 +31,13 @@ std::size_t MemoryOffset(std::uint32_t address) {
 
 }  // namespace
 
-SimFirmware::SimFirmware() { Erase(); }
+SimFirmware::SimFirmware() {
+  Erase();
+}
 
-void SimFirmware::Erase() { memory_.fill(0xFF); }
+void SimFirmware::Erase() {
+  memory_.fill(0xFF);
+}
 
 std::vector<std::uint8_t> SimFirmware::HandleReport(std::span<const std::uint8_t> report) {
   if (report.size() < 5 || report[0] != kSimConfigReportId) {
@@ -90,9 +94,12 @@ std::vector<std::uint8_t> SimFirmware::StatusReport() const {
   return reply;
 }
 
-bool SimFirmware::TakeEndOfWrite() { return std::exchange(endOfWrite_, false); }
+bool SimFirmware::TakeEndOfWrite() {
+  return std::exchange(endOfWrite_, false);
+}
 
-void SimFirmware::Read(std::uint16_t address, std::size_t count, std::span<std::uint8_t> out) const {
+void SimFirmware::Read(std::uint16_t address, std::size_t count,
+                       std::span<std::uint8_t> out) const {
   for (std::size_t i = 0; i < count && i < out.size(); ++i) {
     const std::size_t offset = MemoryOffset(address + static_cast<std::uint32_t>(i));
     out[i] = offset < kSimMemorySize ? memory_[offset] : 0;

@@ -21,9 +21,9 @@ struct FaultName {
   SimFaultKind kind;
 };
 constexpr FaultName kFaultNames[] = {
-    {"noack", SimFaultKind::NoAck},          {"unplug", SimFaultKind::Unplug},
-    {"short", SimFaultKind::ShortWrite},     {"stray-status", SimFaultKind::StrayStatus},
-    {"bad-size", SimFaultKind::WrongSize},   {"bad-id", SimFaultKind::WrongId},
+    {"noack", SimFaultKind::NoAck},        {"unplug", SimFaultKind::Unplug},
+    {"short", SimFaultKind::ShortWrite},   {"stray-status", SimFaultKind::StrayStatus},
+    {"bad-size", SimFaultKind::WrongSize}, {"bad-id", SimFaultKind::WrongId},
 };
 
 }  // namespace
@@ -303,7 +303,9 @@ void SimMouse::Plug() {
   }
 }
 
-void SimMouse::SendStatusReport() { QueueReply(firmware_.StatusReport()); }
+void SimMouse::SendStatusReport() {
+  QueueReply(firmware_.StatusReport());
+}
 
 void SimMouse::SendRawReport(std::uint8_t reportId, std::vector<std::uint8_t> data) {
   data.insert(data.begin(), reportId);

@@ -118,10 +118,14 @@ TEST_F(DeviceCommandsTest, FailuresSayWhichCommandAndExitOne) {
 }
 
 TEST_F(DeviceCommandsTest, UsageErrors) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"apply"}, {"apply", "6"}, {"apply", "0"}, {"apply", "1", "-f"},
-        {"read", "--raw"}, {"--sim-fault=explode:3", "status"}, {"--sim-latency-us=x", "status"},
-        {"status", "now"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"apply"},
+                                               {"apply", "6"},
+                                               {"apply", "0"},
+                                               {"apply", "1", "-f"},
+                                               {"read", "--raw"},
+                                               {"--sim-fault=explode:3", "status"},
+                                               {"--sim-latency-us=x", "status"},
+                                               {"status", "now"}}) {
     const ProcessResult r = Run(args);
     EXPECT_EQ(r.exitCode, 2) << args[0] << " " << (args.size() > 1 ? args[1] : "");
   }

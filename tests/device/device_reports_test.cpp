@@ -51,7 +51,7 @@ TEST_F(DeviceReportsTest, ReadRepliesLandOnlyInsideTheWindows) {
       {0xBE3C, 1, true, 59, false},     // just past it
       {0xCFC5, 59, false, 4095, true},  // ends exactly at 0xD000
       {0xCFC6, 59, false, 4095, false},
-      {0xBE00, 200, true, 58, true},    // counts above 59 count as 59
+      {0xBE00, 200, true, 58, true},  // counts above 59 count as 59
   };
   for (const Case& c : cases) {
     auto& image = c.header ? state.DeviceHeaderImage[c.offset] : state.DeviceButtonImage[c.offset];
@@ -122,7 +122,8 @@ TEST_F(FaultyRepliesTest, StrayStatusDuringAWriteDoesNotAcknowledgeIt) {
 }
 
 TEST_F(FaultyRepliesTest, WrongSizeOrIdRepliesLeaveTheCommandUnacknowledged) {
-  for (SimFaultKind kind : {SimFaultKind::WrongSize, SimFaultKind::WrongId, SimFaultKind::ShortWrite}) {
+  for (SimFaultKind kind :
+       {SimFaultKind::WrongSize, SimFaultKind::WrongId, SimFaultKind::ShortWrite}) {
     state = ModelState{};
     SimOptions options;
     options.faults = {{kind, 1}};

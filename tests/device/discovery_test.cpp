@@ -19,9 +19,7 @@ class ListingController final : public HidController {
   void Add(HidDeviceInfo info) { devices.push_back(std::make_shared<Device>(std::move(info))); }
 
   void SetListener(HidListener*) override {}
-  std::vector<HidDeviceHandle> Devices() const override {
-    return {devices.begin(), devices.end()};
-  }
+  std::vector<HidDeviceHandle> Devices() const override { return {devices.begin(), devices.end()}; }
   void Rescan() override {}
   bool CheckOut(const HidDeviceHandle& device) override {
     static_cast<Device*>(device.get())->SetCheckedOut(true);
@@ -31,7 +29,7 @@ class ListingController final : public HidController {
     static_cast<Device*>(device.get())->SetCheckedOut(false);
   }
   std::optional<std::size_t> WriteOutputReport(const HidDeviceHandle&,
-                                                std::span<const std::uint8_t>) override {
+                                               std::span<const std::uint8_t>) override {
     return std::nullopt;  // no mouse behind it: every command fails at once
   }
   int EventFd() const override { return -1; }
@@ -66,7 +64,8 @@ class DiscoveryTest : public ::testing::Test {
     void WaitUntil(const std::function<bool()>&, Clock::time_point) override {}
   } waiter;
 
-  DeviceLink MakeLink(std::uint32_t vid = testing::kTestVid, std::uint32_t pid = testing::kTestPid) {
+  DeviceLink MakeLink(std::uint32_t vid = testing::kTestVid,
+                      std::uint32_t pid = testing::kTestPid) {
     return DeviceLink(controller, state, waiter, pointer, host,
                       DeviceLinkConfig{vid, pid, tmp.path(), tmp.path() / "config.ini"});
   }
@@ -87,7 +86,11 @@ TEST_F(DiscoveryTest, OnlyTheExactConfigurationInterfaceIsClaimed) {
       {"report id 4 only in input", [](HidDeviceInfo& i) { i.outputReportIds = {5}; }, false},
       {"report id 4 only in output", [](HidDeviceInfo& i) { i.inputReportIds = {1}; }, false},
       {"another product", [](HidDeviceInfo& i) { i.productId = 0x1111; }, false},
-      {"ids among others", [](HidDeviceInfo& i) { i.inputReportIds = {1, 4, 7}; }, true},
+      {"ids among others",
+       [](HidDeviceInfo& i) {
+         i.inputReportIds = {1, 4, 7};
+       },
+       true},
   };
   for (const Case& c : cases) {
     controller.devices.clear();

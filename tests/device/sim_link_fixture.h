@@ -59,8 +59,8 @@ class SimLinkTest : public ::testing::Test {
 
   // Makes the simulated mouse and the link; loads (and so creates) the
   // profile files as the program does at start.
-  void Start(SimOptions options = {}, std::chrono::milliseconds ackTimeout =
-                                          std::chrono::milliseconds(200)) {
+  void Start(SimOptions options = {},
+             std::chrono::milliseconds ackTimeout = std::chrono::milliseconds(200)) {
     link.reset();
     waiter.reset();
     sim.reset();

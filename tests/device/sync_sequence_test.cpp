@@ -49,7 +49,8 @@ TEST_F(SyncSequenceTest, ConnectingAnErasedMouseReadsThenWritesTheActiveProfile)
   EXPECT_TRUE(std::equal(memory.begin(), memory.begin() + 60, expected.begin() + 9900));
   EXPECT_TRUE(std::equal(memory.begin() + 60, memory.end(), expected.begin() + 5804));
   EXPECT_EQ(link->ConfigDevice()->Info().path, "sim:config");
-  EXPECT_EQ(host.calls, (std::vector<std::string>{"dpi table", "ui off", "ui on", "connected sim:config"}));
+  EXPECT_EQ(host.calls,
+            (std::vector<std::string>{"dpi table", "ui off", "ui on", "connected sim:config"}));
   EXPECT_TRUE(host.hook) << "linked-application watching starts on connection";
   // The profile files were saved before the write.
   EXPECT_EQ(ReadFileBytes(ConfigFolder() / "Default1.pro", 20000).value(),
@@ -93,8 +94,8 @@ TEST_F(SyncSequenceTest, ChangingOneButtonRewritesOnlyItsPage) {
   const FunctionRow& shift = CatalogueRow(55);
   std::copy(shift.begin(), shift.end(), SlotRow(ProfileSlot(state.Profiles[0], 3, 0)).begin());
   link->ApplyToMouse(true, false);
-  EXPECT_EQ(TakeLog(), Concat({{"2 0000 0", "5 BE00 59", "5 BE3B 1"}, PageCommands(0xC600),
-                               {"7 0000 0"}}));
+  EXPECT_EQ(TakeLog(),
+            Concat({{"2 0000 0", "5 BE00 59", "5 BE3B 1"}, PageCommands(0xC600), {"7 0000 0"}}));
   EXPECT_EQ(sim->Firmware().memory()[53], 0x08);
 }
 
@@ -106,7 +107,8 @@ TEST_F(SyncSequenceTest, MakingAProfileActiveWritesItAndStoresCurrentProfile) {
   SetProfileName(state.Profiles[2], u"Shooter");
   link->ApplyToMouse(true, false);
   EXPECT_EQ(state.ActiveProfile, 2);
-  EXPECT_EQ(ReadFileText(tmp.path() / "config.ini").value_or(""), "[Setting]\r\nCurrentProfile=2\r\n");
+  EXPECT_EQ(ReadFileText(tmp.path() / "config.ini").value_or(""),
+            "[Setting]\r\nCurrentProfile=2\r\n");
   // Default profiles differ only in name, which stays on the computer.
   EXPECT_EQ(TakeLog(), (std::vector<std::string>{"2 0000 0", "7 0000 0"}));
 }

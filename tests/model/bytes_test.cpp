@@ -29,9 +29,15 @@ TEST(Bytes, Utf16FieldKeepsTerminatorAndTruncates) {
 }
 
 TEST(Bytes, Utf8ConversionHandlesSurrogatesAndBadInput) {
-  EXPECT_EQ(Utf16ToUtf8(u"D\u00e9fault \U0001F5B1"), "D\xC3\xA9" "fault \xF0\x9F\x96\xB1");
-  EXPECT_EQ(Utf8ToUtf16("D\xC3\xA9" "fault \xF0\x9F\x96\xB1"), u"D\u00e9fault \U0001F5B1");
-  EXPECT_EQ(Utf8ToUtf16("\xFF" "a"), u"\uFFFDa");
+  EXPECT_EQ(Utf16ToUtf8(u"D\u00e9fault \U0001F5B1"),
+            "D\xC3\xA9"
+            "fault \xF0\x9F\x96\xB1");
+  EXPECT_EQ(Utf8ToUtf16("D\xC3\xA9"
+                        "fault \xF0\x9F\x96\xB1"),
+            u"D\u00e9fault \U0001F5B1");
+  EXPECT_EQ(Utf8ToUtf16("\xFF"
+                        "a"),
+            u"\uFFFDa");
   EXPECT_EQ(Utf16ToUtf8(std::u16string(1, u'\xD800')), "\xEF\xBF\xBD");
 }
 

@@ -38,8 +38,7 @@ TEST(IniFile, WritesInPlaceAppendAndKeepOtherLines) {
   };
   const Case cases[] = {
       {"replace keeps comments and CRLF", "[Setting]\r\n; keep\r\nCurrentProfile=3\r\nVID=1A2B\r\n",
-       "setting", "currentprofile", "0",
-       "[Setting]\r\n; keep\r\ncurrentprofile=0\r\nVID=1A2B\r\n"},
+       "setting", "currentprofile", "0", "[Setting]\r\n; keep\r\ncurrentprofile=0\r\nVID=1A2B\r\n"},
       {"append after last key, before blank", "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n", "A", "z", "3",
        "[A]\r\nx=1\r\nz=3\r\n\r\n[B]\r\ny=2\r\n"},
       {"new section at the end", "[A]\nx=1\n", "Setting", "PID", "5234",

@@ -66,7 +66,8 @@ TEST_F(SettingsTest, NonNumbersStopWithTheConvertedText) {
   const Case cases[] = {
       {"[Setting]\r\nVID=zz\r\n", "'0xzz' is not a valid integer value"},
       {"[Setting]\r\nVID=0x1A2B\r\n", "'0x0x1A2B' is not a valid integer value"},
-      {"[Setting]\r\nVID=1\r\nPID=2\r\nCurrentProfile=two\r\n", "'two' is not a valid integer value"},
+      {"[Setting]\r\nVID=1\r\nPID=2\r\nCurrentProfile=two\r\n",
+       "'two' is not a valid integer value"},
   };
   for (const Case& c : cases) {
     Write(ini, c.file);
@@ -79,7 +80,8 @@ TEST_F(SettingsTest, NonNumbersStopWithTheConvertedText) {
 
 TEST_F(SettingsTest, ProfileOutsideRangeReadAsZeroAndFileKept) {
   for (const char* value : {"7", "-1"}) {
-    const std::string text = std::string("[Setting]\r\nVID=1\r\nPID=2\r\nCurrentProfile=") + value + "\r\n";
+    const std::string text =
+        std::string("[Setting]\r\nVID=1\r\nPID=2\r\nCurrentProfile=") + value + "\r\n";
     Write(ini, text);
     EXPECT_EQ(ReadSettings(ini, templ).settings.currentProfile, 0) << value;
     EXPECT_EQ(Read(ini), text);
@@ -94,11 +96,22 @@ TEST(ConvertInteger, AcceptsDecimalAndPrefixedHex) {
     std::optional<std::int32_t> value;
   };
   const Case cases[] = {
-      {"0", 0},          {"42", 42},          {"-1", -1},           {"+7", 7},
-      {"0x1a2B", 0x1A2B}, {"$ff", 255},        {"0xFFFFFFFF", -1},   {"2147483647", 2147483647},
+      {"0", 0},
+      {"42", 42},
+      {"-1", -1},
+      {"+7", 7},
+      {"0x1a2B", 0x1A2B},
+      {"$ff", 255},
+      {"0xFFFFFFFF", -1},
+      {"2147483647", 2147483647},
       {"-2147483648", std::numeric_limits<std::int32_t>::min()},
-      {"2147483648", std::nullopt}, {"0x100000000", std::nullopt}, {"", std::nullopt},
-      {"0x", std::nullopt}, {"1 2", std::nullopt}, {"0x-5", std::nullopt}, {"12a", std::nullopt},
+      {"2147483648", std::nullopt},
+      {"0x100000000", std::nullopt},
+      {"", std::nullopt},
+      {"0x", std::nullopt},
+      {"1 2", std::nullopt},
+      {"0x-5", std::nullopt},
+      {"12a", std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ConvertInteger(c.text), c.value) << c.text;

@@ -2,11 +2,10 @@
 // SOCK_SEQPACKET socket pairs standing in for the device nodes (one write on
 // the peer is one report, like a hidraw read).
 #include <errno.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <fstream>
@@ -28,8 +27,8 @@ using ByteVector = std::vector<std::uint8_t>;
 // Vendor page 0xFF32, usage 0xFF32, report 4: 63 bytes in, 63 bytes out.
 const ByteVector kVendorDescriptor = {
     0x06, 0x32, 0xFF, 0x0A, 0x32, 0xFF, 0xA1, 0x01,  // page, usage, Collection (Application)
-    0x85, 0x04, 0x09, 0x01, 0x15, 0x00, 0x26, 0xFF, 0x00,
-    0x75, 0x08, 0x95, 0x3F, 0x81, 0x02,  // 8 x 63 Input
+    0x85, 0x04, 0x09, 0x01, 0x15, 0x00, 0x26, 0xFF,
+    0x00, 0x75, 0x08, 0x95, 0x3F, 0x81, 0x02,        // 8 x 63 Input
     0x09, 0x01, 0x75, 0x08, 0x95, 0x3F, 0x91, 0x02,  // 8 x 63 Output
     0xC0,
 };
@@ -37,21 +36,18 @@ const ByteVector kVendorDescriptor = {
 // Two collections on one node: keyboard (report 1: 2 bytes in, 1 out) and
 // consumer control (report 2: 2 bytes in).
 const ByteVector kKeyboardDescriptor = {
-    0x05, 0x01, 0x09, 0x06, 0xA1, 0x01,  // Generic Desktop / Keyboard
+    0x05, 0x01, 0x09, 0x06, 0xA1, 0x01,              // Generic Desktop / Keyboard
     0x85, 0x01, 0x75, 0x08, 0x95, 0x02, 0x81, 0x02,  // report 1: 2 bytes in
-    0x95, 0x01, 0x91, 0x02,  // report 1: 1 byte out
-    0xC0,
-    0x05, 0x0C, 0x09, 0x01, 0xA1, 0x01,  // Consumer / Consumer Control
+    0x95, 0x01, 0x91, 0x02,                          // report 1: 1 byte out
+    0xC0, 0x05, 0x0C, 0x09, 0x01, 0xA1, 0x01,        // Consumer / Consumer Control
     0x85, 0x02, 0x75, 0x10, 0x95, 0x01, 0x81, 0x00,  // report 2: 2 bytes in
     0xC0,
 };
 
 // No report ids: 3 bytes in, 2 bytes out.
 const ByteVector kPlainDescriptor = {
-    0x05, 0x01, 0x09, 0x02, 0xA1, 0x01,
-    0x75, 0x08, 0x95, 0x03, 0x81, 0x06,
-    0x95, 0x02, 0x91, 0x02,
-    0xC0,
+    0x05, 0x01, 0x09, 0x02, 0xA1, 0x01, 0x75, 0x08, 0x95,
+    0x03, 0x81, 0x06, 0x95, 0x02, 0x91, 0x02, 0xC0,
 };
 
 void WriteFile(const fs::path& path, const std::string& text) {
@@ -113,7 +109,8 @@ class RecordingListener : public HidListener {
   }
   void OnInputReport(const HidDeviceHandle& device, std::uint8_t reportId,
                      std::span<const std::uint8_t> data) override {
-    events.push_back({Recorded::Kind::Report, device, reportId, ByteVector(data.begin(), data.end())});
+    events.push_back(
+        {Recorded::Kind::Report, device, reportId, ByteVector(data.begin(), data.end())});
   }
   std::vector<Recorded> events;
 };
@@ -490,7 +487,8 @@ TEST_F(LinuxHidrawTest, OddSysfsEntriesGiveNoDevice) {
   fs::remove(sysfs.HidFolder("hidraw4") / "report_descriptor");
   fs::create_directory(sysfs.HidFolder("hidraw4") / "report_descriptor");
   sysfs.AddNode("hidraw5", "0003:00003A41:00005234", {});  // no collections
-  sysfs.AddNode("hidraw6", "0003:00003A41:00005234", {0x06, 0x32, 0xFF, 0xA1, 0x01, 0x75});  // cut short
+  sysfs.AddNode("hidraw6", "0003:00003A41:00005234",
+                {0x06, 0x32, 0xFF, 0xA1, 0x01, 0x75});  // cut short
   sysfs.AddNode("hidraw7", "0003:00003A41:00005234", kVendorDescriptor, "not-hex");
   fs::create_directories(sysfs.root() / "class" / "hidraw" / "hidraw8");  // no device link
   fs::create_directories(sysfs.root() / "class" / "hidraw" / "unrelated");

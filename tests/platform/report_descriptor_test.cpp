@@ -94,21 +94,21 @@ const std::vector<std::uint8_t> kKeyboardAndConsumer = {
 // with 63 bytes each way. outputCount replaces the output Report Count.
 std::vector<std::uint8_t> VendorInterface(std::uint8_t outputCount = 0x3F) {
   return {
-      0x06, 0x32, 0xFF,  // Usage Page (0xFF32)
-      0x0A, 0x32, 0xFF,  // Usage (0xFF32)
-      0xA1, 0x01,        // Collection (Application)
-      0x85, 0x04,        //   Report ID (4)
-      0x09, 0x01,        //   Usage (1)
-      0x15, 0x00,        //   Logical Minimum (0)
-      0x26, 0xFF, 0x00,  //   Logical Maximum (255)
-      0x75, 0x08,        //   Report Size (8)
-      0x95, 0x3F,        //   Report Count (63)
-      0x81, 0x02,        //   Input (Data, Variable, Absolute)
-      0x09, 0x01,        //   Usage (1)
-      0x75, 0x08,        //   Report Size (8)
-      0x95, outputCount, //   Report Count
-      0x91, 0x02,        //   Output (Data, Variable, Absolute)
-      0xC0,              // End Collection
+      0x06, 0x32,        0xFF,  // Usage Page (0xFF32)
+      0x0A, 0x32,        0xFF,  // Usage (0xFF32)
+      0xA1, 0x01,               // Collection (Application)
+      0x85, 0x04,               //   Report ID (4)
+      0x09, 0x01,               //   Usage (1)
+      0x15, 0x00,               //   Logical Minimum (0)
+      0x26, 0xFF,        0x00,  //   Logical Maximum (255)
+      0x75, 0x08,               //   Report Size (8)
+      0x95, 0x3F,               //   Report Count (63)
+      0x81, 0x02,               //   Input (Data, Variable, Absolute)
+      0x09, 0x01,               //   Usage (1)
+      0x75, 0x08,               //   Report Size (8)
+      0x95, outputCount,        //   Report Count
+      0x91, 0x02,               //   Output (Data, Variable, Absolute)
+      0xC0,                     // End Collection
   };
 }
 
@@ -271,7 +271,8 @@ TEST(ReportDescriptorTest, TruncatedDescriptorsKeepWhatWasComplete) {
 }
 
 TEST(ReportDescriptorTest, LongItemsAreSkippedAndATruncatedOneStops) {
-  std::vector<std::uint8_t> descriptor = {0xFE, 0x03, 0x10, 0xA1, 0xC0, 0x95};  // long item, 3 data bytes
+  std::vector<std::uint8_t> descriptor = {0xFE, 0x03, 0x10,
+                                          0xA1, 0xC0, 0x95};  // long item, 3 data bytes
   const std::vector<std::uint8_t> mouse = kBootMouse;
   descriptor.insert(descriptor.end(), mouse.begin(), mouse.end());
   const ReportDescriptorInfo info = ParseReportDescriptor(descriptor);

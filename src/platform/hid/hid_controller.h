@@ -28,8 +28,8 @@
 namespace vermio {
 
 struct HidDeviceInfo {
-  std::string path;             // device node, e.g. /dev/hidraw3
-  std::size_t collection = 0;   // index of the top-level collection on that node
+  std::string path;            // device node, e.g. /dev/hidraw3
+  std::size_t collection = 0;  // index of the top-level collection on that node
   std::uint16_t vendorId = 0;
   std::uint16_t productId = 0;
   std::uint16_t version = 0;    // the USB device release number (bcdDevice), 0 when unknown

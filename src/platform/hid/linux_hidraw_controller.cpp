@@ -132,7 +132,9 @@ std::string Hex(std::span<const std::uint8_t> bytes) {
   return text;
 }
 
-int OpenReadWrite(const std::string& devnode) { return ::open(devnode.c_str(), O_RDWR | O_CLOEXEC); }
+int OpenReadWrite(const std::string& devnode) {
+  return ::open(devnode.c_str(), O_RDWR | O_CLOEXEC);
+}
 
 class LinuxHidController final : public HidController {
  public:
@@ -239,7 +241,8 @@ void LinuxHidController::Handle(Event& event) {
       break;
     case Event::Kind::ReadFailed:
       if (const auto device = event.source.lock(); device && device->session == event.session) {
-        LogDebug(Format("hid: reading %s failed (%s); taken as removed", device->Info().path.c_str(),
+        LogDebug(Format("hid: reading %s failed (%s); taken as removed",
+                        device->Info().path.c_str(),
                         event.error == 0 ? "end of file" : std::strerror(event.error)));
         failedNodes_.insert(device->nodeName);
         if (const auto known = FindNode(device->nodeName); known != nodes_.end()) {
@@ -330,8 +333,7 @@ void LinuxHidController::AddNode(HidrawNode node) {
     LogDebug(Format("hid: arrived %s #%zu %04X:%04X v%04X usage %04X:%04X in %u out %u",
                     path.c_str(), i, info.vendorId, info.productId, info.version, info.usagePage,
                     info.usage, info.inputReportLength, info.outputReportLength));
-    known.devices.push_back(std::make_shared<LinuxHidDevice>(std::move(info), this,
-                                                             known.node.name,
+    known.devices.push_back(std::make_shared<LinuxHidDevice>(std::move(info), this, known.node.name,
                                                              parsed.usesReportIds));
   }
   for (const auto& device : known.devices) {
@@ -351,7 +353,8 @@ void LinuxHidController::RemoveNode(std::vector<KnownNode>::iterator known) {
     device->reader.reset();
     device->session = 0;
     device->SetPluggedIn(false);
-    LogDebug(Format("hid: removed %s #%zu", device->Info().path.c_str(), device->Info().collection));
+    LogDebug(
+        Format("hid: removed %s #%zu", device->Info().path.c_str(), device->Info().collection));
     Event event(Event::Kind::Unplug);
     event.device = device;
     queue_->Push(std::move(event));
@@ -371,7 +374,8 @@ bool LinuxHidController::CheckOut(const HidDeviceHandle& handle) {
   }
   for (const auto& sibling : known->devices) {
     if (sibling->IsCheckedOut()) {
-      LogDebug(Format("hid: check-out refused: %s is already claimed", device->Info().path.c_str()));
+      LogDebug(
+          Format("hid: check-out refused: %s is already claimed", device->Info().path.c_str()));
       return false;
     }
   }
@@ -420,7 +424,8 @@ void LinuxHidController::CheckIn(const HidDeviceHandle& handle) {
   device->reader.reset();
   device->session = 0;
   device->SetCheckedOut(false);
-  LogDebug(Format("hid: checked in %s #%zu", device->Info().path.c_str(), device->Info().collection));
+  LogDebug(
+      Format("hid: checked in %s #%zu", device->Info().path.c_str(), device->Info().collection));
 }
 
 std::optional<std::size_t> LinuxHidController::WriteOutputReport(

@@ -24,8 +24,9 @@ std::unique_ptr<HidrawReader> HidrawReader::Start(int fd, ReportSink onReport,
     return nullptr;
   }
   std::unique_ptr<HidrawReader> reader(new HidrawReader(fd, wakeFd));
-  reader->thread_ = std::thread([r = reader.get(), onReport = std::move(onReport),
-                                 onFailure = std::move(onFailure)] { r->Run(onReport, onFailure); });
+  reader->thread_ =
+      std::thread([r = reader.get(), onReport = std::move(onReport),
+                   onFailure = std::move(onFailure)] { r->Run(onReport, onFailure); });
   return reader;
 }
 

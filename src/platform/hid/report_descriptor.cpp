@@ -216,8 +216,8 @@ class Parser {
     current_ = CollectionTally{};
     if (local_.usage) {
       const std::uint32_t usage = *local_.usage;
-      current_->caps.usagePage = static_cast<std::uint16_t>(
-          local_.usageHasPage ? usage >> 16 : global_.usagePage);
+      current_->caps.usagePage =
+          static_cast<std::uint16_t>(local_.usageHasPage ? usage >> 16 : global_.usagePage);
       current_->caps.usage = static_cast<std::uint16_t>(usage);
     }
   }
@@ -243,8 +243,7 @@ class Parser {
       return;
     }
     // Both factors are below 2^32, so the product fits; the sum saturates.
-    const std::uint64_t bits =
-        static_cast<std::uint64_t>(global_.reportSize) * global_.reportCount;
+    const std::uint64_t bits = static_cast<std::uint64_t>(global_.reportSize) * global_.reportCount;
     std::uint64_t& total = current_->bitsById[direction][global_.reportId];
     total = std::min(total + bits, kMaxReportBits + 1);
   }

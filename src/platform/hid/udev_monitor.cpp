@@ -32,7 +32,8 @@ std::unique_ptr<UdevMonitor> UdevMonitor::Start(Callback callback) {
     LogDebug(Format("hid: eventfd failed: %s", std::strerror(errno)));
     return nullptr;
   }
-  self->thread_ = std::thread([m = self.get(), callback = std::move(callback)] { m->Run(callback); });
+  self->thread_ =
+      std::thread([m = self.get(), callback = std::move(callback)] { m->Run(callback); });
   return self;
 }
 

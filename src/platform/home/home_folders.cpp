@@ -15,7 +15,8 @@ namespace {
 
 bool IsPortableFolder(const fs::path& dir) {
   std::error_code ec;
-  const bool hasFiles = fs::exists(dir / "config-set.ini", ec) || fs::is_directory(dir / "skins", ec);
+  const bool hasFiles =
+      fs::exists(dir / "config-set.ini", ec) || fs::is_directory(dir / "skins", ec);
   return hasFiles && ::access(dir.c_str(), W_OK) == 0;
 }
 

@@ -8,10 +8,11 @@ namespace {
 class NullPointerSettings final : public PointerSettings {
  public:
   void Apply(const PointerValues& values) override {
-    LogDebug(Format("pointer settings not applied here: speed %d, precision %d, double-click %d ms, "
-                    "wheel %d lines, page %d",
-                    values.pointerSpeed, values.enhancePointerPrecision ? 1 : 0,
-                    values.doubleClickTime, values.wheelScrollLines, values.scrollOnePage ? 1 : 0));
+    LogDebug(
+        Format("pointer settings not applied here: speed %d, precision %d, double-click %d ms, "
+               "wheel %d lines, page %d",
+               values.pointerSpeed, values.enhancePointerPrecision ? 1 : 0, values.doubleClickTime,
+               values.wheelScrollLines, values.scrollOnePage ? 1 : 0));
   }
 };
 

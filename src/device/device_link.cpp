@@ -11,18 +11,6 @@ namespace vermio {
 
 namespace {
 
-std::string Hex(std::span<const std::uint8_t> bytes) {
-  std::string text;
-  text.reserve(bytes.size() * 3);
-  for (const std::uint8_t b : bytes) {
-    text += Format("%02X ", b);
-  }
-  if (!text.empty()) {
-    text.pop_back();
-  }
-  return text;
-}
-
 bool Contains(const std::vector<std::uint8_t>& ids, std::uint8_t id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
@@ -161,7 +149,7 @@ void DeviceLink::HidCtrlDeviceData(const HidDeviceHandle& device, std::uint8_t r
     return;
   }
   if (LogEnabled()) {
-    LogTrace(Format("report in: %s", Hex(data).c_str()));
+    LogTrace(Format("report in: %s", HexBytes(data).c_str()));
   }
   std::copy(data.begin(), data.end(), inputReport_.begin());
   HandleDeviceReport();
@@ -249,7 +237,7 @@ bool DeviceLink::SendCommand(std::uint8_t code, std::uint16_t address, std::uint
   const std::size_t declared = configDevice_->Info().outputReportLength;
   const auto out = std::span<const std::uint8_t>(report).first(std::min(declared, report.size()));
   if (LogEnabled()) {
-    LogTrace(Format("command out: %s", Hex(out).c_str()));
+    LogTrace(Format("command out: %s", HexBytes(out).c_str()));
   }
   const auto written = controller_.WriteOutputReport(configDevice_, out);
   const auto name = [&] { return Format("command %u %04X %u", code, address, length); };

@@ -5,7 +5,9 @@
 // -v, the window routes them into its own logging categories.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,6 +25,9 @@ bool LogEnabled();
 
 void LogDebug(std::string_view message);
 void LogTrace(std::string_view message);
+
+// Bytes as upper-case hex pairs separated by blanks, for trace lines.
+std::string HexBytes(std::span<const std::uint8_t> bytes);
 
 // printf-style formatting for log lines and console text.
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));

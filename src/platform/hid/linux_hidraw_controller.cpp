@@ -120,18 +120,6 @@ struct KnownNode {
   std::vector<std::shared_ptr<LinuxHidDevice>> devices;  // one per top-level collection
 };
 
-std::string Hex(std::span<const std::uint8_t> bytes) {
-  std::string text;
-  text.reserve(bytes.size() * 3);
-  for (const std::uint8_t b : bytes) {
-    text += Format("%02X ", b);
-  }
-  if (!text.empty()) {
-    text.pop_back();
-  }
-  return text;
-}
-
 int OpenReadWrite(const std::string& devnode) {
   return ::open(devnode.c_str(), O_RDWR | O_CLOEXEC);
 }
@@ -278,7 +266,9 @@ void LinuxHidController::DeliverReport(const std::shared_ptr<LinuxHidDevice>& de
                     info.path.c_str(), reportId));
     return;
   }
-  LogTrace(Format("hid: in %s: %s", info.path.c_str(), Hex(report).c_str()));
+  if (LogEnabled()) {
+    LogTrace(Format("hid: in %s: %s", info.path.c_str(), HexBytes(report).c_str()));
+  }
   if (listener_ != nullptr) {
     listener_->OnInputReport(device, reportId, data);
   }
@@ -443,7 +433,9 @@ std::optional<std::size_t> LinuxHidController::WriteOutputReport(
   }
   std::vector<std::uint8_t> padded(info.outputReportLength, 0);
   std::copy(report.begin(), report.end(), padded.begin());
-  LogTrace(Format("hid: out %s: %s", info.path.c_str(), Hex(padded).c_str()));
+  if (LogEnabled()) {
+    LogTrace(Format("hid: out %s: %s", info.path.c_str(), HexBytes(padded).c_str()));
+  }
   ssize_t written = 0;
   do {
     written = ::write(device->reader->fd(), padded.data(), padded.size());

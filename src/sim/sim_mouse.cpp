@@ -14,7 +14,6 @@ namespace vermio {
 
 namespace {
 
-constexpr std::uint8_t kCmdEndWrite = 7;
 
 struct FaultName {
   std::string_view name;

@@ -1,5 +1,7 @@
 #include "model/captions.h"
 
+#include <string_view>
+
 namespace vermio {
 
 const CaptionList& EnglishCaptions() {
@@ -85,6 +87,224 @@ const CaptionList& EnglishCaptions() {
       "Arial",                   // 78
   };
   return list;
+}
+
+const CaptionList& TraditionalChineseCaptions() {
+  static const CaptionList list = {
+      "左鍵",          // 0
+      "右鍵",          // 1
+      "中鍵",          // 2
+      " 點擊",         // 3
+      "DPI 設定",      // 4
+      "設定",          // 5
+      "結束",          // 6
+      "指定巨集",      // 7
+      "多媒體",        // 8
+      "DPI 切換",      // 9
+      "回報率",        // 10
+      "基本指令",      // 11
+      "視窗",          // 12
+      "左鍵點擊",      // 13
+      "右鍵點擊",      // 14
+      "中鍵",          // 15
+      "左鍵雙擊",      // 16
+      "鍵盤按鍵",      // 17
+      "滑鼠點擊",      // 18
+      "組合鍵",        // 19
+      "後退",          // 20
+      "前進",          // 21
+      "開啟播放器",    // 22
+      "上一曲",        // 23
+      "下一曲",        // 24
+      "播放 / 暫停",   // 25
+      "停止",          // 26
+      "靜音",          // 27
+      "音量+",         // 28
+      "音量-",         // 29
+      "DPI 切換",      // 30
+      "DPI+",          // 31
+      "DPI-",          // 32
+      "回報率循環",    // 33
+      "回報率 +",      // 34
+      "回報率 -",      // 35
+      "複製",          // 36
+      "剪下",          // 37
+      "新增",          // 38
+      "開啟",          // 39
+      "貼上",          // 40
+      "列印",          // 41
+      "重做",          // 42
+      "儲存",          // 43
+      "全選",          // 44
+      "復原",          // 45
+      "我的電腦",      // 46
+      "網頁首頁",      // 47
+      "關閉視窗",      // 48
+      "尋找",          // 49
+      "最大化",        // 50
+      "最小化",        // 51
+      "顯示桌面",      // 52
+      "執行",          // 53
+      "巨集鍵",        // 54
+      "選擇巨集",      // 55
+      "Shift",         // 56
+      "滾輪左傾",      // 57
+      "滾輪右傾",      // 58
+      "向上捲動",      // 59
+      "向下捲動",      // 60
+      "連發鍵",        // 61
+      "Windows 鍵",    // 62
+      "小算盤",        // 63
+      "電子郵件",      // 64
+      "網頁我的最愛",  // 65
+      "網頁前進",      // 66
+      "網頁後退",      // 67
+      "網頁停止",      // 68
+      "網頁重新整理",  // 69
+      "網頁搜尋",      // 70
+      "開啟驅動程式",  // 71
+      "設定檔",        // 72
+      "設定檔循環",    // 73
+      "設定檔向上",    // 74
+      "設定檔向下",    // 75
+      "指定啟動程式",  // 76
+      "按鍵關閉",      // 77
+      "微軟正黑體",    // 78
+  };
+  return list;
+}
+
+const CaptionList& SimplifiedChineseCaptions() {
+  static const CaptionList list = {
+      "左键",          // 0
+      "右键",          // 1
+      "中键",          // 2
+      " 点击",         // 3
+      "DPI 设置",      // 4
+      "设置",          // 5
+      "退出",          // 6
+      "指定宏",        // 7
+      "多媒体",        // 8
+      "DPI 切换",      // 9
+      "回报率",        // 10
+      "基本命令",      // 11
+      "窗口",          // 12
+      "左键单击",      // 13
+      "右键单击",      // 14
+      "中键",          // 15
+      "左键双击",      // 16
+      "键盘按键",      // 17
+      "鼠标点击",      // 18
+      "组合键",        // 19
+      "后退",          // 20
+      "前进",          // 21
+      "打开播放器",    // 22
+      "上一曲",        // 23
+      "下一曲",        // 24
+      "播放 / 暂停",   // 25
+      "停止",          // 26
+      "静音",          // 27
+      "音量+",         // 28
+      "音量-",         // 29
+      "DPI 切换",      // 30
+      "DPI+",          // 31
+      "DPI-",          // 32
+      "回报率循环",    // 33
+      "回报率 +",      // 34
+      "回报率 -",      // 35
+      "复制",          // 36
+      "剪切",          // 37
+      "新建",          // 38
+      "打开",          // 39
+      "粘贴",          // 40
+      "打印",          // 41
+      "重做",          // 42
+      "保存",          // 43
+      "全选",          // 44
+      "撤销",          // 45
+      "我的电脑",      // 46
+      "网页主页",      // 47
+      "关闭窗口",      // 48
+      "查找",          // 49
+      "最大化",        // 50
+      "最小化",        // 51
+      "显示桌面",      // 52
+      "运行",          // 53
+      "宏键",          // 54
+      "选择宏",        // 55
+      "Shift",         // 56
+      "滚轮左倾",      // 57
+      "滚轮右倾",      // 58
+      "向上滚动",      // 59
+      "向下滚动",      // 60
+      "连发键",        // 61
+      "Windows 键",    // 62
+      "计算器",        // 63
+      "电子邮件",      // 64
+      "网页收藏夹",    // 65
+      "网页前进",      // 66
+      "网页后退",      // 67
+      "网页停止",      // 68
+      "网页刷新",      // 69
+      "网页搜索",      // 70
+      "打开驱动程序",  // 71
+      "配置文件",      // 72
+      "配置文件循环",  // 73
+      "配置文件向上",  // 74
+      "配置文件向下",  // 75
+      "指定启动程序",  // 76
+      "按键关闭",      // 77
+      "宋体",          // 78
+  };
+  return list;
+}
+
+CaptionLanguage LanguageOfLocale(std::string_view locale) {
+  // "zh_TW.UTF-8", "zh-HK", "zh_CN@pinyin": the language and region before
+  // any encoding or modifier.
+  const std::string_view region = locale.substr(0, locale.find_first_of(".@"));
+  if (region.size() >= 5 && region.substr(0, 2) == "zh" && (region[2] == '_' || region[2] == '-')) {
+    const std::string_view country = region.substr(3, 2);
+    if (country == "TW" || country == "HK" || country == "MO") {
+      return CaptionLanguage::TraditionalChinese;
+    }
+    if (country == "CN" || country == "SG") {
+      return CaptionLanguage::SimplifiedChinese;
+    }
+  }
+  return CaptionLanguage::English;
+}
+
+const CaptionList& CaptionListOf(CaptionLanguage language) {
+  switch (language) {
+    case CaptionLanguage::TraditionalChinese:
+      return TraditionalChineseCaptions();
+    case CaptionLanguage::SimplifiedChinese:
+      return SimplifiedChineseCaptions();
+    case CaptionLanguage::English:
+      break;
+  }
+  return EnglishCaptions();
+}
+
+CaptionLists ChooseCaptionLists(CaptionLanguage systemLanguage) {
+  return CaptionLists{&EnglishCaptions(), &CaptionListOf(systemLanguage)};
+}
+
+std::string ChooseInterfaceFont(const CaptionLists& lists,
+                                const std::vector<std::string>& installedFonts) {
+  const std::string& preferred = (*lists.inUse)[kCaptionFontName];
+  const std::string& fallback = (*lists.system)[kCaptionFontName];
+  bool havePreferred = false;
+  bool haveFallback = false;
+  for (const std::string& font : installedFonts) {
+    havePreferred = havePreferred || font == preferred;
+    haveFallback = haveFallback || font == fallback;
+    if (havePreferred && haveFallback) {
+      break;
+    }
+  }
+  return !havePreferred && haveFallback ? fallback : preferred;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vermio {
@@ -20,6 +21,30 @@ constexpr int kCaptionFontName = 78;
 using CaptionList = std::vector<std::string>;  // UTF-8
 
 const CaptionList& EnglishCaptions();
+const CaptionList& TraditionalChineseCaptions();
+const CaptionList& SimplifiedChineseCaptions();
+
+enum class CaptionLanguage { English, TraditionalChinese, SimplifiedChinese };
+
+// The caption language of a locale name such as "zh_TW.UTF-8": Taiwan, Hong
+// Kong and Macau read Traditional Chinese, mainland China and Singapore
+// Simplified Chinese, everything else English.
+CaptionLanguage LanguageOfLocale(std::string_view locale);
+
+const CaptionList& CaptionListOf(CaptionLanguage language);
+
+// The list whose captions are shown (always English) and the list of the
+// system's language, which only supplies the fallback font.
+struct CaptionLists {
+  const CaptionList* inUse;
+  const CaptionList* system;
+};
+CaptionLists ChooseCaptionLists(CaptionLanguage systemLanguage);
+
+// The interface font: the font of the list in use, unless it is not installed
+// and the system list's font is.
+std::string ChooseInterfaceFont(const CaptionLists& lists,
+                                const std::vector<std::string>& installedFonts);
 
 // The list that CaptionText reads; English unless the window chose another.
 // Passing nullptr leaves no list in use.

@@ -94,3 +94,56 @@ TEST(Captions, EnglishListAndOutOfRange) {
 
 }  // namespace
 }  // namespace vermio
+
+namespace vermio {
+namespace {
+
+TEST(Captions, ChineseListsMatchTheEnglishOneInShape) {
+  for (const CaptionList* list : {&TraditionalChineseCaptions(), &SimplifiedChineseCaptions()}) {
+    ASSERT_EQ(list->size(), EnglishCaptions().size());
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      EXPECT_FALSE((*list)[i].empty()) << i;
+    }
+    // The fire-click suffix keeps its leading blank, so "LB" + " Click" reads right.
+    EXPECT_EQ((*list)[3].front(), ' ');
+  }
+  EXPECT_EQ(TraditionalChineseCaptions()[78],
+            "\xE5\xBE\xAE\xE8\xBB\x9F\xE6\xAD\xA3\xE9\xBB\x91\xE9\xAB\x94");
+  EXPECT_EQ(SimplifiedChineseCaptions()[78], "\xE5\xAE\x8B\xE4\xBD\x93");
+}
+
+TEST(Captions, LanguageOfLocale) {
+  struct Case {
+    const char* locale;
+    CaptionLanguage language;
+  };
+  const Case cases[] = {
+      {"zh_TW.UTF-8", CaptionLanguage::TraditionalChinese},
+      {"zh_HK", CaptionLanguage::TraditionalChinese},
+      {"zh-TW", CaptionLanguage::TraditionalChinese},
+      {"zh_CN.UTF-8", CaptionLanguage::SimplifiedChinese},
+      {"zh_CN@pinyin", CaptionLanguage::SimplifiedChinese},
+      {"en_US.UTF-8", CaptionLanguage::English},
+      {"zh", CaptionLanguage::English},
+      {"C", CaptionLanguage::English},
+      {"", CaptionLanguage::English},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LanguageOfLocale(c.locale), c.language) << c.locale;
+  }
+}
+
+TEST(Captions, InterfaceFontFallsBackToTheSystemLanguagesFont) {
+  const std::string ming = TraditionalChineseCaptions()[78];
+  const CaptionLists chinese = ChooseCaptionLists(CaptionLanguage::TraditionalChinese);
+  EXPECT_EQ(chinese.inUse, &EnglishCaptions()) << "captions stay English";
+  EXPECT_EQ(ChooseInterfaceFont(chinese, {"DejaVu Sans", ming}), ming);
+  EXPECT_EQ(ChooseInterfaceFont(chinese, {"Arial", ming}), "Arial");
+  EXPECT_EQ(ChooseInterfaceFont(chinese, {"DejaVu Sans"}), "Arial");
+  const CaptionLists english = ChooseCaptionLists(CaptionLanguage::English);
+  EXPECT_EQ(english.system, &EnglishCaptions());
+  EXPECT_EQ(ChooseInterfaceFont(english, {}), "Arial");
+}
+
+}  // namespace
+}  // namespace vermio

@@ -1,0 +1,205 @@
+// A skin surface: one skin description bound to one image control on a host
+// window.
+//
+// The surface loads the images of its four looks and its named elements, keeps
+// a back buffer holding the surface as it must look now, and hands a copy of it
+// to the image control when something changed. Operations by element name turn
+// elements into check boxes, radio groups, colour swatches, spin boxes and
+// sliders and set their captions, styles, values and states; every operation
+// whose element is not found does nothing. The image control's mouse events run
+// the pointer state machine (hover, press, click, slider drags, window drags)
+// and completed clicks call the surface's click function.
+//
+// Everything runs on the GUI thread. The surface owns its images, elements,
+// buffer and leave-poll timer; it does not own the host window or the image
+// control, and after it is destroyed the control keeps showing the last picture.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QPoint>
+#include <QPointer>
+#include <QRegion>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "skin/skin_button.h"
+#include "skin/skin_colour.h"
+#include "skin/skin_image_control.h"
+
+class QTimer;
+
+namespace vermio {
+
+class TSkin;
+
+// Called for every completed activation of an element, after the surface was
+// presented. It may call any operation of any skin and open modal windows, but
+// must not destroy the skin that calls it.
+using TSkinClickEvent = std::function<void(TSkin& skin, TSkinButton& button)>;
+
+// Caption size, colour and style of one look as SetTextStyles takes them: a
+// negative colour keeps the element's current colour.
+struct TSkinTextLook {
+  std::int32_t Size = 10;
+  std::int64_t Color = -1;
+  std::int32_t Style = 0;
+};
+
+class TSkin {
+ public:
+  // Loads folder + fileName (a missing file gives an empty surface). Either
+  // window may be null: without them the surface loads and draws into its
+  // buffer but shows nothing and takes no pointer input. With an image control,
+  // the control shows the buffer, takes its size and is moved to (left, top).
+  // Throws SkinImageError when an image file exists but does not decode.
+  TSkin(const QString& folder, const QString& fileName, int left, int top, QWidget* hostForm,
+        SkinImageControl* image, TSkinClickEvent onClick);
+  ~TSkin();
+  TSkin(const TSkin&) = delete;
+  TSkin& operator=(const TSkin&) = delete;
+
+  // Font face every new surface draws its captions in (default "Arial").
+  static void SetDefaultFontFace(const QString& face);
+  static QString DefaultFontFace();
+
+  // --- Operations by element name -------------------------------------------
+
+  // The first element of that name (names compare exactly), or null.
+  TSkinButton* FindButton(const QString& name) const;
+
+  void MakeCheck(const QString& name, int group);
+  void MakeChecks(const QStringList& names, int group);
+  void MakeSwatch(const QString& name);
+  void SetFillColor(const QString& name, SkinColour colour);
+  // Splits the element into text, up and down parts and sets range and value.
+  // No repaint.
+  void MakeSpin(const QString& name, int min, int max, int value, bool showNumber,
+                const QString& text);
+  // Clamps the value to the spin's range; the caption becomes the number when
+  // the spin shows numbers, else text.
+  void SetSpinValue(const QString& name, int value, const QString& text);
+  // farEdge puts the thumb along the bottom (horizontal) or right (vertical)
+  // edge of the track. No repaint.
+  void MakeSlider(const QString& name, int min, int max, int value, bool reversed, bool thumbImage,
+                  bool farEdge);
+  void SetSliderValue(const QString& name, int value);
+  void SetCaption(const QString& name, const QString& text);
+  void SetEnabled(const QString& name, bool enabled);
+  void SetEnabledList(const QStringList& names, bool enabled);
+  // A hidden element is not drawn, so its area keeps what was drawn last.
+  void SetVisible(const QString& name, bool visible);
+  bool IsChecked(const QString& name) const;
+  // A radio element (group ≥ 0) is unchecked only by checking another member.
+  void SetChecked(const QString& name, bool checked);
+  void SetCheckedList(const QStringList& names, bool checked);
+  // The owner's look and style are mirrored over the linked element's area,
+  // with the linked element's caption. No repaint.
+  void LinkButton(const QString& ownerName, const QString& linkedName);
+  // textRect replaces the caption area only when its width and height are ≥ 1.
+  // disable = true disables the element. No repaint.
+  void SetTextStyle(const QString& name, const QString& text, int align, int size,
+                    std::int64_t colour, int style, bool disable, bool wordWrap,
+                    const SkinRect& textRect = {});
+  void SetTextStyles(const QString& name, const QString& text, int align,
+                     const TSkinTextLook& normal, const TSkinTextLook& over,
+                     const TSkinTextLook& down, bool disable, bool wordWrap,
+                     const SkinRect& textRect = {});
+
+  // --- Whole surface ---------------------------------------------------------
+
+  // Draws one element into the buffer and marks the buffer dirty; nothing for
+  // an invisible element.
+  void PaintButton(TSkinButton& button);
+  // When forced or dirty, the image control takes a copy of the buffer.
+  void Present(bool force);
+  void PaintAll();
+  // Resizes the host window to the image control and centres it in the given
+  // rectangle (when that has width and height > 0), then cuts the window to the
+  // mask: pixels equal to key are outside. Without a usable mask the window
+  // keeps its full rectangle; a mask with no inside pixel hides the window.
+  void ApplyWindowShape(int left, int top, int right, int bottom, SkinColour key);
+  void BringToFront();
+
+  // Replaces the font face captions are drawn in (repaint with PaintAll).
+  void SetFontFace(const QString& face);
+  const QString& FontFace() const { return fontFace_; }
+
+  // --- Pointer ---------------------------------------------------------------
+
+  // The image control's mouse handler (surface coordinates): reads the primary
+  // button and whether the host window is active, then runs ProcessPointer.
+  void HandleMouse(int x, int y);
+  // One pass of the pointer state machine.
+  void ProcessPointer(int x, int y, bool buttonDown, bool foreground);
+  // Clears every hover and press look and presents.
+  void ResetHover();
+
+  // Where the cursor is on the screen (default QCursor::pos()); window drags
+  // and the leave poll read it. Tests and tools may replace it.
+  void SetCursorReader(std::function<QPoint()> reader);
+  bool LeavePollActive() const;
+
+  // --- State -----------------------------------------------------------------
+
+  const std::vector<std::unique_ptr<TSkinButton>>& Buttons() const { return buttons_; }
+  const QImage& NormalImage() const { return normal_; }
+  const QImage& OverImage() const { return over_; }
+  const QImage& DownImage() const { return down_; }
+  const QImage& DisableImage() const { return disable_; }
+  const std::array<QImage, 4>& ArrowImages() const { return arrows_; }
+  const std::array<SkinColour, 4>& ArrowKeys() const { return arrowKeys_; }
+  const QImage& Buffer() const { return buffer_; }
+  const QString& MaskPath() const { return maskPath_; }
+  bool Dirty() const { return dirty_; }
+  TSkinButton* Captured() const { return captured_; }
+  bool Dragging() const { return dragging_; }
+  QWidget* HostForm() const { return hostForm_; }
+  SkinImageControl* Image() const { return image_; }
+  const TSkinClickEvent& OnClick() const { return onClick_; }
+
+ private:
+  SkinColour SampleBackground(const TSkinButton& button) const;
+  void Repaint(TSkinButton& button);
+  void SetSpinCaption(TSkinButton& button, int value, const QString& text);
+  void SetSliderPos(TSkinButton& button, int value);
+  void PlaceThumb(TSkinButton& button);
+  // The slider value under the pointer, or nothing for an empty range.
+  std::optional<int> SliderValueAt(const TSkinButton& button, int x, int y) const;
+  bool EvaluatePart(TSkinButton& button, TSkinPart& part, int x, int y, bool down, bool fg);
+  bool EvaluateButton(TSkinButton& button, int x, int y, bool down, bool fg);
+  void DragThumb(TSkinButton& button, int x, int y);
+  bool ProcessDrag(bool down, bool fg);
+  bool EvaluateAll(int x, int y, bool down, bool fg);
+  void DispatchClicks(int x, int y, bool down, bool fg);
+  bool DispatchOne(TSkinButton& button, int x, int y, bool down, bool fg);
+  bool StepSpin(TSkinButton& button);
+  void Activate(TSkinButton& button);
+  void SetLeavePoll(bool on);
+  void LeavePollTick();
+
+  QPointer<QWidget> hostForm_;
+  QPointer<SkinImageControl> image_;
+  TSkinClickEvent onClick_;
+  QString maskPath_;
+  QImage normal_, over_, down_, disable_;
+  std::array<QImage, 4> arrows_;
+  std::array<SkinColour, 4> arrowKeys_{};
+  std::vector<std::unique_ptr<TSkinButton>> buttons_;
+  QImage buffer_;
+  QString fontFace_;
+  bool dirty_ = false;
+  TSkinButton* captured_ = nullptr;
+  bool dragging_ = false;
+  QPoint dragLast_;
+  std::function<QPoint()> cursorReader_;
+  std::unique_ptr<QTimer> pollTimer_;
+};
+
+}  // namespace vermio

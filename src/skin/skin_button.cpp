@@ -1,0 +1,17 @@
+#include "skin/skin_button.h"
+
+#include <utility>
+
+namespace vermio {
+
+TSkinButton::TSkinButton(QString name, const SkinRect& rect)
+    : Name(std::move(name)), TextRect(rect) {
+  Main.Rect = rect;
+  SpinText.Rect = rect;
+  SpinUp.Rect = rect;
+  SpinDown.Rect = rect;
+  Thumb.Rect = rect;
+  Track.Rect = rect;
+}
+
+}  // namespace vermio

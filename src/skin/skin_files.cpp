@@ -1,0 +1,179 @@
+#include "skin/skin_files.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <algorithm>
+#include <limits>
+
+#include "model/file_io.h"
+#include "model/ini_file.h"
+#include "skin/skin_log.h"
+
+namespace vermio {
+
+Q_LOGGING_CATEGORY(lcSkin, "vermio.skin")
+
+SkinImageError::SkinImageError(QString file, QString decoderMessage)
+    : std::runtime_error((file + QStringLiteral(": ") + decoderMessage).toStdString()),
+      file_(std::move(file)),
+      decoderMessage_(std::move(decoderMessage)) {}
+
+namespace {
+
+bool IsScanSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// One "%d" field at pos: leading white space, optional sign, at least one
+// digit. Values outside the 32-bit range are refused.
+std::optional<std::int32_t> ScanInt(std::string_view text, std::size_t& pos) {
+  while (pos < text.size() && IsScanSpace(text[pos])) {
+    ++pos;
+  }
+  bool negative = false;
+  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+    negative = text[pos] == '-';
+    ++pos;
+  }
+  const std::size_t digitsStart = pos;
+  std::int64_t magnitude = 0;
+  while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
+    magnitude = magnitude * 10 + (text[pos] - '0');
+    if (magnitude > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1) {
+      return std::nullopt;
+    }
+    ++pos;
+  }
+  if (pos == digitsStart) {
+    return std::nullopt;
+  }
+  const std::int64_t value = negative ? -magnitude : magnitude;
+  if (value > std::numeric_limits<std::int32_t>::max()) {
+    return std::nullopt;
+  }
+  return static_cast<std::int32_t>(value);
+}
+
+bool ScanComma(std::string_view text, std::size_t& pos) {
+  if (pos < text.size() && text[pos] == ',') {
+    ++pos;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<ElementLine> ParseElementLine(std::string_view value) {
+  // The scan stops at a NUL as it would in a C string.
+  value = value.substr(0, value.find('\0'));
+  const std::size_t comma = value.find(',');
+  if (comma == 0 || comma == std::string_view::npos || comma > kMaxElementNameLength) {
+    return std::nullopt;
+  }
+  std::size_t pos = comma + 1;
+  std::array<std::int32_t, 4> n{};
+  for (std::size_t i = 0; i < n.size(); ++i) {
+    if (i > 0 && !ScanComma(value, pos)) {
+      return std::nullopt;
+    }
+    const auto number = ScanInt(value, pos);
+    if (!number) {
+      return std::nullopt;
+    }
+    n[i] = *number;
+  }
+  const auto [left, top, width, height] = n;
+  const std::int64_t right = std::int64_t{left} + width;
+  const std::int64_t bottom = std::int64_t{top} + height;
+  if (width <= 0 || height <= 0 || right > std::numeric_limits<std::int32_t>::max() ||
+      bottom > std::numeric_limits<std::int32_t>::max()) {
+    return std::nullopt;
+  }
+  return ElementLine{std::string(value.substr(0, comma)),
+                     SkinRect{left, top, static_cast<int>(right), static_cast<int>(bottom)}};
+}
+
+std::vector<ElementLine> ReadElementLines(std::string_view iniText) {
+  const IniFile ini(iniText);
+  std::vector<ElementLine> lines;
+  for (const std::string& key : ini.Keys("BUTTONPOS")) {
+    const std::string value = ini.Value("BUTTONPOS", key).value_or(std::string());
+    if (auto line = ParseElementLine(value)) {
+      lines.push_back(std::move(*line));
+    } else {
+      qCDebug(lcSkin) << "element line ignored:" << QString::fromStdString(key) << "="
+                      << QString::fromStdString(value);
+    }
+  }
+  return lines;
+}
+
+QImage LoadSkinImage(const QString& path) {
+  const QFileInfo info(path);
+  if (path.isEmpty() || !info.isFile()) {
+    return QImage();
+  }
+  const QString suffix = info.fileName().mid(info.fileName().lastIndexOf(QLatin1Char('.')));
+  const bool jpeg = info.fileName().contains(QLatin1Char('.')) &&
+                    (suffix == QLatin1String(".jpg") || suffix == QLatin1String(".jpeg"));
+  QImageReader reader(path, jpeg ? QByteArrayLiteral("jpeg") : QByteArrayLiteral("bmp"));
+  // The extension alone decides the decoder; the content is not sniffed.
+  reader.setAutoDetectImageFormat(false);
+  QImage image;
+  if (!reader.read(&image)) {
+    throw SkinImageError(path, reader.errorString());
+  }
+  if (image.width() == 0 || image.height() == 0) {
+    return QImage();
+  }
+  return image.convertToFormat(QImage::Format_RGB32);
+}
+
+SkinColour ArrowKeyColour(const QImage& image, int index) {
+  if (image.isNull()) {
+    return 0;
+  }
+  const int w = image.width();
+  const int h = image.height();
+  static constexpr int kSamples = 4;
+  const std::array<QPoint, kSamples> samples = {QPoint(0, h / 2), QPoint(w - 1, h / 2),
+                                                QPoint(w / 2, 0), QPoint(w / 2, h - 1)};
+  if (index < 0 || index >= kSamples) {
+    return 0;
+  }
+  return FromQColor(QColor(image.pixel(samples[static_cast<std::size_t>(index)])));
+}
+
+SkinDescription LoadSkinDescription(const QString& folder, const QString& fileName) {
+  SkinDescription d;
+  const QString path = folder + fileName;
+  const std::string text = ReadFileText(path.toStdString()).value_or(std::string());
+  if (text.empty()) {
+    qCDebug(lcSkin) << "skin description missing or empty:" << path;
+  }
+  const IniFile ini(text);
+  const auto screen = [&](const char* key) {
+    return QString::fromStdString(ini.Value("SCREEN", key).value_or(std::string()));
+  };
+  const QString mask = screen("Mask");
+  if (!mask.isEmpty()) {
+    d.MaskPath = folder + mask;
+  }
+  const auto image = [&](const char* key) {
+    const QString name = screen(key);
+    return name.isEmpty() ? QImage() : LoadSkinImage(folder + name);
+  };
+  d.Normal = image("Normal");
+  d.Over = image("Over");
+  d.Down = image("Down");
+  d.Disable = image("Disable");
+  for (std::size_t i = 0; i < d.Arrows.size(); ++i) {
+    d.Arrows[i] = LoadSkinImage(folder + QString::fromLatin1(kArrowFileNames[i]));
+    d.ArrowKeys[i] = ArrowKeyColour(d.Arrows[i], static_cast<int>(i));
+  }
+  d.Elements = ReadElementLines(text);
+  return d;
+}
+
+}  // namespace vermio

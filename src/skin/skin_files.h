@@ -1,0 +1,99 @@
+// Reading a skin from its folder: the description file (images of the four
+// looks, the mask, the element lines), the image files, the shared slider
+// thumbs and the mask bitmap that shapes a window.
+#pragma once
+
+#include <QImage>
+#include <QRegion>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "skin/skin_button.h"
+#include "skin/skin_colour.h"
+
+namespace vermio {
+
+// An image file that exists but cannot be decoded by the decoder its name
+// selects. Raised out of the skin's construction to whoever creates the skin.
+class SkinImageError : public std::runtime_error {
+ public:
+  SkinImageError(QString file, QString decoderMessage);
+
+  const QString& File() const { return file_; }
+  const QString& DecoderMessage() const { return decoderMessage_; }
+
+ private:
+  QString file_;
+  QString decoderMessage_;
+};
+
+// Names longer than this make the element line invalid.
+constexpr std::size_t kMaxElementNameLength = 259;
+
+// One valid element line: "name,left,top,width,height[,anything]".
+struct ElementLine {
+  std::string Name;
+  SkinRect Rect;
+};
+
+// Reads one value of the element section the way the scan pattern
+// "%[^,],%d,%d,%d,%d" does: the name is every character before the first
+// comma (blanks included), each number may have leading white space and a
+// sign, the separators are single commas, and text after the height is
+// ignored. Nothing when a field is missing, the name is empty or too long,
+// width or height is ≤ 0, or a number or the rectangle leaves the 32-bit range.
+[[nodiscard]] std::optional<ElementLine> ParseElementLine(std::string_view value);
+
+// Decodes one image file by its extension: exactly ".jpg" or ".jpeg" through
+// the JPEG reader, any other name as a Windows bitmap, converted to 24-bit
+// colour (QImage::Format_RGB32). A missing file, an empty path and a picture of
+// zero size give a null image. Throws SkinImageError when the file exists but
+// does not decode.
+[[nodiscard]] QImage LoadSkinImage(const QString& path);
+
+// The four slider thumbs shared by every skin, in the order up, down, left,
+// right, and the colour each leaves undrawn.
+inline constexpr std::array<const char*, 4> kArrowFileNames = {
+    "scroll_arrow_up.bmp", "scroll_arrow_down.bmp", "scroll_arrow_left.bmp",
+    "scroll_arrow_right.bmp"};
+
+// The transparent colour of arrow image index (kArrowUp ...), taken from its
+// sample pixel; 0 for a null image.
+[[nodiscard]] SkinColour ArrowKeyColour(const QImage& image, int index);
+
+// Everything a skin reads from its folder.
+struct SkinDescription {
+  QString MaskPath;  // folder + [SCREEN] Mask, empty when the key is absent or empty
+  QImage Normal, Over, Down, Disable;
+  std::array<QImage, 4> Arrows;
+  std::array<SkinColour, 4> ArrowKeys{};
+  std::vector<ElementLine> Elements;  // valid element lines in file order
+};
+
+// Parses the element section of description text, in file order.
+[[nodiscard]] std::vector<ElementLine> ReadElementLines(std::string_view iniText);
+
+// Reads folder + fileName (plain concatenation, as every name in the file is
+// joined to the folder). A missing file reads as an empty one. Throws
+// SkinImageError for an image that exists and does not decode.
+[[nodiscard]] SkinDescription LoadSkinDescription(const QString& folder, const QString& fileName);
+
+// The window shape of a mask bitmap: every maximal run of pixels in a row that
+// differ from key becomes a one-pixel-high rectangle; the region is their
+// union, within 0, 0, width, height. Pixels are read at the bitmap's own depth:
+// 1, 4 and 8 bits through the palette, 16 bits against the key in 5-6-5 form,
+// 24 bits, and 32 bits with the top byte ignored. Nothing when the bytes are not
+// an uncompressed bitmap of one of those depths or the pixel data is cut short;
+// an empty region when no pixel lies inside.
+[[nodiscard]] std::optional<QRegion> BuildMaskRegionFromBytes(std::span<const std::uint8_t> bytes,
+                                                              SkinColour key);
+[[nodiscard]] std::optional<QRegion> BuildMaskRegion(const QString& path, SkinColour key);
+
+}  // namespace vermio

@@ -1,0 +1,223 @@
+#include "skin/skin_painter.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+#include <cstring>
+
+#include "skin/skin.h"
+
+namespace vermio {
+
+namespace {
+
+// Caption rectangles are inset this far from the side they are aligned to.
+constexpr int kCaptionInset = 4;
+// Pixels at least this bright in all three channels take a swatch's colour.
+constexpr int kSwatchWhite = 250;
+
+QRgb ToRgb(SkinColour c) {
+  return qRgb(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+              static_cast<int>((c >> 16) & 0xFF));
+}
+
+QFont CaptionFont(const QString& face, const TSkinTextStyle& style) {
+  QFont font(face);
+  if (style.Size > 0) {
+    font.setPointSize(style.Size);
+  }
+  font.setBold((style.Style & kSkinStyleBold) != 0);
+  font.setItalic((style.Style & kSkinStyleItalic) != 0);
+  font.setUnderline((style.Style & kSkinStyleUnderline) != 0);
+  font.setStrikeOut((style.Style & kSkinStyleStrikeOut) != 0);
+  return font;
+}
+
+Qt::Alignment HorizontalAlignment(int align) {
+  return align < 0 ? Qt::AlignLeft : (align > 0 ? Qt::AlignRight : Qt::AlignHCenter);
+}
+
+}  // namespace
+
+SkinPainter::SkinPainter(const TSkin& skin, QImage& buffer) : skin_(skin), buffer_(buffer) {}
+
+const TSkinTextStyle& SkinPainter::CurrentStyle(const TSkinButton& b) {
+  if (b.Checked) {
+    return b.DownStyle;
+  }
+  if (b.Enabled && b.Main.Hover) {
+    return b.Main.Pressed ? b.DownStyle : b.OverStyle;
+  }
+  return b.NormalStyle;
+}
+
+const QImage& SkinPainter::LookImage(const TSkinButton& b, const TSkinPart& part) const {
+  if (b.Checked) {
+    return skin_.DownImage();
+  }
+  if (!b.Enabled) {
+    return skin_.DisableImage();
+  }
+  if (!part.Hover) {
+    return skin_.NormalImage();
+  }
+  return part.Pressed ? skin_.DownImage() : skin_.OverImage();
+}
+
+void SkinPainter::PaintButton(const TSkinButton& b) {
+  if (!b.Visible || buffer_.isNull()) {
+    return;
+  }
+  switch (b.Kind) {
+    case sbkSpin:
+      CopyRect(skin_.NormalImage(), b.SpinText.Rect);
+      CopyRect(LookImage(b, b.SpinUp), b.SpinUp.Rect);
+      CopyRect(LookImage(b, b.SpinDown), b.SpinDown.Rect);
+      break;
+    case sbkSlider:
+      PaintSlider(b);
+      break;
+    default:
+      CopyRect(LookImage(b, b.Main), b.Main.Rect);
+      break;
+  }
+  if (b.Kind == sbkSpin) {
+    DrawCaption(b.Caption, b.SpinText.Rect, kSkinAlignCentre, false, true, CurrentStyle(b));
+  } else {
+    DrawCaption(b.Caption, b.TextRect, b.Align, b.WordWrap, false, CurrentStyle(b));
+  }
+  if (b.Kind == sbkSwatch) {
+    FillSwatch(b);
+  }
+  if (!b.LinkRect.Empty()) {
+    PaintLink(b);
+  }
+}
+
+QRect SkinPainter::Clip(const SkinRect& rect, const QImage& other) const {
+  const int left = std::max(rect.Left, 0);
+  const int top = std::max(rect.Top, 0);
+  const int right = std::min({rect.Right, buffer_.width(), other.width()});
+  const int bottom = std::min({rect.Bottom, buffer_.height(), other.height()});
+  if (right <= left || bottom <= top) {
+    return QRect();
+  }
+  return QRect(left, top, right - left, bottom - top);
+}
+
+void SkinPainter::CopyRect(const QImage& source, const SkinRect& rect) {
+  if (source.isNull()) {
+    return;
+  }
+  const QRect r = Clip(rect, source);
+  if (r.isEmpty()) {
+    return;
+  }
+  const std::size_t bytes = static_cast<std::size_t>(r.width()) * sizeof(QRgb);
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    std::memcpy(buffer_.scanLine(y) + r.left() * sizeof(QRgb),
+                source.constScanLine(y) + r.left() * sizeof(QRgb), bytes);
+  }
+}
+
+void SkinPainter::PaintSlider(const TSkinButton& b) {
+  const SkinRect& track = b.Track.Rect;
+  CopyRect(skin_.NormalImage(), track);
+  const SkinRect& thumb = b.Thumb.Rect;
+  SkinRect fill = track;
+  if (b.Vertical) {
+    fill.Bottom = b.ThumbImage ? thumb.Top + thumb.Height() / 2 : b.ThumbPos.y();
+  } else {
+    fill.Right = b.ThumbImage ? thumb.Left + thumb.Width() / 2 : b.ThumbPos.x();
+  }
+  CopyRect(skin_.DownImage(), fill);
+  PaintThumb(b);
+}
+
+void SkinPainter::PaintThumb(const TSkinButton& b) {
+  if (!b.ThumbImage || b.ArrowIndex < 0 || b.ArrowIndex > kArrowRight) {
+    return;
+  }
+  const auto index = static_cast<std::size_t>(b.ArrowIndex);
+  const QImage& arrow = skin_.ArrowImages()[index];
+  const SkinRect& thumb = b.Thumb.Rect;
+  if (arrow.isNull() || thumb.Empty()) {
+    return;
+  }
+  const QRgb key = ToRgb(skin_.ArrowKeys()[index]);
+  const int left = std::max(thumb.Left, 0);
+  const int top = std::max(thumb.Top, 0);
+  const int right = std::min({thumb.Right, buffer_.width(), thumb.Left + arrow.width()});
+  const int bottom = std::min({thumb.Bottom, buffer_.height(), thumb.Top + arrow.height()});
+  for (int y = top; y < bottom; ++y) {
+    const auto* from = reinterpret_cast<const QRgb*>(arrow.constScanLine(y - thumb.Top));
+    auto* to = reinterpret_cast<QRgb*>(buffer_.scanLine(y));
+    for (int x = left; x < right; ++x) {
+      const QRgb pixel = from[x - thumb.Left];
+      if ((pixel & 0xFFFFFF) != (key & 0xFFFFFF)) {
+        to[x] = pixel;
+      }
+    }
+  }
+}
+
+void SkinPainter::FillSwatch(const TSkinButton& b) {
+  const QRect r = Clip(b.Main.Rect, buffer_);
+  const QRgb fill = ToRgb(b.FillColor);
+  for (int y = r.top(); y <= r.bottom() && !r.isEmpty(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(buffer_.scanLine(y));
+    for (int x = r.left(); x <= r.right(); ++x) {
+      const QRgb p = row[x];
+      if (qRed(p) >= kSwatchWhite && qGreen(p) >= kSwatchWhite && qBlue(p) >= kSwatchWhite) {
+        row[x] = fill;
+      }
+    }
+  }
+}
+
+void SkinPainter::PaintLink(const TSkinButton& b) {
+  const QImage* look = &skin_.OverImage();
+  if (b.Checked) {
+    look = &skin_.DownImage();
+  } else if (!b.Enabled || !b.Main.Hover) {
+    look = &skin_.NormalImage();
+  } else if (b.Main.Pressed) {
+    look = &skin_.DownImage();
+  }
+  CopyRect(*look, b.LinkRect);
+  if (const TSkinButton* linked = skin_.FindButton(b.LinkName)) {
+    DrawCaption(linked->Caption, linked->TextRect, linked->Align, linked->WordWrap, false,
+                CurrentStyle(b));
+  }
+}
+
+void SkinPainter::DrawCaption(const QString& text, const SkinRect& area, int align, bool wordWrap,
+                              bool spin, const TSkinTextStyle& style) {
+  if (text.isEmpty()) {
+    return;
+  }
+  QRect r = area.ToQRect();
+  if (!spin && align < 0) {
+    r.setLeft(r.left() + kCaptionInset);
+  } else if (!spin && align > 0) {
+    r.setRight(r.right() - kCaptionInset);
+  }
+  QPainter painter(&buffer_);
+  painter.setFont(CaptionFont(skin_.FontFace(), style));
+  painter.setPen(ToQColor(style.Color));
+  const QFontMetrics metrics = painter.fontMetrics();
+  const Qt::Alignment h = spin ? Qt::AlignHCenter : HorizontalAlignment(align);
+  if (spin || !wordWrap) {
+    const QString shown = metrics.elidedText(text, Qt::ElideRight, std::max(r.width(), 0));
+    painter.drawText(
+        r, static_cast<int>(h | Qt::AlignVCenter) | Qt::TextSingleLine | Qt::TextDontClip, shown);
+    return;
+  }
+  const int flags = static_cast<int>(h | Qt::AlignTop) | Qt::TextWordWrap | Qt::TextDontClip;
+  const QRect block = metrics.boundingRect(r, flags, text);
+  r.setTop(r.top() + (r.height() - block.height()) / 2);
+  painter.drawText(r, flags, text);
+}
+
+}  // namespace vermio

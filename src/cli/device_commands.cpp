@@ -38,21 +38,15 @@ struct DeviceSession {
 std::unique_ptr<DeviceSession> OpenSession(const Context& context) {
   auto session = std::make_unique<DeviceSession>();
   const Options& options = context.options;
-  if (options.simulate) {
-    SimOptions sim;
-    sim.vid = static_cast<std::uint16_t>(context.settings.vid);
-    sim.pid = static_cast<std::uint16_t>(context.settings.pid);
-    sim.memoryFile = options.simMemoryFile;
-    sim.commandLogFile = options.simLogFile;
-    sim.latency = options.simLatency;
-    const auto faults = ParseSimFaults(options.simFaults);
-    if (!faults) {
-      std::fprintf(stderr, "vermio-mousectl: cannot read the fault list '%s'\n",
-                   options.simFaults.c_str());
+  if (options.sim.simulate) {
+    std::string error;
+    std::optional<SimOptions> sim =
+        MakeSimOptions(options.sim, context.settings.vid, context.settings.pid, error);
+    if (!sim) {
+      std::fprintf(stderr, "vermio-mousectl: %s\n", error.c_str());
       return nullptr;
     }
-    sim.faults = *faults;
-    session->controller = std::make_unique<SimMouse>(std::move(sim));
+    session->controller = std::make_unique<SimMouse>(std::move(*sim));
   } else {
     LinuxHidOptions hid;
     hid.watchUdev = false;

@@ -35,48 +35,26 @@ constexpr const char* kUsage =
     "\n"
     "Options:\n"
     "  --home DIR              keep config.ini and config/ in DIR and read the data files from it\n"
-    "  --simulate[=MEMFILE]    talk to a simulated mouse; MEMFILE keeps its memory between runs\n"
-    "  --sim-log=FILE          write each command the simulated mouse receives to FILE\n"
-    "  --sim-latency-us=N      delay each reply of the simulated mouse by N microseconds\n"
-    "  --sim-fault=KIND:N,...  inject faults at command N: noack, unplug, short, stray-status,\n"
-    "                          bad-size, bad-id\n"
     "  -v                      print debug messages on stderr\n"
     "  --help                  print this help\n"
     "  --version               print the version\n";
 
-// The value of "--name=value" when arg has that form.
-std::optional<std::string_view> OptionValue(std::string_view arg, std::string_view name) {
-  if (arg.size() > name.size() && arg.substr(0, name.size()) == name && arg[name.size()] == '=') {
-    return arg.substr(name.size() + 1);
-  }
-  return std::nullopt;
-}
-
-bool ParseLatency(std::string_view text, std::chrono::microseconds& latency) {
-  if (text.empty() || text.size() > 9) {
-    return false;
-  }
-  long value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') {
-      return false;
-    }
-    value = value * 10 + (c - '0');
-  }
-  latency = std::chrono::microseconds(value);
-  return true;
+void PrintUsage(std::FILE* to) {
+  std::fputs(kUsage, to);
+  std::fputs(kSimOptionsHelp, to);
 }
 
 // Parses the command line; returns nothing after printing a usage error.
 std::optional<Options> ParseOptions(int argc, char** argv, bool& done) {
   Options options;
+  std::string error;
   done = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (!options.command.empty()) {
       options.arguments.emplace_back(arg);
     } else if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
+      PrintUsage(stdout);
       done = true;
       return options;
     } else if (arg == "--version") {
@@ -91,22 +69,14 @@ std::optional<Options> ParseOptions(int argc, char** argv, bool& done) {
         return std::nullopt;
       }
       options.home = argv[++i];
-    } else if (const auto home = OptionValue(arg, "--home")) {
-      options.home = std::string(*home);
-    } else if (arg == "--simulate") {
-      options.simulate = true;
-    } else if (const auto memory = OptionValue(arg, "--simulate")) {
-      options.simulate = true;
-      options.simMemoryFile = std::string(*memory);
-    } else if (const auto log = OptionValue(arg, "--sim-log")) {
-      options.simLogFile = std::string(*log);
-    } else if (const auto latency = OptionValue(arg, "--sim-latency-us")) {
-      if (!ParseLatency(*latency, options.simLatency)) {
-        std::fprintf(stderr, "vermio-mousectl: --sim-latency-us takes a number of microseconds\n");
+    } else if (arg.rfind("--home=", 0) == 0) {
+      options.home = std::string(arg.substr(7));
+    } else if (const SimOptionParse sim = ParseSimOption(arg, options.sim, error);
+               sim != SimOptionParse::NotMine) {
+      if (sim == SimOptionParse::Invalid) {
+        std::fprintf(stderr, "vermio-mousectl: %s\n", error.c_str());
         return std::nullopt;
       }
-    } else if (const auto faults = OptionValue(arg, "--sim-fault")) {
-      options.simFaults = std::string(*faults);
     } else if (!arg.empty() && arg.front() == '-') {
       std::fprintf(stderr, "vermio-mousectl: unknown option %s\n", argv[i]);
       return std::nullopt;
@@ -194,7 +164,7 @@ int RunMouseCtl(int argc, char** argv) {
     return kExitOk;
   }
   if (!options) {
-    std::fputs(kUsage, stderr);
+    PrintUsage(stderr);
     return kExitUsage;
   }
   if (options->verbose) {
@@ -218,7 +188,7 @@ int RunMouseCtl(int argc, char** argv) {
     return command.run(*context);
   }
   std::fprintf(stderr, "vermio-mousectl: unknown command %s\n", options->command.c_str());
-  std::fputs(kUsage, stderr);
+  PrintUsage(stderr);
   return kExitUsage;
 }
 

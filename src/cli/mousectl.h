@@ -10,6 +10,7 @@
 
 #include "model/settings.h"
 #include "platform/home/home_folders.h"
+#include "sim/sim_command_line.h"
 
 namespace vermio {
 
@@ -21,12 +22,7 @@ constexpr int kExitUsage = 2;    // bad command line or settings
 struct Options {
   std::optional<std::string> home;
   bool verbose = false;
-  // --simulate[=MEMFILE]: talk to the simulated mouse instead of the hardware.
-  bool simulate = false;
-  std::string simMemoryFile;
-  std::string simLogFile;
-  std::chrono::microseconds simLatency{0};
-  std::string simFaults;
+  SimCommandLine sim;
   std::string command;
   std::vector<std::string> arguments;
 };

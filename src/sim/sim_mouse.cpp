@@ -14,7 +14,6 @@ namespace vermio {
 
 namespace {
 
-
 struct FaultName {
   std::string_view name;
   SimFaultKind kind;
@@ -86,6 +85,11 @@ SimMouse::SimMouse(SimOptions options) : options_(std::move(options)) {
     }
   }
   CreateDevices();
+  if (options_.startUnplugged) {
+    for (const auto& device : devices_) {
+      device->SetPluggedIn(false);
+    }
+  }
 }
 
 SimMouse::~SimMouse() {
@@ -300,6 +304,10 @@ void SimMouse::Plug() {
   for (const auto& device : devices_) {
     Queue({Event::Kind::Arrival, device, 0, {}, {}});
   }
+}
+
+bool SimMouse::PluggedIn() const {
+  return !devices_.empty() && devices_.back()->IsPluggedIn();
 }
 
 void SimMouse::SendStatusReport() {

@@ -54,6 +54,8 @@ struct SimOptions {
   std::filesystem::path commandLogFile;
   std::chrono::microseconds latency{0};
   std::vector<SimFault> faults;
+  // Start with the mouse pulled out; Plug() brings it in.
+  bool startUnplugged = false;
 };
 
 class SimMouse final : public HidController {
@@ -81,6 +83,9 @@ class SimMouse final : public HidController {
   // makes new interfaces and announces them.
   void Unplug();
   void Plug();
+  // Whether the interfaces are present (or about to go, when an unplug is
+  // still queued).
+  bool PluggedIn() const;
   // Sends an unasked status report on the configuration interface.
   void SendStatusReport();
   // Queues an input report of any id and content on the configuration

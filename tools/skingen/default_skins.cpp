@@ -1,0 +1,42 @@
+#include "skin_set_parts.h"
+
+namespace vermio::skingen {
+
+std::vector<SkinDescription> DefaultSkins() {
+  std::vector<SkinDescription> skins;
+  skins.push_back(FrameSkin());
+  skins.push_back(ButtonPageSkin());
+  skins.push_back(SensitivityPageSkin());
+  skins.push_back(MacroPageSkin());
+  skins.push_back(LightingPageSkin());
+  skins.push_back(HelpPageSkin());
+  skins.push_back(MessageSkin(
+      QStringLiteral("skin_reset_warn.ini"), QStringLiteral("reset_warn"),
+      QStringLiteral("RESET PROFILE"), QStringLiteral("Reset this profile to its default settings?"),
+      QStringLiteral("Buttons, DPI stages, lighting and pointer settings go back to their "
+                     "defaults and are written to the mouse."),
+      QStringLiteral("RESET"), QStringLiteral("CANCEL")));
+  skins.push_back(MessageSkin(
+      QStringLiteral("skin_click_warn.ini"), QStringLiteral("click_warn"),
+      QStringLiteral("LEFT CLICK"), QStringLiteral("This button holds the only Left Click."),
+      QStringLiteral("Give Left Click to another button first, then change this one."),
+      QStringLiteral("OK"), QString()));
+  skins.push_back(MessageSkin(
+      QStringLiteral("skin_macro_set_warn.ini"), QStringLiteral("macro_set_warn"),
+      QStringLiteral("RECORD MACRO"), QStringLiteral("Select a macro before recording."),
+      QStringLiteral("Create one with New or pick one from the list, then press Record."),
+      QStringLiteral("OK"), QString()));
+  skins.push_back(MessageSkin(
+      QStringLiteral("skin_delete_macro_warn.ini"), QStringLiteral("delete_macro_warn"),
+      QStringLiteral("DELETE MACRO"), QStringLiteral("Delete the selected macro?"),
+      QStringLiteral("Buttons that play it keep their copy until they are reassigned."),
+      QStringLiteral("DELETE"), QStringLiteral("CANCEL")));
+  skins.push_back(ProfileEditSkin());
+  skins.push_back(ShortcutSkin());
+  skins.push_back(FireClickSkin());
+  skins.push_back(FireKeySkin());
+  skins.push_back(MacroPopupSkin());
+  return skins;
+}
+
+}  // namespace vermio::skingen

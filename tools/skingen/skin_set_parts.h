@@ -1,0 +1,36 @@
+// Builders of the individual skins of the default set.
+#pragma once
+
+#include <QPainterPath>
+
+#include "skin_description.h"
+
+namespace vermio::skingen {
+
+// All page images share this size; the frame's "Page position" has it.
+inline constexpr QSize kPageSize{900, 470};
+
+SkinDescription FrameSkin();
+SkinDescription ButtonPageSkin();
+SkinDescription SensitivityPageSkin();
+SkinDescription MacroPageSkin();
+SkinDescription LightingPageSkin();
+SkinDescription HelpPageSkin();
+
+SkinDescription MacroPopupSkin();
+SkinDescription ShortcutSkin();
+SkinDescription FireClickSkin();
+SkinDescription FireKeySkin();
+SkinDescription ProfileEditSkin();
+
+// Message dialogs: a title, a message and a smaller note drawn into the
+// images; an OK button and, when cancelLabel is not empty, a cancel button.
+SkinDescription MessageSkin(const QString& file, const QString& stem, const QString& title,
+                            const QString& message, const QString& note, const QString& okLabel,
+                            const QString& cancelLabel);
+
+// A slider with its tick marks, drawn into the background; ticks are placed
+// where the program puts the thumb for each value.
+void DrawTicks(QPainter& p, const QRect& slider, int steps);
+
+}  // namespace vermio::skingen

@@ -1,0 +1,147 @@
+// vermio-skinview SKIN.ini OUT.png [--look normal|over|down|disable] [--home DIR]
+//                 [--frame FRAME.ini] [--check NAME]... [--names]
+//
+// Loads a skin with the program's own skin engine, puts every element into the
+// chosen look, draws them and writes the surface to a PNG.
+//   --home DIR     the skin folder is DIR/skins/ and SKIN.ini a file in it;
+//                  otherwise SKIN.ini is a path and its folder is the skin folder
+//   --frame F.ini  draw the skin inside that frame skin, at its "Page position"
+//   --check NAME   show that element checked (in the skin and in the frame)
+//   --names        caption every element with its name, to review placement
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <cstdio>
+#include <memory>
+
+#include "skin/skin.h"
+#include "skin/skin_files.h"
+
+namespace {
+
+using vermio::TSkin;
+
+struct Options {
+  QString skin, out, look = QStringLiteral("normal"), home, frame;
+  QStringList checked;
+  bool names = false;
+};
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: vermio-skinview SKIN.ini OUT.png [--look normal|over|down|disable] "
+               "[--home DIR] [--frame FRAME.ini] [--check NAME]... [--names]\n");
+  return 2;
+}
+
+bool Parse(const QStringList& args, Options& o) {
+  QStringList positional;
+  for (int i = 1; i < args.size(); ++i) {
+    const QString& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (a == QLatin1String("--names")) {
+      o.names = true;
+    } else if (a == QLatin1String("--look") && hasValue) {
+      o.look = args[++i];
+    } else if (a == QLatin1String("--home") && hasValue) {
+      o.home = args[++i];
+    } else if (a == QLatin1String("--frame") && hasValue) {
+      o.frame = args[++i];
+    } else if (a == QLatin1String("--check") && hasValue) {
+      o.checked << args[++i];
+    } else if (a.startsWith(QLatin1String("--"))) {
+      return false;
+    } else {
+      positional << a;
+    }
+  }
+  static const QStringList looks = {"normal", "over", "down", "disable"};
+  if (positional.size() != 2 || !looks.contains(o.look)) return false;
+  o.skin = positional[0];
+  o.out = positional[1];
+  return true;
+}
+
+// Folder (with its trailing separator, as the engine joins by concatenation)
+// and file name of a skin argument.
+std::pair<QString, QString> Locate(const Options& o, const QString& skin) {
+  if (!o.home.isEmpty()) return {QDir(o.home).filePath(QStringLiteral("skins")) + '/', skin};
+  const QFileInfo info(skin);
+  return {info.absolutePath() + '/', info.fileName()};
+}
+
+// Every element in the look: hover for "over", hover and press for "down",
+// disabled for "disable"; then checks, names and one full repaint.
+void PrepareElements(TSkin& skin, const Options& o, bool applyLook) {
+  for (const auto& b : skin.Buttons()) {
+    if (applyLook && o.look != QLatin1String("normal")) {
+      const bool down = o.look == QLatin1String("down");
+      for (vermio::TSkinPart* part : {&b->Main, &b->SpinUp, &b->SpinDown}) {
+        part->Hover = o.look != QLatin1String("disable");
+        part->Pressed = down;
+      }
+      if (o.look == QLatin1String("disable")) b->Enabled = false;
+    }
+    if (o.names) b->Caption = b->Name;
+  }
+  for (const QString& name : o.checked) skin.SetChecked(name, true);
+  skin.PaintAll();
+}
+
+std::unique_ptr<TSkin> Load(const Options& o, const QString& file, QWidget& host) {
+  const auto [folder, name] = Locate(o, file);
+  if (!QFileInfo::exists(folder + name)) {
+    std::fprintf(stderr, "vermio-skinview: no skin file %s\n", qPrintable(folder + name));
+    return nullptr;
+  }
+  auto skin = std::make_unique<TSkin>(folder, name, 0, 0, &host, nullptr, nullptr);
+  if (skin->NormalImage().isNull()) {
+    std::fprintf(stderr, "vermio-skinview: %s has no Normal image\n", qPrintable(name));
+    return nullptr;
+  }
+  return skin;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  Options o;
+  if (!Parse(app.arguments(), o)) return Usage();
+
+  QWidget host;
+  QImage picture;
+  try {
+    const std::unique_ptr<TSkin> skin = Load(o, o.skin, host);
+    if (!skin) return 1;
+    PrepareElements(*skin, o, true);
+    picture = skin->Buffer().convertToFormat(QImage::Format_RGB32);
+    if (!o.frame.isEmpty()) {
+      const std::unique_ptr<TSkin> frame = Load(o, o.frame, host);
+      if (!frame) return 1;
+      const vermio::TSkinButton* origin = frame->FindButton(QStringLiteral("Page position"));
+      if (!origin) {
+        std::fprintf(stderr, "vermio-skinview: the frame has no \"Page position\"\n");
+        return 1;
+      }
+      frame->SetVisible(QStringLiteral("Page position"), false);
+      PrepareElements(*frame, o, false);
+      QImage window = frame->Buffer().convertToFormat(QImage::Format_RGB32);
+      QPainter p(&window);
+      p.drawImage(QPoint(origin->Main.Rect.Left, origin->Main.Rect.Top), picture);
+      p.end();
+      picture = window;
+    }
+  } catch (const vermio::SkinImageError& e) {
+    std::fprintf(stderr, "vermio-skinview: %s: %s\n", qPrintable(e.File()),
+                 qPrintable(e.DecoderMessage()));
+    return 1;
+  }
+  if (!picture.save(o.out, "PNG")) {
+    std::fprintf(stderr, "vermio-skinview: cannot write %s\n", qPrintable(o.out));
+    return 1;
+  }
+  return 0;
+}

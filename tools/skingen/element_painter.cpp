@@ -50,7 +50,7 @@ Surface SegmentSurface(Look look) {
 // Marks (box, circle, lamp) of check boxes, radios and indicators.
 Surface MarkSurface(Look look) {
   switch (look) {
-    case Look::Normal: return {kField, kFieldEdge, kText};
+    case Look::Normal: return {kField, kMarkEdge, kText};
     case Look::Over: return {kField, kAccentBright, kAccentBright};
     case Look::Down: return {kAccent, kAccent, kText};
     case Look::Disable: return {kDisabledFill, kDisabledEdge, kTextDisabled};
@@ -209,8 +209,8 @@ void PaintSlider(QPainter& p, const Element& e, Look look) {
   const int half = kThumbWidth / 2;
   const QRectF groove(r.left() + half - 3, r.center().y() - 2.5, r.width() - 2 * half + 6, 6);
   switch (look) {
-    case Look::Normal: FillRounded(p, groove, 3, kField, kFieldEdge); break;
-    case Look::Over: FillRounded(p, groove, 3, kField, kAccentDeep); break;
+    case Look::Normal: FillRounded(p, groove, 3, kField, kMarkEdge); break;
+    case Look::Over: FillRounded(p, groove, 3, kHover, kAccent); break;
     case Look::Down: {
       QLinearGradient fill(groove.topLeft(), groove.topRight());
       fill.setColorAt(0, kAccentDeep);
@@ -223,7 +223,9 @@ void PaintSlider(QPainter& p, const Element& e, Look look) {
       p.restore();
       break;
     }
-    case Look::Disable: FillRounded(p, groove, 3, kDisabledFill, kDisabledEdge); break;
+    case Look::Disable:
+      FillRounded(p, groove.adjusted(0, 1, 0, -1), 2, kDisabledFill, kDisabledEdge);
+      break;
   }
 }
 
@@ -381,10 +383,23 @@ void PaintCallout(QPainter& p, const Element& e, Look look) {
 }
 
 void PaintShiftLabel(QPainter& p, const Element& e, Look look) {
-  QColor edge = QColor(0x23, 0x27, 0x2D);
-  if (look == Look::Over || look == Look::Down) edge = kAccentDeep;
-  if (look == Look::Disable) edge = kDisabledEdge;
-  FillRounded(p, e.rect, 4, QColor(0x3A, 0x3F, 0x46).darker(230), edge);
+  const QColor fill(0x19, 0x1B, 0x1E);
+  QColor edge = QColor(0x2A, 0x2E, 0x35);
+  if (look == Look::Over) edge = kAccentDeep;
+  if (look == Look::Down) edge = kAccent;
+  if (look == Look::Disable) {
+    // Locked: diagonal hatching.
+    FillRounded(p, e.rect, 4, fill, kDisabledEdge);
+    p.save();
+    p.setClipRect(e.rect.adjusted(1, 1, -1, -1));
+    p.setPen(QPen(QColor(0x34, 0x38, 0x3F), 1));
+    for (int x = e.rect.left() - e.rect.height(); x < e.rect.right(); x += 6) {
+      p.drawLine(x, e.rect.bottom(), x + e.rect.height(), e.rect.top());
+    }
+    p.restore();
+    return;
+  }
+  FillRounded(p, e.rect, 4, fill, edge);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ inline const QColor kRaisedEdge{0x39, 0x3E, 0x47};
 inline const QColor kHover{0x1E, 0x2F, 0x36};    // raised surface tinted by the accent
 inline const QColor kField{0x0F, 0x11, 0x14};
 inline const QColor kFieldEdge{0x30, 0x35, 0x3D};
+inline const QColor kMarkEdge{0x4A, 0x51, 0x5B};  // outline of boxes, lamps and grooves
 inline const QColor kDisabledFill{0x1A, 0x1C, 0x20};
 inline const QColor kDisabledEdge{0x26, 0x29, 0x2E};
 inline const QColor kText{0xE8, 0xEB, 0xEF};

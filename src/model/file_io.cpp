@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -20,13 +22,22 @@ std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::filesystem::pa
   if (!in) {
     return std::nullopt;
   }
-  std::vector<std::uint8_t> bytes(maxBytes + 1);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  // Grows with what the file holds rather than with the limit, which may be
+  // far larger than any file that is actually there.
+  constexpr std::size_t kChunk = 64 * 1024;
+  const std::size_t limit = maxBytes == SIZE_MAX ? maxBytes : maxBytes + 1;
+  std::vector<std::uint8_t> bytes;
+  while (bytes.size() < limit && in) {
+    const std::size_t old = bytes.size();
+    const std::size_t want = std::min(kChunk, limit - old);
+    bytes.resize(old + want);
+    in.read(reinterpret_cast<char*>(bytes.data() + old), static_cast<std::streamsize>(want));
+    bytes.resize(old + static_cast<std::size_t>(in.gcount()));
+  }
   if (in.bad()) {
     LogDebug(Format("read of %s failed", path.string().c_str()));
     return std::nullopt;
   }
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
   return bytes;
 }
 

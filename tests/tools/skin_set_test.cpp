@@ -13,7 +13,9 @@
 #include "model/ini_file.h"
 
 // Test names and messages show file names as text.
-void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
+void PrintTo(const QString& s, std::ostream* os) {
+  *os << s.toStdString();
+}
 
 namespace {
 
@@ -130,23 +132,58 @@ const std::map<QString, QStringList>& Checklist() {
                    "BUTTON_EXIT", "Reset", "Create", "Load", "Save", "Edit"} +
            Numbered("Profile%1", 1, 5) + Numbered("Profile %1 name", 1, 5)},
       {"skin_R4_main_control.ini", Numbered("Btn%1", 1, 16) + Numbered("BtnExt%1", 1, 16)},
-      {"skin_sensitivity.ini",
-       QStringList{"DPI1", "DPI2", "DPI3", "DPI1 Label", "DPI2 Label", "DPI3 Label", "125Hz",
-                   "250Hz", "500Hz", "1000Hz", "Enhance pointer precision", "Radio one page",
-                   "Radio scrollspeed_ON_OFF", "Check Axis Control", "Slider Pointer Speed",
-                   "Spin Pointer Speed", "Double Click Tester", "Spin Double Click Speed",
-                   "Scroll speed", "Spin scroll speed", "Spin X Axis", "Spin Y Axis",
-                   "Spin XY Axis"} +
-           Numbered("DPICheck%1", 1, 6) + Numbered("Mode%1", 1, 6)},
+      {"skin_sensitivity.ini", QStringList{"DPI1",
+                                           "DPI2",
+                                           "DPI3",
+                                           "DPI1 Label",
+                                           "DPI2 Label",
+                                           "DPI3 Label",
+                                           "125Hz",
+                                           "250Hz",
+                                           "500Hz",
+                                           "1000Hz",
+                                           "Enhance pointer precision",
+                                           "Radio one page",
+                                           "Radio scrollspeed_ON_OFF",
+                                           "Check Axis Control",
+                                           "Slider Pointer Speed",
+                                           "Spin Pointer Speed",
+                                           "Double Click Tester",
+                                           "Spin Double Click Speed",
+                                           "Scroll speed",
+                                           "Spin scroll speed",
+                                           "Spin X Axis",
+                                           "Spin Y Axis",
+                                           "Spin XY Axis"} +
+                                   Numbered("DPICheck%1", 1, 6) + Numbered("Mode%1", 1, 6)},
       {"skin_R4_macro_manager.ini", MacroEditorNames() + Numbered("Btn%1", 1, 8)},
-      {"skin_R4_color_control.ini",
-       QStringList{"Standard Color", "Custom Color", "standard color", "custom color", "Light",
-                   "Breath Speed", "EffectOff", "EffectLightened", "EffectHeartBeat",
-                   "EffectFluid", "EffectMarqee", "EffectBlink", "EffectReact", "EffectDpi",
-                   "EffectRipple", "EffectBreath", "red", "green", "blue", "red_edit",
-                   "green_edit", "blue_edit", "current color", "color_select",
-                   "color_select_bar", "AppendToUser"} +
-           PaletteCells() + Numbered("UserDef%1", 1, 9)},
+      {"skin_R4_color_control.ini", QStringList{"Standard Color",
+                                                "Custom Color",
+                                                "standard color",
+                                                "custom color",
+                                                "Light",
+                                                "Breath Speed",
+                                                "EffectOff",
+                                                "EffectLightened",
+                                                "EffectHeartBeat",
+                                                "EffectFluid",
+                                                "EffectMarqee",
+                                                "EffectBlink",
+                                                "EffectReact",
+                                                "EffectDpi",
+                                                "EffectRipple",
+                                                "EffectBreath",
+                                                "red",
+                                                "green",
+                                                "blue",
+                                                "red_edit",
+                                                "green_edit",
+                                                "blue_edit",
+                                                "current color",
+                                                "color_select",
+                                                "color_select_bar",
+                                                "AppendToUser"} +
+                                        PaletteCells() + Numbered("UserDef%1", 1, 9)},
       {"skin_R4_help_control.ini", {"Online", "Software Version", "Firmware Version"}},
       {"skin_reset_warn.ini", kConfirm},
       {"skin_click_warn.ini", {"BUTTON_OK"}},
@@ -169,15 +206,30 @@ const std::set<QString> kPageFiles = {"skin_R4_main_control.ini", "skin_sensitiv
 
 // Areas that only carry a caption or lie under a standard control: they look
 // the same in every look on purpose.
-const std::set<QString> kStaticAreas = {
-    "Page position",   "Software Version",     "Firmware Version",
-    "Macro",           "BUTTON_List_MacroName", "BUTTON_List_key_sequence",
-    "Edit_Times",      "Edit_Fixed_Delay",     "Edit_Macro_Name",
-    "Profile name",    "Gaming path to executeable", "Single Key",
-    "speed",           "times",                "color_select",
-    "color_select_bar", "DPI1 Label",          "DPI2 Label",
-    "DPI3 Label",      "Profile 1 name",       "Profile 2 name",
-    "Profile 3 name",  "Profile 4 name",       "Profile 5 name"};
+const std::set<QString> kStaticAreas = {"Page position",
+                                        "Software Version",
+                                        "Firmware Version",
+                                        "Macro",
+                                        "BUTTON_List_MacroName",
+                                        "BUTTON_List_key_sequence",
+                                        "Edit_Times",
+                                        "Edit_Fixed_Delay",
+                                        "Edit_Macro_Name",
+                                        "Profile name",
+                                        "Gaming path to executeable",
+                                        "Single Key",
+                                        "speed",
+                                        "times",
+                                        "color_select",
+                                        "color_select_bar",
+                                        "DPI1 Label",
+                                        "DPI2 Label",
+                                        "DPI3 Label",
+                                        "Profile 1 name",
+                                        "Profile 2 name",
+                                        "Profile 3 name",
+                                        "Profile 4 name",
+                                        "Profile 5 name"};
 
 // Pixels whose largest channel difference is clearly above compression noise.
 int DifferentPixels(const QImage& a, const QImage& b, const QRect& r) {
@@ -300,8 +352,8 @@ TEST(SkinSet, RunTimeCaptionsContrastWithTheirBackground) {
       const ElementLine* e = skin.Find(name);
       ASSERT_NE(e, nullptr) << name.toStdString();
       const QRect& r = e->rect;
-      const QColor back(skin.looks.at("Normal").pixel(r.left() + r.width() / 2,
-                                                       r.top() + r.height() / 2));
+      const QColor back(
+          skin.looks.at("Normal").pixel(r.left() + r.width() / 2, r.top() + r.height() / 2));
       EXPECT_TRUE(back.lightness() < 70 || back.lightness() > 185)
           << file.toStdString() << " \"" << name.toStdString() << "\" centre lightness "
           << back.lightness();
@@ -316,9 +368,11 @@ TEST(SkinSet, SliderThumbsHaveTheirKeyAtTheSamplePixelAndFitTheSliders) {
   };
   const Thumb thumbs[] = {
       {"scroll_arrow_up.bmp", [](const QSize& s) { return QPoint(0, s.height() / 2); }},
-      {"scroll_arrow_down.bmp", [](const QSize& s) { return QPoint(s.width() - 1, s.height() / 2); }},
+      {"scroll_arrow_down.bmp",
+       [](const QSize& s) { return QPoint(s.width() - 1, s.height() / 2); }},
       {"scroll_arrow_left.bmp", [](const QSize& s) { return QPoint(s.width() / 2, 0); }},
-      {"scroll_arrow_right.bmp", [](const QSize& s) { return QPoint(s.width() / 2, s.height() - 1); }},
+      {"scroll_arrow_right.bmp",
+       [](const QSize& s) { return QPoint(s.width() / 2, s.height() - 1); }},
   };
   int horizontalHeight = 0;
   for (const Thumb& t : thumbs) {

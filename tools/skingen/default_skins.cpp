@@ -12,7 +12,8 @@ std::vector<SkinDescription> DefaultSkins() {
   skins.push_back(HelpPageSkin());
   skins.push_back(MessageSkin(
       QStringLiteral("skin_reset_warn.ini"), QStringLiteral("reset_warn"),
-      QStringLiteral("RESET PROFILE"), QStringLiteral("Reset this profile to its default settings?"),
+      QStringLiteral("RESET PROFILE"),
+      QStringLiteral("Reset this profile to its default settings?"),
       QStringLiteral("Buttons, DPI stages, lighting and pointer settings go back to their "
                      "defaults and are written to the mouse."),
       QStringLiteral("RESET"), QStringLiteral("CANCEL")));
@@ -26,11 +27,11 @@ std::vector<SkinDescription> DefaultSkins() {
       QStringLiteral("RECORD MACRO"), QStringLiteral("Select a macro before recording."),
       QStringLiteral("Create one with New or pick one from the list, then press Record."),
       QStringLiteral("OK"), QString()));
-  skins.push_back(MessageSkin(
-      QStringLiteral("skin_delete_macro_warn.ini"), QStringLiteral("delete_macro_warn"),
-      QStringLiteral("DELETE MACRO"), QStringLiteral("Delete the selected macro?"),
-      QStringLiteral("Buttons that play it keep their copy until they are reassigned."),
-      QStringLiteral("DELETE"), QStringLiteral("CANCEL")));
+  skins.push_back(
+      MessageSkin(QStringLiteral("skin_delete_macro_warn.ini"), QStringLiteral("delete_macro_warn"),
+                  QStringLiteral("DELETE MACRO"), QStringLiteral("Delete the selected macro?"),
+                  QStringLiteral("Buttons that play it keep their copy until they are reassigned."),
+                  QStringLiteral("DELETE"), QStringLiteral("CANCEL")));
   skins.push_back(ProfileEditSkin());
   skins.push_back(ShortcutSkin());
   skins.push_back(FireClickSkin());

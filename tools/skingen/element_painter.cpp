@@ -19,30 +19,42 @@ struct Surface {
 
 Surface ButtonSurface(Look look) {
   switch (look) {
-    case Look::Normal: return {kRaised, kRaisedEdge, kText};
-    case Look::Over: return {kHover, kAccent, kAccentBright};
-    case Look::Down: return {kAccent, kAccent, kOnAccent};
-    case Look::Disable: return {kDisabledFill, kDisabledEdge, kTextDisabled};
+    case Look::Normal:
+      return {kRaised, kRaisedEdge, kText};
+    case Look::Over:
+      return {kHover, kAccent, kAccentBright};
+    case Look::Down:
+      return {kAccent, kAccent, kOnAccent};
+    case Look::Disable:
+      return {kDisabledFill, kDisabledEdge, kTextDisabled};
   }
   return {};
 }
 
 Surface PrimarySurface(Look look) {
   switch (look) {
-    case Look::Normal: return {kAccent, kAccent, kOnAccent};
-    case Look::Over: return {kAccentBright, kAccentBright, kOnAccent};
-    case Look::Down: return {kAccentDeep, kAccentDeep, kText};
-    case Look::Disable: return {kDisabledFill, kDisabledEdge, kTextDisabled};
+    case Look::Normal:
+      return {kAccent, kAccent, kOnAccent};
+    case Look::Over:
+      return {kAccentBright, kAccentBright, kOnAccent};
+    case Look::Down:
+      return {kAccentDeep, kAccentDeep, kText};
+    case Look::Disable:
+      return {kDisabledFill, kDisabledEdge, kTextDisabled};
   }
   return {};
 }
 
 Surface SegmentSurface(Look look) {
   switch (look) {
-    case Look::Normal: return {kField, kFieldEdge, kTextSecondary};
-    case Look::Over: return {kHover, kAccent, kAccentBright};
-    case Look::Down: return {kAccent, kAccent, kOnAccent};
-    case Look::Disable: return {kDisabledFill, kDisabledEdge, kTextDisabled};
+    case Look::Normal:
+      return {kField, kFieldEdge, kTextSecondary};
+    case Look::Over:
+      return {kHover, kAccent, kAccentBright};
+    case Look::Down:
+      return {kAccent, kAccent, kOnAccent};
+    case Look::Disable:
+      return {kDisabledFill, kDisabledEdge, kTextDisabled};
   }
   return {};
 }
@@ -50,15 +62,21 @@ Surface SegmentSurface(Look look) {
 // Marks (box, circle, lamp) of check boxes, radios and indicators.
 Surface MarkSurface(Look look) {
   switch (look) {
-    case Look::Normal: return {kField, kMarkEdge, kText};
-    case Look::Over: return {kField, kAccentBright, kAccentBright};
-    case Look::Down: return {kAccent, kAccent, kText};
-    case Look::Disable: return {kDisabledFill, kDisabledEdge, kTextDisabled};
+    case Look::Normal:
+      return {kField, kMarkEdge, kText};
+    case Look::Over:
+      return {kField, kAccentBright, kAccentBright};
+    case Look::Down:
+      return {kAccent, kAccent, kText};
+    case Look::Disable:
+      return {kDisabledFill, kDisabledEdge, kTextDisabled};
   }
   return {};
 }
 
-QFont LabelFont() { return UiFont(13, QFont::Bold, 0.6); }
+QFont LabelFont() {
+  return UiFont(13, QFont::Bold, 0.6);
+}
 
 void PaintButton(QPainter& p, const Element& e, const Surface& s) {
   FillRounded(p, e.rect, 6, s.fill, s.edge);
@@ -182,10 +200,18 @@ void PaintCheckOrRadio(QPainter& p, const Element& e, Look look, bool radio) {
 void PaintTile(QPainter& p, const Element& e, Look look) {
   Surface s;
   switch (look) {
-    case Look::Normal: s = {kRaised, kRaisedEdge, kTextSecondary}; break;
-    case Look::Over: s = {kHover, kAccentDeep, kAccentBright}; break;
-    case Look::Down: s = {QColor(0x14, 0x3A, 0x46), kAccent, kText}; break;
-    case Look::Disable: s = {kDisabledFill, kDisabledEdge, kTextDisabled}; break;
+    case Look::Normal:
+      s = {kRaised, kRaisedEdge, kTextSecondary};
+      break;
+    case Look::Over:
+      s = {kHover, kAccentDeep, kAccentBright};
+      break;
+    case Look::Down:
+      s = {QColor(0x14, 0x3A, 0x46), kAccent, kText};
+      break;
+    case Look::Disable:
+      s = {kDisabledFill, kDisabledEdge, kTextDisabled};
+      break;
   }
   FillRounded(p, e.rect, 6, s.fill, s.edge);
   const QPointF dot(e.rect.left() + 16, QRectF(e.rect).center().y());
@@ -209,8 +235,12 @@ void PaintSlider(QPainter& p, const Element& e, Look look) {
   const int half = kThumbWidth / 2;
   const QRectF groove(r.left() + half - 3, r.center().y() - 2.5, r.width() - 2 * half + 6, 6);
   switch (look) {
-    case Look::Normal: FillRounded(p, groove, 3, kField, kMarkEdge); break;
-    case Look::Over: FillRounded(p, groove, 3, kHover, kAccent); break;
+    case Look::Normal:
+      FillRounded(p, groove, 3, kField, kMarkEdge);
+      break;
+    case Look::Over:
+      FillRounded(p, groove, 3, kHover, kAccent);
+      break;
     case Look::Down: {
       QLinearGradient fill(groove.topLeft(), groove.topRight());
       fill.setColorAt(0, kAccentDeep);
@@ -261,10 +291,10 @@ void PaintSpin(QPainter& p, const Element& e, Look look) {
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setPen(Qt::NoPen);
   p.setBrush(arrows);
-  p.drawPolygon(QPolygonF({QPointF(cx - 3.5, upY + 2), QPointF(cx + 3.5, upY + 2),
-                           QPointF(cx, upY - 2)}));
-  p.drawPolygon(QPolygonF({QPointF(cx - 3.5, downY - 2), QPointF(cx + 3.5, downY - 2),
-                           QPointF(cx, downY + 2)}));
+  p.drawPolygon(
+      QPolygonF({QPointF(cx - 3.5, upY + 2), QPointF(cx + 3.5, upY + 2), QPointF(cx, upY - 2)}));
+  p.drawPolygon(QPolygonF(
+      {QPointF(cx - 3.5, downY - 2), QPointF(cx + 3.5, downY - 2), QPointF(cx, downY + 2)}));
   p.restore();
 }
 
@@ -330,8 +360,7 @@ void PaintPaletteCell(QPainter& p, const Element& e, Look look) {
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(QPen(light ? kOnAccent : Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     const QPointF c = chip.center();
-    p.drawPolyline(
-        QPolygonF({c + QPointF(-5, 0), c + QPointF(-1.5, 3.5), c + QPointF(5, -3.5)}));
+    p.drawPolyline(QPolygonF({c + QPointF(-5, 0), c + QPointF(-1.5, 3.5), c + QPointF(5, -3.5)}));
     p.restore();
   }
 }
@@ -409,34 +438,75 @@ void PaintElement(QPainter& p, const Element& e, Look look) {
   p.setClipRect(e.rect);
   switch (e.kind) {
     case Kind::Hidden:
-    case Kind::Transparent: break;
-    case Kind::NavTab: PaintNavTab(p, e, look); break;
-    case Kind::ProfileTab: PaintProfileTab(p, e, look); break;
-    case Kind::ProfileName: PaintProfileName(p, e); break;
-    case Kind::Button: PaintButton(p, e, ButtonSurface(look)); break;
-    case Kind::RecordButton: PaintRecordButton(p, e, look); break;
-    case Kind::PrimaryButton: PaintButton(p, e, PrimarySurface(look)); break;
-    case Kind::MinimiseButton: PaintWindowButton(p, e, look, false); break;
-    case Kind::CloseButton: PaintWindowButton(p, e, look, true); break;
-    case Kind::Check: PaintCheckOrRadio(p, e, look, false); break;
-    case Kind::Radio: PaintCheckOrRadio(p, e, look, true); break;
+    case Kind::Transparent:
+      break;
+    case Kind::NavTab:
+      PaintNavTab(p, e, look);
+      break;
+    case Kind::ProfileTab:
+      PaintProfileTab(p, e, look);
+      break;
+    case Kind::ProfileName:
+      PaintProfileName(p, e);
+      break;
+    case Kind::Button:
+      PaintButton(p, e, ButtonSurface(look));
+      break;
+    case Kind::RecordButton:
+      PaintRecordButton(p, e, look);
+      break;
+    case Kind::PrimaryButton:
+      PaintButton(p, e, PrimarySurface(look));
+      break;
+    case Kind::MinimiseButton:
+      PaintWindowButton(p, e, look, false);
+      break;
+    case Kind::CloseButton:
+      PaintWindowButton(p, e, look, true);
+      break;
+    case Kind::Check:
+      PaintCheckOrRadio(p, e, look, false);
+      break;
+    case Kind::Radio:
+      PaintCheckOrRadio(p, e, look, true);
+      break;
     case Kind::Segment: {
       const Surface s = SegmentSurface(look);
       FillRounded(p, e.rect, 5, s.fill, s.edge);
       DrawText(p, e.rect, e.label, UiFont(12, QFont::Bold, 0.4), s.text, Qt::AlignCenter);
       break;
     }
-    case Kind::Tile: PaintTile(p, e, look); break;
-    case Kind::Slider: PaintSlider(p, e, look); break;
-    case Kind::Spin: PaintSpin(p, e, look); break;
+    case Kind::Tile:
+      PaintTile(p, e, look);
+      break;
+    case Kind::Slider:
+      PaintSlider(p, e, look);
+      break;
+    case Kind::Spin:
+      PaintSpin(p, e, look);
+      break;
     case Kind::Field:
-    case Kind::ValueBox: FillRounded(p, e.rect, 4, kField, kFieldEdge); break;
-    case Kind::Dropdown: PaintDropdown(p, e, look); break;
-    case Kind::Swatch: PaintSwatch(p, e, look); break;
-    case Kind::PaletteCell: PaintPaletteCell(p, e, look); break;
-    case Kind::Indicator: PaintIndicator(p, e, look); break;
-    case Kind::Callout: PaintCallout(p, e, look); break;
-    case Kind::ShiftLabel: PaintShiftLabel(p, e, look); break;
+    case Kind::ValueBox:
+      FillRounded(p, e.rect, 4, kField, kFieldEdge);
+      break;
+    case Kind::Dropdown:
+      PaintDropdown(p, e, look);
+      break;
+    case Kind::Swatch:
+      PaintSwatch(p, e, look);
+      break;
+    case Kind::PaletteCell:
+      PaintPaletteCell(p, e, look);
+      break;
+    case Kind::Indicator:
+      PaintIndicator(p, e, look);
+      break;
+    case Kind::Callout:
+      PaintCallout(p, e, look);
+      break;
+    case Kind::ShiftLabel:
+      PaintShiftLabel(p, e, look);
+      break;
   }
   p.restore();
 }

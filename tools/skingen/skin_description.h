@@ -28,20 +28,20 @@ enum class Kind {
   PrimaryButton,  // the confirming push button of a window
   MinimiseButton,
   CloseButton,
-  Check,          // box and label
-  Radio,          // circle and label
-  Segment,        // part of a segmented control
-  Tile,           // choice tile with a side bar
-  Slider,         // horizontal groove; the fill comes from the Down look
-  Spin,           // value box with arrows in its right 15 pixels
-  Field,          // inset area that a standard control covers
-  ValueBox,       // inset area showing a value caption
-  Dropdown,       // inset box with a chevron, caption set by the program
-  Swatch,         // white inside, recoloured by the program
-  PaletteCell,    // fixed colour
-  Indicator,      // small round lamp
-  Callout,        // mouse-button label: number badge in its left 30 pixels
-  ShiftLabel,     // second-layer label under a callout
+  Check,        // box and label
+  Radio,        // circle and label
+  Segment,      // part of a segmented control
+  Tile,         // choice tile with a side bar
+  Slider,       // horizontal groove; the fill comes from the Down look
+  Spin,         // value box with arrows in its right 15 pixels
+  Field,        // inset area that a standard control covers
+  ValueBox,     // inset area showing a value caption
+  Dropdown,     // inset box with a chevron, caption set by the program
+  Swatch,       // white inside, recoloured by the program
+  PaletteCell,  // fixed colour
+  Indicator,    // small round lamp
+  Callout,      // mouse-button label: number badge in its left 30 pixels
+  ShiftLabel,   // second-layer label under a callout
 };
 
 struct Element {
@@ -53,8 +53,8 @@ struct Element {
 };
 
 struct SkinDescription {
-  QString file;     // description file name, e.g. "skin_config.ini"
-  QString stem;     // prefix of the image file names
+  QString file;  // description file name, e.g. "skin_config.ini"
+  QString stem;  // prefix of the image file names
   QSize size;
   bool jpeg = false;        // page images: JPEG, everything else: BMP
   bool ownsWindow = false;  // gets a mask with rounded corners

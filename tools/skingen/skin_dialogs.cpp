@@ -72,15 +72,15 @@ SkinDescription MessageSkin(const QString& file, const QString& stem, const QStr
 }
 
 SkinDescription ProfileEditSkin() {
-  SkinDescription s = WindowSkin(QStringLiteral("skin_profile.ini"), QStringLiteral("profile"),
-                                 QSize(540, 290));
+  SkinDescription s =
+      WindowSkin(QStringLiteral("skin_profile.ini"), QStringLiteral("profile"), QSize(540, 290));
   const QRect name(24, 84, 492, 32), path(24, 152, 384, 32);
   s.background = [size = s.size, name, path](QPainter& p) {
     DrawWindowChrome(p, size, QStringLiteral("PROFILE"));
     DrawFieldCaption(p, name, QStringLiteral("PROFILE NAME"));
     DrawFieldCaption(p, path, QStringLiteral("SWITCH TO THIS PROFILE WHILE THIS PROGRAM RUNS"));
-    DrawNote(p, QRect(24, 190, 400, 18), QStringLiteral("Leave empty to switch by hand only."),
-             12, kTextMuted);
+    DrawNote(p, QRect(24, 190, 400, 18), QStringLiteral("Leave empty to switch by hand only."), 12,
+             kTextMuted);
   };
   s.Add(QStringLiteral("Profile name"), name, Kind::Field);
   s.Add(QStringLiteral("Gaming path to executeable"), path, Kind::Field);
@@ -91,15 +91,15 @@ SkinDescription ProfileEditSkin() {
 }
 
 SkinDescription ShortcutSkin() {
-  SkinDescription s = WindowSkin(QStringLiteral("skin_shortcut.ini"), QStringLiteral("shortcut"),
-                                 QSize(500, 296));
+  SkinDescription s =
+      WindowSkin(QStringLiteral("skin_shortcut.ini"), QStringLiteral("shortcut"), QSize(500, 296));
   const QRect key(24, 156, 452, 34);
   s.background = [size = s.size, key](QPainter& p) {
     DrawWindowChrome(p, size, QStringLiteral("KEY COMBINATION"));
     DrawCaption(p, QRect(24, 64, 200, 16), QStringLiteral("MODIFIERS"));
     DrawFieldCaption(p, key, QStringLiteral("KEY"));
-    DrawNote(p, QRect(24, 196, 452, 18),
-             QStringLiteral("Click the key field, then press the key."), 12, kTextMuted);
+    DrawNote(p, QRect(24, 196, 452, 18), QStringLiteral("Click the key field, then press the key."),
+             12, kTextMuted);
   };
   const QStringList names = {"None", "Ctrl", "Shift", "Alt", "Win+"};
   const QStringList labels = {"None", "Ctrl", "Shift", "Alt", "Win"};

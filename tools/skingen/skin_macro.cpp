@@ -14,8 +14,8 @@ using namespace colour;
 // The three cards of the editor, relative to its origin; kPageSize in all.
 void DrawEditorCards(QPainter& p, const QPoint& o, bool popup) {
   DrawCard(p, QRect(o + QPoint(0, 0), QSize(260, 470)), QStringLiteral("MACROS"));
-  DrawNote(p, QRect(o + QPoint(18, 442), QSize(224, 18)), QStringLiteral("Up to 100 macros."),
-           12, kTextMuted);
+  DrawNote(p, QRect(o + QPoint(18, 442), QSize(224, 18)), QStringLiteral("Up to 100 macros."), 12,
+           kTextMuted);
   if (!popup) {
     DrawCaption(p, QRect(o + QPoint(18, 362), QSize(224, 16)), QStringLiteral("SHIFT BUTTONS"));
     for (int i = 0; i < 8; ++i) {

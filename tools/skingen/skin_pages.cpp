@@ -97,7 +97,8 @@ void DrawMouse(QPainter& p) {
   p.setBrush(QColor(0x2C, 0x31, 0x38));
   p.drawRoundedRect(wheel, 7, 7);
   p.setPen(QPen(QColor(0x4A, 0x52, 0x5C), 1));
-  for (int i = 0; i < 5; ++i) p.drawLine(QPointF(cx - 5, 118 + i * 5.5), QPointF(cx + 5, 118 + i * 5.5));
+  for (int i = 0; i < 5; ++i)
+    p.drawLine(QPointF(cx - 5, 118 + i * 5.5), QPointF(cx + 5, 118 + i * 5.5));
   // Two buttons behind the wheel.
   p.setPen(QPen(kLine, 1.2));
   p.setBrush(QColor(0x20, 0x24, 0x2A));
@@ -138,8 +139,8 @@ void DrawLeadersAndMarkers(QPainter& p) {
 }  // namespace
 
 SkinDescription ButtonPageSkin() {
-  SkinDescription s = PageSkin(QStringLiteral("skin_R4_main_control.ini"),
-                               QStringLiteral("main_control"));
+  SkinDescription s =
+      PageSkin(QStringLiteral("skin_R4_main_control.ini"), QStringLiteral("main_control"));
   s.background = [](QPainter& p) {
     p.fillRect(QRect(QPoint(0, 0), kPageSize), kWindow);
     DrawCard(p, QRect(0, 0, 580, 470), QStringLiteral("BUTTON ASSIGNMENT"));
@@ -195,7 +196,8 @@ struct SliderRow {
 }  // namespace
 
 SkinDescription SensitivityPageSkin() {
-  SkinDescription s = PageSkin(QStringLiteral("skin_sensitivity.ini"), QStringLiteral("sensitivity"));
+  SkinDescription s =
+      PageSkin(QStringLiteral("skin_sensitivity.ini"), QStringLiteral("sensitivity"));
 
   const std::vector<SliderRow> dpiRows = {
       {"STAGE 1", "DPI1", "DPI1 Label", 162, 8, {}, {}},
@@ -284,8 +286,8 @@ SkinDescription SensitivityPageSkin() {
 // ---- Lighting page --------------------------------------------------------
 
 SkinDescription LightingPageSkin() {
-  SkinDescription s = PageSkin(QStringLiteral("skin_R4_color_control.ini"),
-                               QStringLiteral("color_control"));
+  SkinDescription s =
+      PageSkin(QStringLiteral("skin_R4_color_control.ini"), QStringLiteral("color_control"));
   s.background = [](QPainter& p) {
     p.fillRect(QRect(QPoint(0, 0), kPageSize), kWindow);
     DrawCard(p, QRect(0, 0, 292, 470), QStringLiteral("LIGHTING"));
@@ -298,8 +300,7 @@ SkinDescription LightingPageSkin() {
     DrawCard(p, QRect(304, 0, 300, 470), QStringLiteral("STANDARD COLOURS"));
     DrawCaption(p, QRect(322, 292, 200, 16), QStringLiteral("LED COLOUR"));
     DrawNote(p, QRect(322, 384, 264, 60),
-             QStringLiteral("The mouse shows this colour with the chosen effect."), 12,
-             kTextMuted);
+             QStringLiteral("The mouse shows this colour with the chosen effect."), 12, kTextMuted);
 
     DrawCard(p, QRect(616, 0, 284, 470), QStringLiteral("CUSTOM COLOUR"));
     // The colour panel and its bar are laid over these areas at run time;
@@ -334,10 +335,10 @@ SkinDescription LightingPageSkin() {
 
   s.Add(QStringLiteral("Light"), QRect(18, 44, 220, 24), Kind::Check,
         QStringLiteral("LED lighting on"));
-  const QStringList effects = {"EffectOff",   "EffectLightened", "EffectHeartBeat", "EffectFluid",
-                               "EffectMarqee", "EffectBlink",    "EffectReact",     "EffectDpi",
+  const QStringList effects = {"EffectOff",    "EffectLightened", "EffectHeartBeat", "EffectFluid",
+                               "EffectMarqee", "EffectBlink",     "EffectReact",     "EffectDpi",
                                "EffectRipple", "EffectBreath"};
-  const QStringList effectLabels = {"Off",   "Static",   "Heartbeat", "Fluid",  "Marquee",
+  const QStringList effectLabels = {"Off",   "Static",   "Heartbeat",  "Fluid",  "Marquee",
                                     "Blink", "Reactive", "DPI colour", "Ripple", "Breathing"};
   for (int i = 0; i < effects.size(); ++i) {
     s.Add(effects[i], QRect(18 + (i % 2) * 132, 100 + (i / 2) * 40, 124, 32), Kind::Tile,
@@ -351,7 +352,9 @@ SkinDescription LightingPageSkin() {
   for (int i = 0; i < static_cast<int>(kPaletteSize); ++i) {
     const int row = i / 7, column = i % 7;
     Element cell{QStringLiteral("[%1][%2]").arg(row).arg(column),
-                 QRect(322 + column * 38, 84 + row * 38, 36, 36), Kind::PaletteCell, {},
+                 QRect(322 + column * 38, 84 + row * 38, 36, 36),
+                 Kind::PaletteCell,
+                 {},
                  ToQColor(Palette[static_cast<std::size_t>(i)])};
     s.elements.push_back(cell);
   }
@@ -378,7 +381,8 @@ SkinDescription LightingPageSkin() {
 // ---- Help page ------------------------------------------------------------
 
 SkinDescription HelpPageSkin() {
-  SkinDescription s = PageSkin(QStringLiteral("skin_R4_help_control.ini"), QStringLiteral("help_control"));
+  SkinDescription s =
+      PageSkin(QStringLiteral("skin_R4_help_control.ini"), QStringLiteral("help_control"));
   s.background = [](QPainter& p) {
     p.fillRect(QRect(QPoint(0, 0), kPageSize), kWindow);
     DrawCard(p, QRect(0, 0, 436, 470), QStringLiteral("ABOUT"));

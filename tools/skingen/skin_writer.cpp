@@ -21,10 +21,14 @@ constexpr int kJpegQuality = 95;
 
 const char* LookSuffix(Look look) {
   switch (look) {
-    case Look::Normal: return "normal";
-    case Look::Over: return "over";
-    case Look::Down: return "down";
-    case Look::Disable: return "disable";
+    case Look::Normal:
+      return "normal";
+    case Look::Over:
+      return "over";
+    case Look::Down:
+      return "down";
+    case Look::Disable:
+      return "disable";
   }
   return "";
 }
@@ -35,7 +39,9 @@ QString ImageName(const SkinDescription& skin, Look look) {
            skin.jpeg ? QStringLiteral("jpg") : QStringLiteral("bmp"));
 }
 
-QString MaskName(const SkinDescription& skin) { return skin.stem + QStringLiteral("_mask.bmp"); }
+QString MaskName(const SkinDescription& skin) {
+  return skin.stem + QStringLiteral("_mask.bmp");
+}
 
 constexpr Look kLooks[] = {Look::Normal, Look::Over, Look::Down, Look::Disable};
 
@@ -157,7 +163,8 @@ QString WriteSkin(const SkinDescription& skin, const QDir& skinDir) {
 
 QImage RenderThumb(int index) {
   const bool horizontal = index < 2;
-  const QSize size = horizontal ? QSize(kThumbWidth, kThumbLength) : QSize(kThumbLength, kThumbWidth);
+  const QSize size =
+      horizontal ? QSize(kThumbWidth, kThumbLength) : QSize(kThumbLength, kThumbWidth);
   // The key colour sits on every edge pixel that the program samples.
   return KeyedImage(size, QColor(255, 0, 255), [index, size](QPainter& p) {
     const QRectF body = QRectF(QPointF(0, 0), size).adjusted(1.5, 1.5, -1.5, -1.5);
@@ -253,8 +260,8 @@ QString WriteSkinSet(const QDir& home) {
   if (QString error = WriteThumbs(skinDir); !error.isEmpty()) return error;
   for (bool connected : {true, false}) {
     const QString name = connected ? QStringLiteral("Icon.ico") : QStringLiteral("IconUnplug.ico");
-    const QString error = WriteIcon(home.filePath(name), {RenderTrayIcon(32, connected),
-                                                          RenderTrayIcon(16, connected)});
+    const QString error = WriteIcon(home.filePath(name),
+                                    {RenderTrayIcon(32, connected), RenderTrayIcon(16, connected)});
     if (!error.isEmpty()) return error;
   }
   return {};

@@ -22,8 +22,8 @@ void DrawText(QPainter& p, const QRect& r, const QString& text, const QFont& fon
   p.restore();
 }
 
-void FillRounded(QPainter& p, const QRectF& r, qreal radius, const QColor& fill,
-                 const QColor& edge, qreal edgeWidth) {
+void FillRounded(QPainter& p, const QRectF& r, qreal radius, const QColor& fill, const QColor& edge,
+                 qreal edgeWidth) {
   p.save();
   p.setRenderHint(QPainter::Antialiasing, true);
   QRectF box = r;
@@ -58,8 +58,7 @@ void DrawCaption(QPainter& p, const QRect& r, const QString& text, int flags) {
 
 void DrawNote(QPainter& p, const QRect& r, const QString& text, int pixelSize,
               const QColor& colour) {
-  DrawText(p, r, text, UiFont(pixelSize), colour,
-           Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
+  DrawText(p, r, text, UiFont(pixelSize), colour, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
 }
 
 void DrawScale(QPainter& p, const QRect& slider, const QString& left, const QString& right) {

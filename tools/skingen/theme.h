@@ -14,13 +14,13 @@ namespace colour {
 inline const QColor kAccent{0x1C, 0xA8, 0xCC};
 inline const QColor kAccentBright{0x4C, 0xC6, 0xE4};
 inline const QColor kAccentDeep{0x12, 0x6E, 0x87};
-inline const QColor kWindow{0x15, 0x17, 0x1B};   // frame body and page ground
+inline const QColor kWindow{0x15, 0x17, 0x1B};  // frame body and page ground
 inline const QColor kTitleBar{0x0E, 0x10, 0x13};
 inline const QColor kCard{0x1D, 0x20, 0x25};
 inline const QColor kCardEdge{0x2B, 0x2F, 0x36};
 inline const QColor kRaised{0x27, 0x2B, 0x31};
 inline const QColor kRaisedEdge{0x39, 0x3E, 0x47};
-inline const QColor kHover{0x1E, 0x2F, 0x36};    // raised surface tinted by the accent
+inline const QColor kHover{0x1E, 0x2F, 0x36};  // raised surface tinted by the accent
 inline const QColor kField{0x0F, 0x11, 0x14};
 inline const QColor kFieldEdge{0x30, 0x35, 0x3D};
 inline const QColor kMarkEdge{0x4A, 0x51, 0x5B};  // outline of boxes, lamps and grooves
@@ -31,7 +31,7 @@ inline const QColor kTextSecondary{0x9C, 0xA5, 0xB0};
 inline const QColor kTextMuted{0x5C, 0x63, 0x6D};
 inline const QColor kTextDisabled{0x44, 0x4A, 0x52};
 inline const QColor kOnAccent{0x06, 0x14, 0x19};
-inline const QColor kLine{0x6F, 0x79, 0x85};      // mouse drawing and leader lines
+inline const QColor kLine{0x6F, 0x79, 0x85};  // mouse drawing and leader lines
 inline const QColor kRecord{0xE0, 0x4F, 0x4F};
 }  // namespace colour
 

@@ -1,0 +1,221 @@
+#include "skin/unit_hint.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "skin/skin.h"
+#include "test_support/temp_dir.h"
+
+namespace vermio {
+namespace {
+
+constexpr int kNeverClosed = 99;
+
+struct Element {
+  std::string name;
+  QRect rect;
+};
+
+// Writes "<name>.ini" with a Normal image of the given size (and a mask that
+// cuts away a 10 x 10 corner when asked) into the folder.
+void WriteDialogSkin(const std::filesystem::path& folder, const std::string& name, QSize size,
+                     const std::vector<Element>& elements, bool withMask) {
+  QImage normal(size, QImage::Format_RGB32);
+  normal.fill(QColor(40, 40, 40));
+  ASSERT_TRUE(
+      normal.save(QString::fromStdString((folder / (name + "_normal.bmp")).string()), "BMP"));
+  std::string ini = "[SCREEN]\nNormal=" + name + "_normal.bmp\n";
+  if (withMask) {
+    QImage mask(size, QImage::Format_RGB32);
+    mask.fill(Qt::black);
+    for (int y = 0; y < 10; ++y) {
+      for (int x = 0; x < 10; ++x) mask.setPixel(x, y, qRgb(255, 255, 255));
+    }
+    ASSERT_TRUE(mask.save(QString::fromStdString((folder / (name + "_mask.bmp")).string()), "BMP"));
+    ini += "Mask=" + name + "_mask.bmp\n";
+  }
+  ini += "[BUTTONPOS]\n";
+  int key = 0;
+  for (const Element& e : elements) {
+    ini += "B" + std::to_string(key++) + "=" + e.name + "," + std::to_string(e.rect.x()) + "," +
+           std::to_string(e.rect.y()) + "," + std::to_string(e.rect.width()) + "," +
+           std::to_string(e.rect.height()) + "\n";
+  }
+  QFile file(QString::fromStdString((folder / (name + ".ini")).string()));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(ini.c_str());
+}
+
+void WriteText(const std::filesystem::path& path, const char* text) {
+  QFile file(QString::fromStdString(path.string()));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(text);
+}
+
+// A full click on the element as the pointer gives it: over, down, up.
+void Click(TSkin& skin, const QString& name) {
+  TSkinButton* button = skin.FindButton(name);
+  ASSERT_NE(button, nullptr) << name.toStdString();
+  const QPoint c = button->Main.Rect.Centre();
+  skin.ProcessPointer(c.x(), c.y(), false, true);
+  skin.ProcessPointer(c.x(), c.y(), true, true);
+  skin.ProcessPointer(c.x(), c.y(), false, true);
+}
+
+class FormHint : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mainWindow_.setGeometry(100, 100, 863, 484);
+    mainWindow_.show();
+    const std::vector<Element> buttons = {{"BUTTON_OK", QRect(20, 100, 60, 24)},
+                                          {"BUTTON_CANCEL", QRect(120, 100, 60, 24)},
+                                          {"BUTTON_EXIT", QRect(270, 5, 20, 20)},
+                                          {"OK", QRect(200, 100, 60, 24)}};
+    WriteDialogSkin(folder_.path(), "skin_reset_warn", QSize(300, 150), buttons, true);
+  }
+
+  // Shows the dialog and runs whileShown once it is on screen; a dialog still
+  // open after three seconds is closed with kNeverClosed.
+  int Run(const QString& file, std::function<void(TFormHint&)> whileShown = {}) {
+    QTimer::singleShot(0, &dialog_, [this, whileShown] {
+      shownGeometry_ = dialog_.geometry();
+      shownMask_ = dialog_.mask();
+      if (whileShown) whileShown(dialog_);
+    });
+    QTimer::singleShot(3000, &dialog_, [this] {
+      if (dialog_.isVisible()) dialog_.done(kNeverClosed);
+    });
+    return dialog_.ShowSkinDialog(file);
+  }
+
+  TempDir folder_;
+  QWidget mainWindow_;
+  TFormHint dialog_{&mainWindow_, QString::fromStdString(folder_.path().string() + "/")};
+  QRect shownGeometry_;
+  QRegion shownMask_;
+};
+
+TEST(HintPlacement, CentresOverTheMainWindowRoundingHalvesTowardZero) {
+  struct Case {
+    QRect main;
+    QSize image;
+    QPoint topLeft;
+  };
+  const Case cases[] = {
+      {QRect(100, 100, 863, 484), QSize(300, 150), QPoint(381, 267)},
+      {QRect(0, 0, 300, 150), QSize(300, 150), QPoint(0, 0)},
+      // Main window smaller than the dialog: -50.5 and -25.5 become -50 and -25.
+      {QRect(0, 0, 200, 100), QSize(301, 151), QPoint(-50, -25)},
+      {QRect(-400, 50, 101, 61), QSize(100, 60), QPoint(-400, 50)},
+  };
+  for (const Case& c : cases) {
+    const QRect placed = HintPlacement(c.main, c.image);
+    EXPECT_EQ(placed.topLeft(), c.topLeft) << c.main.x() << "," << c.main.width();
+    EXPECT_EQ(placed.size(), c.image);
+  }
+}
+
+TEST_F(FormHint, ClosingElementsAndWindowCloseGiveTheirResults) {
+  struct Case {
+    const char* how;
+    std::function<void(TFormHint&)> close;
+    int result;
+  };
+  const Case cases[] = {
+      {"BUTTON_OK", [](TFormHint& d) { Click(*d.Skin(), "BUTTON_OK"); }, kHintOk},
+      {"BUTTON_CANCEL", [](TFormHint& d) { Click(*d.Skin(), "BUTTON_CANCEL"); }, kHintCancel},
+      {"BUTTON_EXIT", [](TFormHint& d) { Click(*d.Skin(), "BUTTON_EXIT"); }, kHintCancel},
+      {"window close", [](TFormHint& d) { d.close(); }, kHintCancel},
+  };
+  for (const Case& c : cases) {
+    bool modal = false;
+    const int result = Run("skin_reset_warn.ini", [&](TFormHint& d) {
+      modal = QApplication::activeModalWidget() == &d;
+      c.close(d);
+    });
+    EXPECT_EQ(result, c.result) << c.how;
+    EXPECT_TRUE(modal) << c.how;
+    EXPECT_EQ(shownGeometry_, QRect(381, 267, 300, 150)) << c.how;
+    EXPECT_EQ(dialog_.Skin(), nullptr) << c.how << ": the skin is freed when the dialog closes";
+  }
+}
+
+TEST_F(FormHint, ElementNamedOkDoesNotClose) {
+  bool stillOpen = false;
+  const int result = Run("skin_reset_warn.ini", [&](TFormHint& d) {
+    Click(*d.Skin(), "OK");
+    stillOpen = d.isVisible();
+    Click(*d.Skin(), "BUTTON_CANCEL");
+  });
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(result, kHintCancel);
+}
+
+TEST_F(FormHint, TwoDialogsInARowTakeTheSizeAndShapeOfTheirOwnSkins) {
+  WriteDialogSkin(folder_.path(), "skin_click_warn", QSize(200, 120),
+                  {{"BUTTON_OK", QRect(10, 80, 50, 20)}}, false);
+
+  EXPECT_EQ(Run("skin_reset_warn.ini", [](TFormHint& d) { Click(*d.Skin(), "BUTTON_OK"); }),
+            kHintOk);
+  EXPECT_EQ(shownGeometry_, QRect(381, 267, 300, 150));
+  EXPECT_FALSE(shownMask_.contains(QPoint(5, 5))) << "white corner cut away";
+  EXPECT_TRUE(shownMask_.contains(QPoint(150, 75)));
+
+  EXPECT_EQ(Run("skin_click_warn.ini", [](TFormHint& d) { Click(*d.Skin(), "BUTTON_OK"); }),
+            kHintOk);
+  EXPECT_EQ(shownGeometry_, QRect(431, 282, 200, 120));
+  EXPECT_TRUE(shownMask_.isEmpty()) << "a skin without mask shows the whole rectangle";
+}
+
+TEST_F(FormHint, UnusableSkinsReturnCancelAtOnceWithoutShowing) {
+  const auto& dir = folder_.path();
+  WriteText(dir / "no_normal.ini", "[SCREEN]\nOver=x.bmp\n[BUTTONPOS]\nb=BUTTON_OK,0,0,10,10\n");
+  WriteText(dir / "normal_missing.ini", "[SCREEN]\nNormal=absent.bmp\n");
+  WriteText(dir / "garbage.bmp", "this is not a bitmap");
+  WriteText(dir / "normal_garbage.ini", "[SCREEN]\nNormal=garbage.bmp\n");
+  QImage white(40, 30, QImage::Format_RGB32);
+  white.fill(Qt::white);
+  ASSERT_TRUE(white.save(QString::fromStdString((dir / "white.bmp").string()), "BMP"));
+  WriteText(dir / "all_white_mask.ini",
+            "[SCREEN]\nNormal=white.bmp\nMask=white.bmp\n[BUTTONPOS]\nb=BUTTON_OK,0,0,10,10\n");
+
+  for (const char* file : {"absent.ini", "no_normal.ini", "normal_missing.ini",
+                           "normal_garbage.ini", "all_white_mask.ini"}) {
+    bool shown = false;
+    const int result = Run(file, [&](TFormHint&) { shown = true; });
+    EXPECT_EQ(result, kHintCancel) << file;
+    EXPECT_FALSE(shown) << file;
+    EXPECT_EQ(dialog_.Skin(), nullptr) << file;
+  }
+  // The window is still good for a usable skin afterwards.
+  EXPECT_EQ(Run("skin_reset_warn.ini", [](TFormHint& d) { Click(*d.Skin(), "BUTTON_OK"); }),
+            kHintOk);
+}
+
+TEST_F(FormHint, SecondDialogWhileOneIsOpenIsRefused) {
+  WriteDialogSkin(folder_.path(), "skin_click_warn", QSize(200, 120),
+                  {{"BUTTON_OK", QRect(10, 80, 50, 20)}}, false);
+  int nested = 0;
+  TSkin* skinDuringNested = nullptr;
+  TSkin* skinBefore = nullptr;
+  const int result = Run("skin_reset_warn.ini", [&](TFormHint& d) {
+    skinBefore = d.Skin();
+    nested = d.ShowSkinDialog("skin_click_warn.ini");
+    skinDuringNested = d.Skin();
+    Click(*d.Skin(), "BUTTON_OK");
+  });
+  EXPECT_EQ(nested, kHintCancel);
+  EXPECT_EQ(skinDuringNested, skinBefore);
+  EXPECT_EQ(result, kHintOk);
+}
+
+}  // namespace
+}  // namespace vermio

@@ -12,7 +12,10 @@
 #include <QWidget>
 #include <utility>
 
+#include "skin/skin.h"
+#include "skin/skin_button.h"
 #include "skin/skin_colour.h"
+#include "skin/skin_image_control.h"
 
 namespace vermio {
 namespace {
@@ -262,6 +265,16 @@ void PopupAtRect(QMenu& menu, QWidget* surface, const QRect& element) {
   SharedMenuMetrics() = MenuMetricsForElement(element.width());
   RemeasureTree(menu);
   menu.exec(surface->mapToGlobal(MenuAnchorPoint(element)));
+}
+
+void PopupAtButton(QMenu& menu, const TSkin& skin, const TSkinButton& element) {
+  PopupAtRect(menu, skin.Image(), element.Main.Rect.ToQRect());
+}
+
+void PopupAtButton(QMenu& menu, const TSkin& skin, const QString& elementName) {
+  if (const TSkinButton* element = skin.FindButton(elementName); element != nullptr) {
+    PopupAtButton(menu, skin, *element);
+  }
 }
 
 }  // namespace vermio

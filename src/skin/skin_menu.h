@@ -15,6 +15,9 @@ class QWidget;
 
 namespace vermio {
 
+class TSkin;
+struct TSkinButton;
+
 // The numbers every prepared menu reports for its items. PopupAtButton sets
 // them from the element a menu opens at; they keep the last element's values
 // until the next opening.
@@ -51,5 +54,11 @@ QPoint MenuAnchorPoint(const QRect& element);
 // the element's width. Returns when the menu has closed. Nothing happens
 // without a surface.
 void PopupAtRect(QMenu& menu, QWidget* surface, const QRect& element);
+
+// Opens the menu under an element of the skin, in the skin's image control.
+// Nothing happens when the skin has no image control or, by name, when no
+// element has that name.
+void PopupAtButton(QMenu& menu, const TSkin& skin, const TSkinButton& element);
+void PopupAtButton(QMenu& menu, const TSkin& skin, const QString& elementName);
 
 }  // namespace vermio

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QMenu>
 #include <QStyle>
@@ -12,7 +13,10 @@
 #include <memory>
 #include <vector>
 
+#include "skin/skin.h"
 #include "skin/skin_colour.h"
+#include "skin/skin_image_control.h"
+#include "test_support/temp_dir.h"
 
 namespace vermio {
 namespace {
@@ -200,6 +204,58 @@ TEST_F(SkinMenu, HighlightedItemIsDrawnInTheAccentColour) {
   };
   EXPECT_EQ(sample(last_), 0xCCA81Cu);
   EXPECT_EQ(sample(first_), 0x2B2B2Bu);
+}
+
+// A button page with one element "Btn4" at 40, 60, 140 x 24.
+class SkinMenuOnSkin : public SkinMenu {
+ protected:
+  void SetUp() override {
+    SkinMenu::SetUp();
+    folder_ = QString::fromStdString(dir_.path().string()) + "/";
+    QImage normal(300, 200, QImage::Format_RGB32);
+    normal.fill(QColor(30, 30, 30));
+    ASSERT_TRUE(normal.save(folder_ + "page.bmp", "BMP"));
+    QFile ini(folder_ + "page.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[SCREEN]\r\nNormal=page.bmp\r\n[BUTTONPOS]\r\nb1=Btn4,40,60,140,24\r\n");
+  }
+
+  TempDir dir_;
+  QString folder_;
+};
+
+TEST_F(SkinMenuOnSkin, OpensUnderTheElementInTheSkinsImageControl) {
+  auto* image = new SkinImageControl(&host_);
+  const TSkin skin(folder_, "page.ini", 25, 35, &host_, image, {});
+  ASSERT_TRUE(PrepareOwnerDrawMenu(menu_, record_, &host_));
+
+  OpenedMenu seen;
+  QTimer::singleShot(0, &menu_, [&] {
+    seen.pos = menu_.pos();
+    seen.items.push_back(menu_.actionGeometry(first_));
+    menu_.close();
+  });
+  PopupAtButton(menu_, skin, QStringLiteral("Btn4"));
+
+  EXPECT_EQ(seen.pos, QPoint(100 + 25 + 41, 100 + 35 + 84));
+  ASSERT_EQ(seen.items.size(), 1u);
+  EXPECT_EQ(seen.items[0].size(), QSize(121, 19));
+}
+
+TEST_F(SkinMenuOnSkin, NoMenuWithoutImageControlOrElement) {
+  ASSERT_TRUE(PrepareOwnerDrawMenu(menu_, record_, &host_));
+  int shown = 0;
+  QObject::connect(&menu_, &QMenu::aboutToShow, [&] { ++shown; });
+  QTimer::singleShot(0, &menu_, [&] { menu_.close(); });
+
+  const TSkin unbound(folder_, "page.ini", 0, 0, &host_, nullptr, {});
+  PopupAtButton(menu_, unbound, QStringLiteral("Btn4"));
+  auto* image = new SkinImageControl(&host_);
+  const TSkin bound(folder_, "page.ini", 0, 0, &host_, image, {});
+  PopupAtButton(menu_, bound, QStringLiteral("btn4"));  // names compare exactly
+
+  EXPECT_EQ(shown, 0);
+  EXPECT_EQ(SharedMenuMetrics().MenuItemWidth, 0);
 }
 
 }  // namespace

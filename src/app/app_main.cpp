@@ -1,0 +1,251 @@
+// The process entry of vermio-mouse: reads its options and the settings,
+// decides with the running instance whether this process serves, creates the
+// main window and the other windows, and runs the event loop.
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QLocale>
+#include <QLoggingCategory>
+#include <QMessageBox>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <csignal>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+#include "diag/debug_info.h"
+#include "macro/unit_setup.h"
+#include "model/log.h"
+#include "platform/instance/launch_mode.h"
+#include "platform/instance/single_instance.h"
+#include "sim/sim_command_line.h"
+#include "skin/unit_hint.h"
+
+Q_LOGGING_CATEGORY(lcStart, "vermio.app.start")
+
+namespace vermio {
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: vermio-mouse [OPTIONS] [Destroy|Hide]\n"
+    "\n"
+    "Configures the Vermio USB R4 Gaming Mouse from the tray. With \"Hide\" the window stays\n"
+    "hidden when the mouse is first found; \"Destroy\" ends the running instance.\n"
+    "\n"
+    "Options:\n"
+    "  --home DIR              keep config.ini and config/ in DIR and read skins and icons from "
+    "it\n"
+    "  -v                      print debug messages on stderr\n"
+    "  --help                  print this help\n"
+    "  --version               print the version\n";
+
+struct AppOptions {
+  std::optional<std::filesystem::path> home;
+  bool verbose = false;
+  SimCommandLine sim;
+  std::vector<std::string> words;  // what is left for the instance rules
+};
+
+// Our own options; everything else is left as a word. Returns an exit code
+// when the program is done (help, version, a bad option value).
+std::optional<int> ParseOptions(int argc, char** argv, AppOptions& options) {
+  std::string error;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help") {
+      std::fputs(kUsage, stdout);
+      std::fputs(kSimOptionsHelp, stdout);
+      return 0;
+    }
+    if (arg == "--version") {
+      std::printf("vermio-mouse %s\n", VERMIO_FILE_VERSION);
+      return 0;
+    }
+    if (arg == "-v") {
+      options.verbose = true;
+    } else if (arg == "--home" && i + 1 < argc) {
+      options.home = argv[++i];
+    } else if (arg.rfind("--home=", 0) == 0) {
+      options.home = std::string(arg.substr(7));
+    } else if (const SimOptionParse sim = ParseSimOption(arg, options.sim, error);
+               sim != SimOptionParse::NotMine) {
+      if (sim == SimOptionParse::Invalid) {
+        std::fprintf(stderr, "vermio-mouse: %s\n", error.c_str());
+        return 2;
+      }
+    } else {
+      options.words.emplace_back(arg);
+    }
+  }
+  return std::nullopt;
+}
+
+bool HasDisplay() {
+  return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+         !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+void RouteModelLog(bool verbose) {
+  if (verbose) {
+    QLoggingCategory::setFilterRules(QStringLiteral("vermio.*.debug=true"));
+  }
+  SetLogSink([](LogLevel level, std::string_view line) {
+    static const QLoggingCategory model("vermio.model");
+    static const QLoggingCategory trace("vermio.trace");
+    const QString text = QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+    if (level == LogLevel::Trace) {
+      qCDebug(trace).noquote() << text;
+    } else {
+      qCDebug(model).noquote() << text;
+    }
+  });
+}
+
+CaptionLanguage SystemLanguage() {
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const QByteArray value = qgetenv(variable);
+    if (!value.isEmpty()) {
+      return LanguageOfLocale(value.toStdString());
+    }
+  }
+  return CaptionLanguage::English;
+}
+
+// SIGUSR1 pulls the simulated mouse out, or plugs it back in.
+int g_signalPipe[2] = {-1, -1};
+
+void OnSigusr1(int) {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &byte, 1);
+}
+
+void WatchSigusr1(SimMouse& sim, QObject* owner) {
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) {
+    qCDebug(lcStart) << "SIGUSR1 cannot be watched";
+    return;
+  }
+  auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, owner);
+  QObject::connect(notifier, &QSocketNotifier::activated, owner, [&sim] {
+    char byte = 0;
+    [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[0], &byte, 1);
+    if (sim.PluggedIn()) {
+      qCInfo(lcStart) << "simulated mouse pulled out";
+      sim.Unplug();
+    } else {
+      qCInfo(lcStart) << "simulated mouse plugged in";
+      sim.Plug();
+    }
+  });
+  std::signal(SIGUSR1, OnSigusr1);
+}
+
+int Run(int argc, char** argv) {
+  AppOptions options;
+  if (const auto done = ParseOptions(argc, argv, options)) {
+    return *done;
+  }
+  if (!HasDisplay()) {
+    std::fputs(
+        "vermio-mouse needs a graphical display: neither DISPLAY nor WAYLAND_DISPLAY is "
+        "set.\n",
+        stderr);
+    return 1;
+  }
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("vermio-mouse"));
+  QApplication::setApplicationVersion(QStringLiteral(VERMIO_FILE_VERSION));
+  QApplication::setQuitOnLastWindowClosed(false);
+  RouteModelLog(options.verbose);
+
+  const LaunchMode mode = ClassifyCommandLine(options.words);
+  MainWindowSetup setup;
+  setup.folders = ResolveHomeFolders(options.home, CurrentHomeEnvironment());
+  const SettingsResult settings =
+      ReadSettings(setup.folders.SettingsFile(), setup.folders.TemplateSettingsFile());
+  if (settings.error) {
+    QMessageBox::critical(nullptr, QString::fromUtf8(ProductTitle),
+                          QString::fromStdString(*settings.error));
+    return 0;
+  }
+  setup.settings = settings.settings;
+  setup.showOnArrival = mode != LaunchMode::Hide;
+  setup.systemLanguage = SystemLanguage();
+  setup.pointer = MakeNullPointerSettings();
+
+  SimMouse* sim = nullptr;
+  if (options.sim.simulate) {
+    std::string error;
+    std::optional<SimOptions> simOptions =
+        MakeSimOptions(options.sim, setup.settings.vid, setup.settings.pid, error);
+    if (!simOptions) {
+      std::fprintf(stderr, "vermio-mouse: %s\n", error.c_str());
+      return 2;
+    }
+    simOptions->startUnplugged = true;
+    auto owned = std::make_unique<SimMouse>(std::move(*simOptions));
+    sim = owned.get();
+    setup.controller = std::move(owned);
+    qCInfo(lcStart) << "using the simulated mouse";
+  } else {
+    setup.controller = MakeLinuxHidController();
+  }
+
+  std::unique_ptr<SingleInstance> instance = MakeSingleInstance();
+  setup.initInstance = [&instance, mode] {
+    if (mode == LaunchMode::Destroy) {
+      [[maybe_unused]] const DestroyResult r =
+          instance->DestroyRunning(std::chrono::milliseconds(2000));
+      return false;
+    }
+    switch (instance->TryServe()) {
+      case ServeResult::Serving:
+        return true;
+      case ServeResult::AnotherServes:
+        if (!instance->SendRequest(InstanceRequest::Show)) {
+          qCDebug(lcStart) << "the running instance could not be reached";
+        }
+        return false;
+      case ServeResult::Failed:
+        qCWarning(lcStart) << "the single-instance lock is unavailable; serving anyway";
+        return true;
+    }
+    return false;
+  };
+
+  TForm1 form(std::move(setup));
+  if (!form.StartedOk()) {
+    if (form.SkinsMissing()) {
+      QMessageBox::critical(nullptr, QString::fromUtf8(ProductTitle),
+                            QStringLiteral("No Skin Files!!"));
+    }
+    return 0;
+  }
+  QObject::connect(instance.get(), &SingleInstance::closeRequested, &form,
+                   &TForm1::CloseInstanceRequested);
+  QObject::connect(instance.get(), &SingleInstance::showRequested, &form,
+                   &TForm1::ShowInstanceRequested);
+
+  TFormSetup formSetup(&form);
+  TFormHint formHint(&form, form.SkinFolder());
+  TFormDebugInfo formDebugInfo;
+  form.SetHintForm(&formHint);
+  form.SetAuxiliaryWindows({&formSetup});
+
+  if (sim != nullptr) {
+    WatchSigusr1(*sim, &form);
+    QTimer::singleShot(200, &form, [sim] { sim->Plug(); });
+  }
+  return QApplication::exec();
+}
+
+}  // namespace
+}  // namespace vermio
+
+int main(int argc, char** argv) {
+  return vermio::Run(argc, argv);
+}

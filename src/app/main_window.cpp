@@ -1,0 +1,302 @@
+#include "app/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFontDatabase>
+#include <QLoggingCategory>
+
+#include "model/catalogue.h"
+#include "model/log.h"
+#include "model/profile_files.h"
+#include "skin/unit_hint.h"
+
+Q_LOGGING_CATEGORY(lcMainWindow, "vermio.app.window")
+
+namespace vermio {
+
+TForm1::TForm1(MainWindowSetup setup)
+    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Window),
+      setup_(std::move(setup)),
+      controller_(std::move(setup_.controller)),
+      pointer_(std::move(setup_.pointer)) {
+  setObjectName(QStringLiteral("Form1"));
+  state_.ActiveProfile = state_.BaseProfile = state_.EditedProfile = setup_.settings.currentProfile;
+  ClearLaunchState(state_);
+  waiter_ = std::make_unique<QtWaiter>(*controller_, this);
+  link_ = std::make_unique<DeviceLink>(
+      *controller_, state_, *waiter_, *pointer_, static_cast<DeviceLinkHost&>(*this),
+      DeviceLinkConfig{setup_.settings.vid, setup_.settings.pid, setup_.folders.ConfigFolder(),
+                       setup_.folders.SettingsFile()});
+
+  CreateControls();
+  captions_ = ChooseCaptionLists(setup_.systemLanguage);
+  SetCaptionListInUse(captions_.inUse);
+
+  startedOk_ = setup_.initInstance ? setup_.initInstance() : true;
+  if (startedOk_) {
+    ChooseFont();
+    LoadProfiles(state_, setup_.folders.ConfigFolder(), -1);
+    if (!BuildSkins()) {
+      startedOk_ = false;
+      skinsMissing_ = true;
+      qCDebug(lcMainWindow) << "the skins could not be built from" << SkinFolder();
+    }
+  }
+  if (!startedOk_) {
+    return;
+  }
+  setWindowTitle(QString::fromUtf8(ProductTitle));
+  QApplication::setApplicationDisplayName(QString::fromUtf8(ProductTitle));
+  CreateTray();
+  BuildButtonMenu();
+  SetMenuCaptions();
+  UpdateDeviceIndicators();
+  link_->SetStartedOk(true);
+  if (!link_->Connected()) {
+    controller_->Rescan();
+    controller_->DispatchEvents();
+    link_->EnumerateDevices();
+  }
+}
+
+TForm1::~TForm1() {
+  waiter_->SetTerminating();
+  shellHookActive_ = false;
+  link_.reset();  // releases the interface before the controller goes
+  DestroySkins();
+}
+
+void TForm1::CreateControls() {
+  imageConfig_ = new SkinImageControl(this);
+  imageConfig_->setObjectName(QStringLiteral("ImageConfig"));
+  static const char* const kPageImages[kPageCount] = {"ImageMainControl", "ImageSensitivityControl",
+                                                      "ImageMacroControl", "ImageColorControl",
+                                                      "ImageHelpControl"};
+  for (int i = 0; i < kPageCount; ++i) {
+    pageImages_[static_cast<std::size_t>(i)] = new SkinImageControl(this);
+    pageImages_[static_cast<std::size_t>(i)]->setObjectName(QString::fromLatin1(kPageImages[i]));
+  }
+  editName_ = new QLineEdit(this);
+  editName_->setObjectName(QStringLiteral("TntEditName"));
+  editName_->setMaxLength(kProfileNameMaxUnits);
+  editName_->hide();
+  editExeName_ = new QLineEdit(this);
+  editExeName_->setObjectName(QStringLiteral("TntEditExeName"));
+  editExeName_->setMaxLength(kProfileExePathMaxUnits);
+  editExeName_->hide();
+}
+
+QString TForm1::SkinFolder() const {
+  return QString::fromStdString(setup_.folders.SkinsFolder().string()) + QLatin1Char('/');
+}
+
+TSkin* TForm1::PageSkin(int index) const {
+  return index >= 0 && index < kPageCount ? pages_[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+void TForm1::ChooseFont() {
+  std::vector<std::string> installed;
+  for (const QString& family : QFontDatabase::families()) {
+    installed.push_back(family.toStdString());
+  }
+  const QString face = QString::fromStdString(ChooseInterfaceFont(captions_, installed));
+  QFont font = this->font();
+  if (font.family() != face) {
+    font.setFamily(face);
+    setFont(font);
+  }
+  TSkin::SetDefaultFontFace(face);
+  for (TSkin* skin :
+       {frame_.get(), PageSkin(0), PageSkin(1), PageSkin(2), PageSkin(3), PageSkin(4)}) {
+    if (skin != nullptr) {
+      skin->SetFontFace(face);
+      skin->PaintAll();
+    }
+  }
+}
+
+void TForm1::LoadTrayIcons() {
+  const QString home = QString::fromStdString(setup_.folders.dataDir.string());
+  const QString unplugged = home + QStringLiteral("/IconUnplug.ico");
+  const QString normal = home + QStringLiteral("/Icon.ico");
+  if (QFile::exists(unplugged)) {
+    trayIconUnplugged_ = QIcon(unplugged);
+  }
+  if (QFile::exists(normal)) {
+    trayIconNormal_ = QIcon(normal);
+    if (!trayIconNormal_.isNull()) {
+      QApplication::setWindowIcon(trayIconNormal_);
+    }
+  }
+}
+
+void TForm1::CreateTray() {
+  LoadTrayIcons();
+  trayIcon_ = new QSystemTrayIcon(this);
+  trayIcon_->setToolTip(QString::fromUtf8(ProductTitle));
+  configAction_ = trayMenu_.addAction(QStringLiteral("Config"));
+  configAction_->setObjectName(QStringLiteral("Config"));
+  trayMenu_.addSeparator();
+  exitAction_ = trayMenu_.addAction(QStringLiteral("Exit"));
+  exitAction_->setObjectName(QStringLiteral("Exit"));
+  trayIcon_->setContextMenu(&trayMenu_);
+  connect(configAction_, &QAction::triggered, this, &TForm1::ConfigClick);
+  connect(exitAction_, &QAction::triggered, this, &TForm1::ExitClick);
+  connect(trayIcon_, &QSystemTrayIcon::activated, this,
+          [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::DoubleClick) {
+              ConfigClick();
+            }
+          });
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    qCInfo(lcMainWindow) << "the desktop has no system tray; start the program again to show "
+                            "its window";
+  }
+}
+
+// The menu of assignable functions: submenus and leaf entries in menu order,
+// each leaf carrying its catalogue row.
+void TForm1::BuildButtonMenu() {
+  buttonMenu_.setObjectName(QStringLiteral("TntPopupMenuButtonConfig"));
+  QMenu* submenu = nullptr;
+  for (const ButtonMenuEntry& entry : ButtonMenuEntries()) {
+    const QString name =
+        QString::fromLatin1(entry.name.data(), static_cast<int>(entry.name.size()));
+    if (entry.row < 0) {
+      submenu = buttonMenu_.addMenu(name);
+      submenu->setObjectName(name);
+      submenu->menuAction()->setObjectName(name);
+      submenu->menuAction()->setVisible(entry.visible);
+      continue;
+    }
+    QMenu* parent = entry.depth > 0 && submenu != nullptr ? submenu : &buttonMenu_;
+    QAction* action = parent->addAction(name);
+    action->setObjectName(name);
+    action->setData(entry.row);
+    action->setVisible(entry.visible);
+  }
+}
+
+void TForm1::SetMenuCaptions() {
+  configAction_->setText(QString::fromStdString(CaptionText(kCaptionTrayConfiguration)));
+  exitAction_->setText(QString::fromStdString(CaptionText(kCaptionTrayExit)));
+  const auto caption = [](const ButtonMenuEntry& entry) {
+    return QString::fromStdString(CaptionText(entry.captionIndex));
+  };
+  for (const ButtonMenuEntry& entry : ButtonMenuEntries()) {
+    const QString name =
+        QString::fromLatin1(entry.name.data(), static_cast<int>(entry.name.size()));
+    for (QAction* action : buttonMenu_.findChildren<QAction*>(name)) {
+      action->setText(caption(entry));
+    }
+    if (QMenu* sub = buttonMenu_.findChild<QMenu*>(name)) {
+      sub->setTitle(caption(entry));
+    }
+  }
+}
+
+void TForm1::UpdateDeviceIndicators() {
+  const bool connected = link_->Connected();
+  if (trayIcon_ != nullptr) {
+    trayIcon_->setVisible(connected);
+    SetTrayImage(connected);
+    configAction_->setEnabled(connected);
+  }
+  if (connected) {
+    if (TSkin* help = PageSkin(kPageHelp)) {
+      help->SetCaption(QStringLiteral("Firmware Version"), firmwareText_);
+    }
+  } else {
+    hide();
+  }
+}
+
+void TForm1::SetTrayImage(bool connected) {
+  const QIcon* candidate = trayIconNormal_.isNull() ? nullptr : &trayIconNormal_;
+  if (candidate != nullptr && !trayIconUnplugged_.isNull() && !connected) {
+    candidate = &trayIconUnplugged_;
+  }
+  if (candidate != nullptr) {
+    trayIcon_->setIcon(*candidate);
+  }
+}
+
+void TForm1::ExitClick() {
+  exitMark_ = true;
+  close();
+}
+
+void TForm1::ConfigClick() {
+  ShowConfiguration(true, false);
+}
+
+void TForm1::CloseInstanceRequested() {
+  ExitClick();
+}
+
+void TForm1::ShowInstanceRequested() {
+  ShowConfiguration(true, false);
+}
+
+void TForm1::SwitchProfileRequested(int index, quintptr owner) {
+  if (index < 0 || index >= kProfileCount || owner != SwitchToken()) {
+    qCDebug(lcMainWindow) << "ignored a profile switch to" << index;
+    return;
+  }
+  SelectProfileTab(index);
+  ApplyToMouse(true, false);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  for (const QPointer<QWidget>& window : auxiliary_) {
+    if (window) {
+      window->close();
+    }
+  }
+  if (hint_) {
+    hint_->reject();
+  }
+  if (exitMark_) {
+    waiter_->SetTerminating();
+    event->accept();
+    QApplication::quit();
+    return;
+  }
+  event->ignore();
+  hide();
+}
+
+void TForm1::SetUiEnabled(bool enable) {
+  if (trayIcon_ != nullptr) {
+    configAction_->setEnabled(enable && link_->Connected());
+    exitAction_->setEnabled(enable);
+  }
+  if (enable) {
+    unsetCursor();
+  } else {
+    setCursor(Qt::WaitCursor);
+  }
+  for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    child->setEnabled(enable);
+  }
+  RepaintSkins();
+}
+
+void TForm1::Connected(const HidDeviceInfo& info) {
+  firmwareText_ = QString::fromStdString(FirmwareVersionText(info.version));
+  UpdateDeviceIndicators();
+  ShowConfiguration(setup_.showOnArrival, true);
+  setup_.showOnArrival = false;
+}
+
+void TForm1::Disconnected() {
+  UpdateDeviceIndicators();
+  close();
+}
+
+bool TForm1::ApplyToMouse(bool makeActive, bool force) {
+  return link_->ApplyToMouse(makeActive, force);
+}
+
+}  // namespace vermio

@@ -1,0 +1,176 @@
+// The main window: owner of everything long-lived. It holds the profiles, the
+// device link and its HID controller, the tray icon and its menu, the menu of
+// assignable functions, and the six skins whose surfaces are the whole window
+// (a frame and five pages stacked inside it). It is frameless and hidden most
+// of the time: the program lives in the tray while the mouse is connected,
+// and the window is shown only while the user configures the mouse.
+#pragma once
+
+#include <QAction>
+#include <QIcon>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QSystemTrayIcon>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "app/qt_waiter.h"
+#include "device/device_link.h"
+#include "model/captions.h"
+#include "model/profile_record.h"
+#include "model/settings.h"
+#include "platform/hid/hid_controller.h"
+#include "platform/home/home_folders.h"
+#include "platform/pointer/pointer_settings.h"
+#include "skin/skin.h"
+#include "skin/skin_image_control.h"
+#include "skin/unit_hint.h"
+
+namespace vermio {
+
+// The application title, window caption and tray hint.
+inline constexpr const char* ProductTitle = "Vermio USB R4 Gaming Mouse";
+
+constexpr int kPageCount = 5;
+constexpr int kPageButtons = 0;
+constexpr int kPageSensitivity = 1;
+constexpr int kPageMacro = 2;
+constexpr int kPageLighting = 3;
+constexpr int kPageHelp = 4;
+
+// What the process entry hands the window.
+struct MainWindowSetup {
+  HomeFolders folders;
+  Settings settings;
+  bool showOnArrival = true;
+  std::unique_ptr<HidController> controller;
+  std::unique_ptr<PointerSettings> pointer;
+  CaptionLanguage systemLanguage = CaptionLanguage::English;
+  // The single-instance check, run inside the construction as the first
+  // thing that may end the start; true when this process serves.
+  std::function<bool()> initInstance;
+};
+
+class TForm1 final : public QWidget, private DeviceLinkHost {
+  Q_OBJECT
+
+ public:
+  explicit TForm1(MainWindowSetup setup);
+  ~TForm1() override;
+
+  bool StartedOk() const { return startedOk_; }
+  bool ExitMark() const { return exitMark_; }
+  // The start failed because the skins could not be built.
+  bool SkinsMissing() const { return skinsMissing_; }
+
+  ModelState& State() { return state_; }
+  DeviceLink& Link() { return *link_; }
+  HidController& Controller() { return *controller_; }
+  QtWaiter& Waiter() { return *waiter_; }
+  TSkin* FrameSkin() const { return frame_.get(); }
+  TSkin* PageSkin(int index) const;
+  int CurrentPage() const { return currentPage_; }
+  QSystemTrayIcon& TrayIcon() { return *trayIcon_; }
+  QAction& ConfigAction() { return *configAction_; }
+  QMenu& ButtonMenu() { return buttonMenu_; }
+  QString SkinFolder() const;
+  void SetHintForm(TFormHint* hint) { hint_ = hint; }
+  // The close handler also closes these (the macro manager and edit windows).
+  void SetAuxiliaryWindows(std::vector<QPointer<QWidget>> windows) {
+    auxiliary_ = std::move(windows);
+  }
+
+  // --- Skins ---------------------------------------------------------------
+  bool BuildSkins();
+  void DestroySkins();
+  void RepaintSkins();
+  bool PlaceControlOverButton(const QString& name, QWidget& control);
+
+  // --- Pages and navigation --------------------------------------------------
+  void FrameClick(TSkin& skin, TSkinButton& button);
+  void HelpPageClick(TSkin& skin, TSkinButton& button);
+  void ShowPage(int index);
+  void SelectProfileTab(int index);
+  void RefreshPages();
+  void ShowConfiguration(bool showWindow, bool reload);
+  bool ApplyToMouse(bool makeActive, bool force);
+
+  // --- Tray and connection state ---------------------------------------------
+  void UpdateDeviceIndicators();
+  void SetTrayImage(bool connected);
+  void ExitClick();
+  void ConfigClick();
+
+  // --- Requests that arrive as messages ---------------------------------------
+  // From a second instance: close for real, or show the window.
+  void CloseInstanceRequested();
+  void ShowInstanceRequested();
+  // A profile switch posted by the linked-application watcher: a profile
+  // index and the token of this window, which must match.
+  void SwitchProfileRequested(int index, quintptr owner);
+  quintptr SwitchToken() const { return reinterpret_cast<quintptr>(this); }
+
+  void SetMenuCaptions();
+
+ signals:
+  // Emitted after a frame click was dispatched (tests wait on it).
+  void FrameClicked(const QString& name);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // DeviceLinkHost
+  void SetUiEnabled(bool enable) override;
+  bool ShellHookActive() const override { return shellHookActive_; }
+  void SetShellHookActive(bool active) override { shellHookActive_ = active; }
+  void Connected(const HidDeviceInfo& info) override;
+  void Disconnected() override;
+
+  void CreateControls();
+  void CreateTray();
+  void BuildButtonMenu();
+  void LoadTrayIcons();
+  void ChooseFont();
+  void BuildFramePages(const QPoint& origin);
+  void SetUpPageElements();
+  void RefreshFrame();
+
+  MainWindowSetup setup_;
+  ModelState state_;
+  std::unique_ptr<HidController> controller_;
+  std::unique_ptr<PointerSettings> pointer_;
+  std::unique_ptr<QtWaiter> waiter_;
+  std::unique_ptr<DeviceLink> link_;
+  CaptionLists captions_{};
+
+  bool startedOk_ = false;
+  bool exitMark_ = false;
+  bool skinsMissing_ = false;
+  bool shellHookActive_ = false;
+  int currentPage_ = 0;
+  QString firmwareText_;
+
+  SkinImageControl* imageConfig_ = nullptr;
+  std::array<SkinImageControl*, kPageCount> pageImages_{};
+  std::unique_ptr<TSkin> frame_;
+  std::array<std::unique_ptr<TSkin>, kPageCount> pages_;
+
+  QLineEdit* editName_ = nullptr;     // TntEditName
+  QLineEdit* editExeName_ = nullptr;  // TntEditExeName
+
+  QSystemTrayIcon* trayIcon_ = nullptr;
+  QMenu trayMenu_;
+  QAction* configAction_ = nullptr;
+  QAction* exitAction_ = nullptr;
+  QIcon trayIconNormal_;
+  QIcon trayIconUnplugged_;
+  QMenu buttonMenu_;  // TntPopupMenuButtonConfig
+  QPointer<TFormHint> hint_;
+  std::vector<QPointer<QWidget>> auxiliary_;
+};
+
+}  // namespace vermio

@@ -1,0 +1,295 @@
+// Building the six skins of the main window, and the navigation between
+// pages and profiles that the frame's elements drive.
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLoggingCategory>
+#include <QUrl>
+
+#include "app/main_window.h"
+#include "model/profile_files.h"
+#include "skin/skin_menu.h"
+#include "skin/unit_hint.h"
+
+Q_DECLARE_LOGGING_CATEGORY(lcMainWindow)
+
+namespace vermio {
+
+namespace {
+
+constexpr SkinColour kWhite = 0xFFFFFF;
+constexpr SkinColour kAccent = 0xCCA81C;
+constexpr int kStyleBold = 1;
+
+const char* const kPageFiles[kPageCount] = {
+    "skin_R4_main_control.ini", "skin_sensitivity.ini", "skin_R4_macro_manager.ini",
+    "skin_R4_color_control.ini", "skin_R4_help_control.ini"};
+
+const QStringList kPageTabs = {QStringLiteral("Buttons"), QStringLiteral("Sensitivity"),
+                               QStringLiteral("Macro"), QStringLiteral("Mode Settings"),
+                               QStringLiteral("Help")};
+
+QStringList Numbered(const QString& prefix, int first, int last, const QString& suffix = {}) {
+  QStringList names;
+  for (int i = first; i <= last; ++i) {
+    names << prefix + QString::number(i) + suffix;
+  }
+  return names;
+}
+
+QString FileVersion() {
+  return QStringLiteral(VERMIO_FILE_VERSION);
+}
+
+}  // namespace
+
+void TForm1::DestroySkins() {
+  for (auto& page : pages_) {
+    page.reset();
+  }
+  frame_.reset();
+}
+
+bool TForm1::BuildSkins() {
+  DestroySkins();
+  const QString folder = SkinFolder();
+  frame_ =
+      std::make_unique<TSkin>(folder, QStringLiteral("skin_config.ini"), 0, 0, this, imageConfig_,
+                              [this](TSkin& skin, TSkinButton& b) { FrameClick(skin, b); });
+  frame_->ApplyWindowShape(0, 0, 0, 0, kWhite);
+  frame_->SetEnabledList(Numbered(QStringLiteral("Profile "), 1, 5, QStringLiteral(" name")),
+                         false);
+  frame_->MakeChecks(Numbered(QStringLiteral("Profile"), 1, 5), 0);
+  frame_->MakeChecks(kPageTabs, 1);
+  frame_->SetTextStyle(QStringLiteral("Software Version"), QString(), -1, 10, kWhite, 0, true,
+                       false);
+  frame_->SetCaption(QStringLiteral("Software Version"), FileVersion());
+  if (TSkinButton* origin = frame_->FindButton(QStringLiteral("Page position"))) {
+    BuildFramePages(QPoint(origin->Main.Rect.Left, origin->Main.Rect.Top));
+    frame_->SetVisible(QStringLiteral("Page position"), false);
+  }
+  SetUpPageElements();
+  currentPage_ = 0;
+  for (const auto& page : pages_) {
+    if (!page) {
+      return false;
+    }
+  }
+  return frame_->NormalImage().width() > 0;
+}
+
+void TForm1::BuildFramePages(const QPoint& origin) {
+  const QString folder = SkinFolder();
+  // Created in this order so that the button page ends up in front.
+  for (int index : {kPageButtons, kPageLighting, kPageSensitivity, kPageMacro, kPageHelp}) {
+    TSkinClickEvent onClick;
+    if (index == kPageHelp) {
+      onClick = [this](TSkin& skin, TSkinButton& b) { HelpPageClick(skin, b); };
+    } else {
+      onClick = [](TSkin&, TSkinButton&) {};
+    }
+    pages_[static_cast<std::size_t>(index)] = std::make_unique<TSkin>(
+        folder, QString::fromLatin1(kPageFiles[index]), origin.x(), origin.y(), this,
+        pageImages_[static_cast<std::size_t>(index)], std::move(onClick));
+  }
+}
+
+void TForm1::SetUpPageElements() {
+  if (TSkin* buttons = PageSkin(kPageButtons)) {
+    for (int i = 1; i <= 16; ++i) {
+      const QString btn = QStringLiteral("Btn%1").arg(i);
+      const QString ext = QStringLiteral("BtnExt%1").arg(i);
+      buttons->LinkButton(btn, ext);
+      buttons->LinkButton(ext, btn);
+    }
+    for (int i = 1; i <= 8; ++i) {
+      for (const QString& name :
+           {QStringLiteral("Btn%1").arg(i), QStringLiteral("BtnExt%1").arg(i)}) {
+        const TSkinButton* b = buttons->FindButton(name);
+        if (b == nullptr) {
+          continue;
+        }
+        SkinRect text = b->Main.Rect;
+        text.Left += 30;
+        text.Right -= 4;
+        buttons->SetTextStyles(name, QString(), -1, {12, kWhite, kStyleBold},
+                               {12, kAccent, kStyleBold}, {12, kAccent, kStyleBold}, false, false,
+                               text);
+      }
+    }
+  }
+  if (TSkin* s = PageSkin(kPageSensitivity)) {
+    s->MakeChecks(Numbered(QStringLiteral("DPICheck"), 1, 6), -1);
+    s->MakeChecks(Numbered(QStringLiteral("Mode"), 1, 6), 0);
+    for (int i = 1; i <= 3; ++i) {
+      s->MakeSlider(QStringLiteral("DPI%1").arg(i), 0, 8, 0, false, true, false);
+      s->SetEnabled(QStringLiteral("DPI%1 Label").arg(i), true);
+    }
+    s->MakeChecks({QStringLiteral("125Hz"), QStringLiteral("250Hz"), QStringLiteral("500Hz"),
+                   QStringLiteral("1000Hz")},
+                  1);
+    s->MakeCheck(QStringLiteral("Enhance pointer precision"), -1);
+    s->MakeSlider(QStringLiteral("Slider Pointer Speed"), -5, 5, 0, false, true, false);
+    s->MakeSlider(QStringLiteral("Double Click Tester"), 0, 10, 0, true, true, false);
+    s->MakeSlider(QStringLiteral("Scroll speed"), 1, 10, 1, false, true, false);
+    s->MakeCheck(QStringLiteral("Radio one page"), -1);
+    s->MakeCheck(QStringLiteral("Check Axis Control"), -1);
+    for (const char* spin : {"Spin X Axis", "Spin Y Axis", "Spin XY Axis"}) {
+      s->MakeSlider(QString::fromLatin1(spin), 1, 10, 1, false, true, false);
+    }
+  }
+  if (TSkin* l = PageSkin(kPageLighting)) {
+    l->MakeChecks({QStringLiteral("Standard Color"), QStringLiteral("Custom Color")}, 0);
+    QStringList cells;
+    for (int row = 0; row < 5; ++row) {
+      for (int col = 0; col < (row < 4 ? 7 : 5); ++col) {
+        cells << QStringLiteral("[%1][%2]").arg(row).arg(col);
+      }
+    }
+    l->MakeChecks(cells, 1);
+    l->MakeCheck(QStringLiteral("Light"), -1);
+    l->MakeSlider(QStringLiteral("Breath Speed"), 0, 4, 0, true, true, true);
+    l->MakeChecks({QStringLiteral("EffectOff"), QStringLiteral("EffectLightened"),
+                   QStringLiteral("EffectHeartBeat"), QStringLiteral("EffectFluid"),
+                   QStringLiteral("EffectMarqee"), QStringLiteral("EffectBlink"),
+                   QStringLiteral("EffectReact"), QStringLiteral("EffectDpi"),
+                   QStringLiteral("EffectRipple"), QStringLiteral("EffectBreath")},
+                  2);
+  }
+  if (TSkin* h = PageSkin(kPageHelp)) {
+    h->SetTextStyle(QStringLiteral("Software Version"), QString(), -1, 10, kAccent, kStyleBold,
+                    true, false);
+    h->SetCaption(QStringLiteral("Software Version"), FileVersion());
+    h->SetTextStyle(QStringLiteral("Firmware Version"), QString(), -1, 10, kAccent, kStyleBold,
+                    true, false);
+  }
+}
+
+void TForm1::RepaintSkins() {
+  for (TSkin* skin :
+       {frame_.get(), PageSkin(0), PageSkin(1), PageSkin(2), PageSkin(3), PageSkin(4)}) {
+    if (skin != nullptr) {
+      skin->ResetHover();
+    }
+  }
+}
+
+bool TForm1::PlaceControlOverButton(const QString& name, QWidget& control) {
+  TSkin* lighting = PageSkin(kPageLighting);
+  TSkinButton* button = lighting != nullptr ? lighting->FindButton(name) : nullptr;
+  if (button == nullptr) {
+    control.hide();
+    return false;
+  }
+  button->Visible = false;
+  const SkinRect& r = button->Main.Rect;
+  control.setGeometry(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+  control.show();
+  control.raise();
+  return true;
+}
+
+void TForm1::FrameClick(TSkin&, TSkinButton& button) {
+  const QString& name = button.Name;
+  if (const int page = static_cast<int>(kPageTabs.indexOf(name)); page >= 0) {
+    ShowPage(page);
+  } else if (const int profile =
+                 static_cast<int>(Numbered(QStringLiteral("Profile"), 1, 5).indexOf(name));
+             profile >= 0) {
+    SelectProfileTab(profile);
+  } else if (name == QLatin1String("BUTTON_MIN")) {
+    showMinimized();
+  } else if (name == QLatin1String("BUTTON_OK")) {
+    state_.BaseProfile = state_.EditedProfile;
+    ApplyToMouse(true, false);
+    close();
+  } else if (name == QLatin1String("BUTTON_APPLY")) {
+    state_.BaseProfile = state_.EditedProfile;
+    ApplyToMouse(true, false);
+    ShowPage(currentPage_);
+  } else if (name == QLatin1String("BUTTON_EXIT") || name == QLatin1String("BUTTON_CANCEL")) {
+    close();
+  } else if (name == QLatin1String("Reset")) {
+    if (hint_ && hint_->ShowSkinDialog(QStringLiteral("skin_reset_warn.ini")) == kHintOk) {
+      ResetProfileToDefaults(state_, state_.EditedProfile);
+      RefreshPages();
+      ApplyToMouse(true, true);
+      ShowPage(currentPage_);
+    }
+  }
+  emit FrameClicked(name);
+}
+
+void TForm1::HelpPageClick(TSkin&, TSkinButton& button) {
+  if (button.Name != QLatin1String("Online") || setup_.settings.wwwLink.empty()) {
+    return;
+  }
+  const QUrl url = QUrl::fromUserInput(QString::fromStdString(setup_.settings.wwwLink));
+  if (!QDesktopServices::openUrl(url)) {
+    qCDebug(lcMainWindow) << "could not open" << url;
+  }
+}
+
+void TForm1::ShowPage(int index) {
+  if (!frame_ || PageSkin(index) == nullptr) {
+    return;
+  }
+  currentPage_ = index;
+  if (!frame_->IsChecked(kPageTabs[index])) {
+    frame_->SetChecked(kPageTabs[index], true);
+  }
+  PageSkin(index)->BringToFront();
+}
+
+void TForm1::SelectProfileTab(int index) {
+  if (!frame_ || index < 0 || index >= kProfileCount) {
+    return;
+  }
+  const QString tab = QStringLiteral("Profile%1").arg(index + 1);
+  if (!frame_->IsChecked(tab)) {
+    frame_->SetChecked(tab, true);
+  }
+  state_.EditedProfile = index;
+  RefreshPages();
+}
+
+void TForm1::RefreshFrame() {
+  for (int p = 0; p < kProfileCount; ++p) {
+    const std::u16string name = ProfileName(state_.Profiles[static_cast<std::size_t>(p)]);
+    frame_->SetCaption(QStringLiteral("Profile %1 name").arg(p + 1),
+                       QString::fromUtf16(name.data(), static_cast<qsizetype>(name.size())));
+  }
+}
+
+void TForm1::RefreshPages() {
+  if (frame_) {
+    RefreshFrame();
+  }
+}
+
+void TForm1::ShowConfiguration(bool showWindow, bool reload) {
+  RepaintSkins();
+  if (link_->Connected()) {
+    if (reload || !isVisible()) {
+      LoadProfiles(state_, setup_.folders.ConfigFolder(), -1);
+      if (!link_->SendCommand(CMD_STATUS, 0, 0, nullptr)) {
+        qCDebug(lcMainWindow) << "status request failed:"
+                              << QString::fromStdString(link_->LastFailure());
+      }
+      RefreshPages();
+      SelectProfileTab(state_.ActiveProfile);
+      ShowPage(currentPage_);
+      setVisible(showWindow);
+    }
+    if (showWindow) {
+      if (isMinimized()) {
+        showNormal();
+      }
+      show();
+      raise();
+      activateWindow();
+    }
+  }
+  RepaintSkins();
+}
+
+}  // namespace vermio

@@ -1,0 +1,44 @@
+// The device link's waits inside the window: a nested event loop that keeps
+// the user interface, device reports, arrivals and removals running while a
+// command waits for its acknowledgement.
+#pragma once
+
+#include <QObject>
+#include <QSocketNotifier>
+#include <memory>
+
+#include "device/waiter.h"
+#include "platform/hid/hid_controller.h"
+
+namespace vermio {
+
+class QtWaiter final : public QObject, public Waiter {
+  Q_OBJECT
+
+ public:
+  // Watches the controller's event descriptor for as long as the waiter
+  // lives and hands every batch of events to the controller's listener.
+  explicit QtWaiter(HidController& controller, QObject* parent = nullptr);
+
+  void WaitUntil(const std::function<bool()>& done, Clock::time_point deadline) override;
+  bool Terminating() const override { return terminating_; }
+  std::chrono::milliseconds AckTimeout() const override { return ackTimeout_; }
+
+  // Set when the program begins to quit: running waits end.
+  void SetTerminating();
+  void SetAckTimeout(std::chrono::milliseconds timeout) { ackTimeout_ = timeout; }
+
+ signals:
+  // After each batch of events and when quitting begins: waits re-check.
+  void Progress();
+
+ private:
+  void DispatchDeviceEvents();
+
+  HidController& controller_;
+  std::unique_ptr<QSocketNotifier> notifier_;
+  bool terminating_ = false;
+  std::chrono::milliseconds ackTimeout_{3000};
+};
+
+}  // namespace vermio

@@ -1,0 +1,211 @@
+#include "app/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include "model/catalogue.h"
+#include "model/profile_files.h"
+#include "sim/sim_mouse.h"
+#include "test_support/temp_dir.h"
+
+namespace vermio {
+namespace {
+
+// A completed click on the named element, through the skin's pointer handling.
+void Click(TSkin& skin, const QString& name) {
+  TSkinButton* button = skin.FindButton(name);
+  ASSERT_NE(button, nullptr) << name.toStdString();
+  const QPoint c = button->Main.Rect.Centre();
+  skin.ProcessPointer(c.x(), c.y(), true, true);
+  skin.ProcessPointer(c.x(), c.y(), false, true);
+}
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  TempDir tmp;
+  SimMouse* sim = nullptr;
+  std::unique_ptr<TForm1> form;
+  std::unique_ptr<TFormHint> hint;
+
+  void Start(bool plugged = true, bool showOnArrival = true) {
+    MainWindowSetup setup;
+    setup.folders.settingsDir = tmp.path();
+    setup.folders.dataDir = VERMIO_DATA_FOLDER;
+    setup.settings.vid = DefaultVid;
+    setup.settings.pid = DefaultPid;
+    setup.showOnArrival = showOnArrival;
+    SimOptions options;
+    options.vid = DefaultVid;
+    options.pid = DefaultPid;
+    options.startUnplugged = !plugged;
+    auto owned = std::make_unique<SimMouse>(options);
+    sim = owned.get();
+    setup.controller = std::move(owned);
+    setup.pointer = MakeNullPointerSettings();
+    form = std::make_unique<TForm1>(std::move(setup));
+    ASSERT_TRUE(form->StartedOk());
+    hint = std::make_unique<TFormHint>(form.get(), form->SkinFolder());
+    form->SetHintForm(hint.get());
+  }
+
+  void TearDown() override {
+    hint.reset();
+    form.reset();
+  }
+
+  std::vector<std::string> TakeLog() {
+    std::vector<std::string> log = sim->CommandLog();
+    sim->ClearCommandLog();
+    return log;
+  }
+
+  // Lets queued device events arrive.
+  void Pump(int ms = 50) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+};
+
+TEST_F(MainWindowTest, ArrivalSynchronisesTheMouseAndShowsTheWindow) {
+  Start(false);
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_FALSE(form->ConfigAction().isEnabled());
+  sim->Plug();
+  Pump();
+  ASSERT_TRUE(form->Link().Connected());
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_TRUE(form->ConfigAction().isEnabled());
+  // The connection's read and write, then the window's status request.
+  EXPECT_EQ(TakeLog().size(), 73u + 84u + 1u);
+  EXPECT_EQ(form->PageSkin(kPageHelp)->FindButton(QStringLiteral("Firmware Version"))->Caption,
+            QStringLiteral("1.05"));
+  EXPECT_EQ(form->FrameSkin()->FindButton(QStringLiteral("Profile 1 name"))->Caption,
+            QStringLiteral("Default1"));
+}
+
+TEST_F(MainWindowTest, HideKeepsTheWindowHiddenOnTheFirstArrivalOnly) {
+  Start(false, false);
+  sim->Plug();
+  Pump();
+  ASSERT_TRUE(form->Link().Connected());
+  EXPECT_FALSE(form->isVisible());
+  sim->Unplug();
+  Pump();
+  sim->Plug();
+  Pump();
+  EXPECT_FALSE(form->isVisible()) << "later arrivals never pop the window up";
+  form->ConfigClick();
+  EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(MainWindowTest, ApplyWritesAndStaysOpenOkWritesAndHides) {
+  Start();
+  TakeLog();
+  form->ShowPage(kPageLighting);
+  SetProfileName(form->State().Profiles[0], u"Edited");
+  const FunctionRow& copy = CatalogueRow(23);
+  std::copy(copy.begin(), copy.end(),
+            SlotRow(ProfileSlot(form->State().Profiles[0], 3, 0)).begin());
+  Click(*form->FrameSkin(), QStringLiteral("BUTTON_APPLY"));
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(form->CurrentPage(), kPageLighting);
+  EXPECT_EQ(TakeLog().size(), 1u + 10u + 1u) << "begin, page 3, end";
+  LoadProfiles(form->State(), tmp.path() / "config", 0);
+  EXPECT_EQ(ProfileName(form->State().Profiles[0]), u"Edited") << "saved to the file";
+
+  Click(*form->FrameSkin(), QStringLiteral("BUTTON_OK"));
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"2 0000 0", "7 0000 0"}));
+}
+
+TEST_F(MainWindowTest, CancelDropsTheEditsWhenTheWindowIsShownAgain) {
+  Start();
+  SetProfileName(form->State().Profiles[0], u"Unsaved");
+  Click(*form->FrameSkin(), QStringLiteral("BUTTON_CANCEL"));
+  EXPECT_FALSE(form->isVisible());
+  TakeLog();
+  form->ConfigClick();
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(ProfileName(form->State().Profiles[0]), u"Default1");
+  EXPECT_EQ(TakeLog(), std::vector<std::string>{"1 0000 0"}) << "only the status request";
+}
+
+TEST_F(MainWindowTest, ResetAsksFirstAndThenRewritesEveryBlock) {
+  Start();
+  TakeLog();
+  SetProfileName(form->State().Profiles[0], u"Mine");
+  // Declined: nothing happens.
+  QTimer::singleShot(50, hint.get(),
+                     [this] { Click(*hint->Skin(), QStringLiteral("BUTTON_CANCEL")); });
+  Click(*form->FrameSkin(), QStringLiteral("Reset"));
+  EXPECT_TRUE(TakeLog().empty());
+  EXPECT_EQ(ProfileName(form->State().Profiles[0]), u"Mine");
+  // Confirmed: the profile is rebuilt and every block written.
+  QTimer::singleShot(50, hint.get(), [this] { Click(*hint->Skin(), QStringLiteral("BUTTON_OK")); });
+  Click(*form->FrameSkin(), QStringLiteral("Reset"));
+  EXPECT_EQ(ProfileName(form->State().Profiles[0]), u"Default1");
+  const std::vector<std::string> log = TakeLog();
+  ASSERT_EQ(log.size(), 84u);
+  EXPECT_EQ(log[0], "2 0000 0");
+  EXPECT_EQ(log[1], "5 BE00 59");
+  EXPECT_EQ(log[3], "6 C000 59");
+  EXPECT_EQ(log[83], "7 0000 0");
+}
+
+TEST_F(MainWindowTest, ProfileTabRefreshesAndKeepsThePageInFront) {
+  Start();
+  Click(*form->FrameSkin(), QStringLiteral("Mode Settings"));
+  EXPECT_EQ(form->CurrentPage(), kPageLighting);
+  SetProfileName(form->State().Profiles[1], u"Second");
+  Click(*form->FrameSkin(), QStringLiteral("Profile2"));
+  EXPECT_EQ(form->State().EditedProfile, 1);
+  EXPECT_EQ(form->CurrentPage(), kPageLighting);
+  EXPECT_TRUE(form->FrameSkin()->IsChecked(QStringLiteral("Mode Settings")));
+  EXPECT_EQ(form->FrameSkin()->FindButton(QStringLiteral("Profile 2 name"))->Caption,
+            QStringLiteral("Second"));
+}
+
+TEST_F(MainWindowTest, UnplugHidesWindowAndTrayAndDisablesConfig) {
+  Start();
+  ASSERT_TRUE(form->isVisible());
+  sim->Unplug();
+  Pump();
+  EXPECT_FALSE(form->Link().Connected());
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_FALSE(form->TrayIcon().isVisible());
+  EXPECT_FALSE(form->ConfigAction().isEnabled());
+  form->ShowInstanceRequested();
+  EXPECT_FALSE(form->isVisible()) << "nothing to configure without the mouse";
+}
+
+TEST_F(MainWindowTest, ProfileSwitchRequestsAreChecked) {
+  Start();
+  TakeLog();
+  form->SwitchProfileRequested(5, form->SwitchToken());
+  form->SwitchProfileRequested(2, form->SwitchToken() + 1);
+  EXPECT_TRUE(TakeLog().empty());
+  EXPECT_EQ(form->State().ActiveProfile, 0);
+  form->SwitchProfileRequested(2, form->SwitchToken());
+  EXPECT_EQ(form->State().ActiveProfile, 2);
+  EXPECT_EQ(form->State().EditedProfile, 2);
+  EXPECT_EQ(TakeLog().size(), 2u) << "default profiles hold the same device bytes";
+}
+
+TEST_F(MainWindowTest, CloseHidesExitEnds) {
+  Start();
+  form->close();
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_FALSE(form->ExitMark());
+  EXPECT_TRUE(form->TrayIcon().isVisible() || !QSystemTrayIcon::isSystemTrayAvailable());
+  form->ConfigClick();
+  EXPECT_TRUE(form->isVisible());
+  form->ExitClick();
+  EXPECT_TRUE(form->ExitMark());
+  EXPECT_FALSE(form->isVisible());
+}
+
+}  // namespace
+}  // namespace vermio

@@ -83,16 +83,23 @@ class FormHint : public ::testing::Test {
   }
 
   // Shows the dialog and runs whileShown once it is on screen; a dialog still
-  // open after three seconds is closed with kNeverClosed.
+  // open after three seconds is closed with kNeverClosed. Both timers end
+  // with the call, so a dialog that never showed leaves nothing behind.
   int Run(const QString& file, std::function<void(TFormHint&)> whileShown = {}) {
-    QTimer::singleShot(0, &dialog_, [this, whileShown] {
+    QTimer onShown;
+    onShown.setSingleShot(true);
+    QObject::connect(&onShown, &QTimer::timeout, [this, whileShown] {
       shownGeometry_ = dialog_.geometry();
       shownMask_ = dialog_.mask();
       if (whileShown) whileShown(dialog_);
     });
-    QTimer::singleShot(3000, &dialog_, [this] {
+    onShown.start(0);
+    QTimer safety;
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, [this] {
       if (dialog_.isVisible()) dialog_.done(kNeverClosed);
     });
+    safety.start(3000);
     return dialog_.ShowSkinDialog(file);
   }
 

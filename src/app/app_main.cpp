@@ -39,13 +39,13 @@ constexpr const char* kUsage =
     "Options:\n"
     "  --home DIR              keep config.ini and config/ in DIR and read skins and icons from "
     "it\n"
-    "  -v                      print debug messages on stderr\n"
+    "  -v                      print debug messages on stderr; twice: also every report\n"
     "  --help                  print this help\n"
     "  --version               print the version\n";
 
 struct AppOptions {
   std::optional<std::filesystem::path> home;
-  bool verbose = false;
+  int verbose = 0;  // -v: debug lines; -v -v: also every report to and from the mouse
   SimCommandLine sim;
   std::vector<std::string> words;  // what is left for the instance rules
 };
@@ -66,7 +66,7 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& options) {
       return 0;
     }
     if (arg == "-v") {
-      options.verbose = true;
+      ++options.verbose;
     } else if (arg == "--home" && i + 1 < argc) {
       options.home = argv[++i];
     } else if (arg.rfind("--home=", 0) == 0) {
@@ -90,10 +90,11 @@ bool HasDisplay() {
          !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
-void RouteModelLog(bool verbose) {
-  if (verbose) {
-    QLoggingCategory::setFilterRules(QStringLiteral("vermio.*.debug=true"));
-  }
+void RouteModelLog(int verbose) {
+  QLoggingCategory::setFilterRules(verbose == 0   ? QStringLiteral("vermio.*.debug=false")
+                                   : verbose == 1 ? QStringLiteral("vermio.*.debug=true\n"
+                                                                   "vermio.trace.debug=false")
+                                                  : QStringLiteral("vermio.*.debug=true"));
   SetLogSink([](LogLevel level, std::string_view line) {
     static const QLoggingCategory model("vermio.model");
     static const QLoggingCategory trace("vermio.trace");

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# End-to-end check of the real program under Xvfb with the simulated mouse:
+# the window appears on arrival, OK writes and hides it, a second start shows
+# it again, "Destroy" ends the running instance, and "Hide" keeps the window
+# hidden when the mouse arrives.
+#
+# Usage: window_e2e.sh BIN_DIR TOOLS_DIR
+set -euo pipefail
+bin=$1
+tools=$2
+title="Vermio USB R4 Gaming Mouse"
+
+tmp=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Waits up to $1 tenths of a second for the command after it to succeed.
+wait_for() {
+  local tries=$1; shift
+  for ((i = 0; i < tries; i++)); do
+    if "$@" >/dev/null 2>&1; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
+pids+=($!)
+wait_for 100 test -s "$tmp/display" || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$tmp/display")"
+export XDG_RUNTIME_DIR="$tmp/run"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+# --home stands for the program's folder: it holds the skins and icons too.
+home="$tmp/home"
+mkdir -p "$home"
+cp -r "$bin/skins" "$bin/Icon.ico" "$bin/IconUnplug.ico" "$home/"
+memory="$tmp/mouse.bin"
+log="$tmp/commands.log"
+visible() { xdotool search --onlyvisible --name "^$title\$"; }
+log_lines() { [ -f "$log" ] && wc -l <"$log" || echo 0; }
+
+# 1. Arrival shows the window after the mouse was read and written.
+"$bin/vermio-mouse" --home "$home" --simulate="$memory" --sim-log="$log" &
+app=$!
+pids+=($app)
+wait_for 150 visible || fail "the window did not appear"
+window=$(visible | head -n 1)
+[ "$(log_lines)" -eq 158 ] || fail "expected 158 commands on arrival, saw $(log_lines)"
+"$tools/vermio-screenshot" "$tmp/window.png" || fail "no screenshot"
+[ -s "$tmp/window.png" ] || fail "empty screenshot"
+[ -f "$home/config/Default1.pro" ] || fail "profile files not written"
+
+# 2. OK writes (nothing changed: begin and end) and hides the window.
+ok=$(grep -E '=BUTTON_OK,' "$bin/skins/skin_config.ini" | head -n 1 | cut -d= -f2)
+IFS=, read -r _ left top width height <<<"$ok"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove $((X + left + width / 2)) $((Y + top + height / 2))
+sleep 0.3
+xdotool click 1
+wait_for 50 bash -c "! xdotool search --onlyvisible --name '^$title\$'" || fail "OK did not hide the window"
+[ "$(log_lines)" -eq 160 ] || fail "expected 160 commands after OK, saw $(log_lines)"
+[ "$(stat -c %s "$memory")" -eq 4156 ] || fail "memory file not saved"
+tail -n 2 "$log" | tr '\n' ' ' | grep -q '^2 0000 0 7 0000 0 $' || fail "OK did not send begin and end"
+
+# 3. A second start shows the running instance and ends by itself.
+"$bin/vermio-mouse" --home "$home" || fail "second start failed"
+wait_for 50 visible || fail "the second start did not show the window"
+kill -0 "$app" || fail "the first instance ended"
+
+# 4. Destroy ends the running instance.
+"$bin/vermio-mouse" --home "$home" Destroy
+wait_for 50 bash -c "! kill -0 $app" || fail "Destroy did not end the running instance"
+
+# 5. Hide: the mouse is synchronised but the window stays hidden.
+rm -f "$log"
+"$bin/vermio-mouse" --home "$home" --simulate="$memory" --sim-log="$log" Hide &
+hidden=$!
+pids+=($hidden)
+wait_for 150 bash -c "[ -f '$log' ] && [ \$(wc -l <'$log') -ge 73 ]" || fail "the hidden start did not read the mouse"
+sleep 0.5
+if visible; then fail "Hide showed the window"; fi
+"$bin/vermio-mouse" --home "$home" Destroy
+wait_for 50 bash -c "! kill -0 $hidden" || fail "Destroy did not end the hidden instance"
+
+echo "1 passed, 0 failed"

@@ -177,6 +177,7 @@ int Run(int argc, char** argv) {
   setup.showOnArrival = mode != LaunchMode::Hide;
   setup.systemLanguage = SystemLanguage();
   setup.pointer = MakeNullPointerSettings();
+  setup.shellHook = CreateShellHook();
 
   SimMouse* sim = nullptr;
   if (options.sim.simulate) {

@@ -19,7 +19,8 @@ TForm1::TForm1(MainWindowSetup setup)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Window),
       setup_(std::move(setup)),
       controller_(std::move(setup_.controller)),
-      pointer_(std::move(setup_.pointer)) {
+      pointer_(std::move(setup_.pointer)),
+      shellHook_(std::move(setup_.shellHook)) {
   setObjectName(QStringLiteral("Form1"));
   state_.ActiveProfile = state_.BaseProfile = state_.EditedProfile = setup_.settings.currentProfile;
   ClearLaunchState(state_);
@@ -30,6 +31,17 @@ TForm1::TForm1(MainWindowSetup setup)
                        setup_.folders.SettingsFile()});
 
   CreateControls();
+  if (shellHook_) {
+    switching_.ownWindow = static_cast<ShellWindowHandle>(winId());
+    switching_.senderToken = SwitchToken();
+    switching_.post = QueuedSwitchPoster(this, [this](const SwitchProfileMessage& m) {
+      SwitchProfileRequested(static_cast<int>(m.wParam), static_cast<quintptr>(m.lParam));
+    });
+    shellHook_->SetOnShellMessage(
+        [this](int message, ShellWindowHandle window, const std::string& path) {
+          JvShellHook1ShellMessage(state_, switching_, message, window, path);
+        });
+  }
   captions_ = ChooseCaptionLists(setup_.systemLanguage);
   SetCaptionListInUse(captions_.inUse);
 
@@ -62,7 +74,9 @@ TForm1::TForm1(MainWindowSetup setup)
 
 TForm1::~TForm1() {
   waiter_->SetTerminating();
-  shellHookActive_ = false;
+  if (shellHook_) {
+    shellHook_->Deactivate();
+  }
   link_.reset();  // releases the interface before the controller goes
   DestroySkins();
 }
@@ -281,6 +295,21 @@ void TForm1::SetUiEnabled(bool enable) {
     child->setEnabled(enable);
   }
   RepaintSkins();
+}
+
+bool TForm1::ShellHookActive() const {
+  return shellHook_ && shellHook_->Active();
+}
+
+void TForm1::SetShellHookActive(bool active) {
+  if (!shellHook_ || active == shellHook_->Active()) {
+    return;
+  }
+  if (!active) {
+    shellHook_->Deactivate();
+  } else if (!shellHook_->Activate()) {
+    qCDebug(lcMainWindow) << "the watcher of linked applications could not be started";
+  }
 }
 
 void TForm1::Connected(const HidDeviceInfo& info) {

@@ -22,9 +22,11 @@
 #include "model/captions.h"
 #include "model/profile_record.h"
 #include "model/settings.h"
+#include "pages/app_switching.h"
 #include "platform/hid/hid_controller.h"
 #include "platform/home/home_folders.h"
 #include "platform/pointer/pointer_settings.h"
+#include "platform/shell/shell_hook.h"
 #include "skin/skin.h"
 #include "skin/skin_image_control.h"
 #include "skin/unit_hint.h"
@@ -48,6 +50,8 @@ struct MainWindowSetup {
   bool showOnArrival = true;
   std::unique_ptr<HidController> controller;
   std::unique_ptr<PointerSettings> pointer;
+  // The watcher of linked applications' windows; none leaves switching off.
+  std::unique_ptr<ShellHook> shellHook;
   CaptionLanguage systemLanguage = CaptionLanguage::English;
   // The single-instance check, run inside the construction as the first
   // thing that may end the start; true when this process serves.
@@ -125,8 +129,8 @@ class TForm1 final : public QWidget, private DeviceLinkHost {
  private:
   // DeviceLinkHost
   void SetUiEnabled(bool enable) override;
-  bool ShellHookActive() const override { return shellHookActive_; }
-  void SetShellHookActive(bool active) override { shellHookActive_ = active; }
+  bool ShellHookActive() const override;
+  void SetShellHookActive(bool active) override;
   void Connected(const HidDeviceInfo& info) override;
   void Disconnected() override;
 
@@ -143,6 +147,8 @@ class TForm1 final : public QWidget, private DeviceLinkHost {
   ModelState state_;
   std::unique_ptr<HidController> controller_;
   std::unique_ptr<PointerSettings> pointer_;
+  std::unique_ptr<ShellHook> shellHook_;
+  AppSwitchingContext switching_;
   std::unique_ptr<QtWaiter> waiter_;
   std::unique_ptr<DeviceLink> link_;
   CaptionLists captions_{};
@@ -150,7 +156,6 @@ class TForm1 final : public QWidget, private DeviceLinkHost {
   bool startedOk_ = false;
   bool exitMark_ = false;
   bool skinsMissing_ = false;
-  bool shellHookActive_ = false;
   int currentPage_ = 0;
   QString firmwareText_;
 

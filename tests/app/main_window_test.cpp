@@ -7,6 +7,7 @@
 
 #include "model/catalogue.h"
 #include "model/profile_files.h"
+#include "platform/shell/shell_hook.h"
 #include "sim/sim_mouse.h"
 #include "test_support/temp_dir.h"
 
@@ -22,10 +23,33 @@ void Click(TSkin& skin, const QString& name) {
   skin.ProcessPointer(c.x(), c.y(), false, true);
 }
 
+// A watcher of linked applications driven by the test.
+class FakeShellHook final : public ShellHook {
+ public:
+  void SetOnShellMessage(ShellMessageCallback callback) override {
+    callback_ = std::move(callback);
+  }
+  bool Activate() override {
+    active_ = true;
+    return true;
+  }
+  void Deactivate() override { active_ = false; }
+  bool Active() const override { return active_; }
+  std::string_view Kind() const override { return "test"; }
+  void Send(int message, ShellWindowHandle window, const std::string& path) {
+    if (active_) callback_(message, window, path);
+  }
+
+ private:
+  ShellMessageCallback callback_;
+  bool active_ = false;
+};
+
 class MainWindowTest : public ::testing::Test {
  protected:
   TempDir tmp;
   SimMouse* sim = nullptr;
+  FakeShellHook* hook = nullptr;
   std::unique_ptr<TForm1> form;
   std::unique_ptr<TFormHint> hint;
 
@@ -44,6 +68,9 @@ class MainWindowTest : public ::testing::Test {
     sim = owned.get();
     setup.controller = std::move(owned);
     setup.pointer = MakeNullPointerSettings();
+    auto ownedHook = std::make_unique<FakeShellHook>();
+    hook = ownedHook.get();
+    setup.shellHook = std::move(ownedHook);
     form = std::make_unique<TForm1>(std::move(setup));
     ASSERT_TRUE(form->StartedOk());
     hint = std::make_unique<TFormHint>(form.get(), form->SkinFolder());
@@ -192,6 +219,34 @@ TEST_F(MainWindowTest, ProfileSwitchRequestsAreChecked) {
   EXPECT_EQ(form->State().ActiveProfile, 2);
   EXPECT_EQ(form->State().EditedProfile, 2);
   EXPECT_EQ(TakeLog().size(), 2u) << "default profiles hold the same device bytes";
+}
+
+TEST_F(MainWindowTest, LinkedApplicationSwitchesTheMouseAndBack) {
+  Start(false);
+  EXPECT_FALSE(hook->Active()) << "watching starts with the connection";
+  sim->Plug();
+  Pump();
+  ASSERT_TRUE(hook->Active());
+  SetProfileExePath(form->State().Profiles[1], u"/usr/bin/game");
+  SetProfileName(form->State().Profiles[1], u"Game");
+  ASSERT_TRUE(SaveProfiles(form->State(), tmp.path() / "config", -1));
+  TakeLog();
+
+  hook->Send(kShellWindowCreated, 42, "/USR/bin/Game");
+  EXPECT_EQ(form->State().ActiveProfile, 0) << "the switch is queued";
+  Pump();
+  EXPECT_EQ(form->State().ActiveProfile, 1);
+  EXPECT_EQ(form->State().EditedProfile, 1);
+  EXPECT_FALSE(TakeLog().empty());
+  EXPECT_TRUE(hook->Active()) << "restored after the write";
+
+  hook->Send(kShellWindowDestroyed, 42, "/usr/bin/game");
+  Pump();
+  EXPECT_EQ(form->State().ActiveProfile, 0) << "back to the confirmed profile";
+
+  sim->Unplug();
+  Pump();
+  EXPECT_FALSE(hook->Active());
 }
 
 TEST_F(MainWindowTest, CloseHidesExitEnds) {

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds, and runs the program. Arguments after --
-# go to the program. Until the configuration window exists this runs the
-# command-line tool's "profiles" command.
+# Installs the dependencies, builds, and starts vermio-mouse from the build
+# folder (a portable install: settings and profiles are kept in build/bin).
+# Arguments after -- go to the program. When no mouse is connected, the
+# program is started with the simulated mouse, whose memory is kept in
+# build/bin/simulated-mouse.bin.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -14,7 +16,16 @@ if [ "${1:-}" = "--" ]; then
   shift
   args=("$@")
 fi
-if [ ${#args[@]} -eq 0 ]; then
-  args=(profiles)
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "run.sh: vermio-mouse needs a graphical display (DISPLAY or WAYLAND_DISPLAY is not set)." >&2
+  echo "run.sh: the command-line tool works without one, e.g. build/bin/vermio-mousectl profiles" >&2
+  exit 1
 fi
-exec build/bin/vermio-mousectl "${args[@]}"
+
+simulate=()
+if build/bin/vermio-mousectl list | grep -q '^No mouse'; then
+  echo "run.sh: no Vermio USB R4 Gaming Mouse found; starting with the simulated mouse."
+  simulate=(--simulate=build/bin/simulated-mouse.bin)
+fi
+exec build/bin/vermio-mouse "${simulate[@]}" "${args[@]}"

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
   libudev-dev libxcb1-dev libxcb-res0-dev libglib2.0-dev
-  xvfb xauth xdotool fonts-liberation2
+  xvfb xauth xdotool fonts-liberation2 time
 )
 
 missing=()

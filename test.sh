@@ -25,7 +25,11 @@ if [ -d fuzz ] && [ -f fuzz/CMakeLists.txt ]; then
   echo "== Fuzz targets (${fuzz_seconds}s each)"
   cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVERMIO_FUZZ=ON \
     -DCMAKE_CXX_COMPILER=clang++ -DVERMIO_WERROR=ON
-  cmake --build build-fuzz -j "$jobs"
+  targets=()
+  for source in fuzz/fuzz_*.cpp; do
+    targets+=("$(basename "$source" .cpp)")
+  done
+  cmake --build build-fuzz -j "$jobs" --target "${targets[@]}"
   for target in build-fuzz/fuzz/fuzz_*; do
     [ -x "$target" ] || continue
     name=$(basename "$target")

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QLoggingCategory>
+#include <QScreen>
 
 #include "model/catalogue.h"
 #include "model/log.h"
@@ -57,6 +58,11 @@ TForm1::TForm1(MainWindowSetup setup)
   }
   if (!startedOk_) {
     return;
+  }
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    // The window opens centred on the screen; the frame skin gave it its size.
+    const QRect area = screen->availableGeometry();
+    move(area.center() - QPoint(width() / 2, height() / 2));
   }
   setWindowTitle(QString::fromUtf8(ProductTitle));
   QApplication::setApplicationDisplayName(QString::fromUtf8(ProductTitle));

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDesktopServices>
 #include <QEventLoop>
 #include <QTimer>
+#include <QUrl>
 
 #include "model/catalogue.h"
 #include "model/profile_files.h"
@@ -53,13 +55,14 @@ class MainWindowTest : public ::testing::Test {
   std::unique_ptr<TForm1> form;
   std::unique_ptr<TFormHint> hint;
 
-  void Start(bool plugged = true, bool showOnArrival = true) {
+  void Start(bool plugged = true, bool showOnArrival = true, std::string www = {}) {
     MainWindowSetup setup;
     setup.folders.settingsDir = tmp.path();
     setup.folders.dataDir = VERMIO_DATA_FOLDER;
     setup.settings.vid = DefaultVid;
     setup.settings.pid = DefaultPid;
     setup.showOnArrival = showOnArrival;
+    setup.settings.wwwLink = std::move(www);
     SimOptions options;
     options.vid = DefaultVid;
     options.pid = DefaultPid;
@@ -249,6 +252,37 @@ TEST_F(MainWindowTest, LinkedApplicationSwitchesTheMouseAndBack) {
   EXPECT_FALSE(hook->Active());
 }
 
+// Receives the addresses the program asks the desktop to open.
+class UrlRecorder : public QObject {
+  Q_OBJECT
+ public slots:
+  void Open(const QUrl& url) { opened.push_back(url); }
+
+ public:
+  std::vector<QUrl> opened;
+};
+
+TEST_F(MainWindowTest, OnlineOpensTheConfiguredAddressOnly) {
+  UrlRecorder recorder;
+  QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "Open");
+  Start(true, true, "https://example.invalid/support");
+  TSkin& help = *form->PageSkin(kPageHelp);
+  form->ShowPage(kPageHelp);
+  Click(help, QStringLiteral("Software Version"));
+  EXPECT_TRUE(recorder.opened.empty());
+  Click(help, QStringLiteral("Online"));
+  ASSERT_EQ(recorder.opened.size(), 1u);
+  EXPECT_EQ(recorder.opened[0], QUrl(QStringLiteral("https://example.invalid/support")));
+
+  TearDown();
+  recorder.opened.clear();
+  Start(true, true, "");
+  form->ShowPage(kPageHelp);
+  Click(*form->PageSkin(kPageHelp), QStringLiteral("Online"));
+  EXPECT_TRUE(recorder.opened.empty()) << "no address, nothing opened";
+  QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+}
+
 TEST_F(MainWindowTest, CloseHidesExitEnds) {
   Start();
   form->close();
@@ -264,3 +298,5 @@ TEST_F(MainWindowTest, CloseHidesExitEnds) {
 
 }  // namespace
 }  // namespace vermio
+
+#include "main_window_test.moc"

@@ -10,6 +10,7 @@ packages=(
   libudev-dev libxcb1-dev libxcb-res0-dev libxcb-xinput-dev libglib2.0-dev
   libglib2.0-bin gsettings-desktop-schemas
   xvfb xauth xdotool fonts-liberation2 time
+  desktop-file-utils appstream dpkg-dev groff-base
 )
 
 missing=()

@@ -22,6 +22,7 @@
 #include "model/log.h"
 #include "platform/instance/launch_mode.h"
 #include "platform/instance/single_instance.h"
+#include "platform/pointer/desktop_pointer_settings.h"
 #include "sim/sim_command_line.h"
 #include "skin/unit_hint.h"
 
@@ -176,7 +177,7 @@ int Run(int argc, char** argv) {
   setup.settings = settings.settings;
   setup.showOnArrival = mode != LaunchMode::Hide;
   setup.systemLanguage = SystemLanguage();
-  setup.pointer = MakeNullPointerSettings();
+  setup.pointer = MakeDesktopPointerSettings();
   setup.shellHook = CreateShellHook();
 
   SimMouse* sim = nullptr;

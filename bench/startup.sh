@@ -11,27 +11,14 @@ runs=${2:-5}
 bin="$build/bin"
 title="Vermio USB R4 Gaming Mouse"
 
-tmp=$(mktemp -d)
-xvfb=""
-cleanup() {
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null || true
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$tmp/display")"
-export XDG_RUNTIME_DIR="$tmp/run"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+# shellcheck source=../scripts/xvfb-session.sh
+source scripts/xvfb-session.sh
+start_xvfb
 
 times=()
 for run in $(seq "$runs"); do
   home="$tmp/home$run"
-  mkdir -p "$home"
-  cp -r "$bin/skins" "$bin/Icon.ico" "$bin/IconUnplug.ico" "$home/"
+  copy_data "$bin" "$home"
   start=$(date +%s%N)
   /usr/bin/time -v -o "$tmp/time$run" "$bin/vermio-mouse" --home "$home" --simulate 2>/dev/null &
   app=$!

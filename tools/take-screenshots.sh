@@ -11,34 +11,13 @@ bin="$build/bin"
 grab="$build/tools/vermio-screenshot"
 title="Vermio USB R4 Gaming Mouse"
 
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+# shellcheck source=../../scripts/xvfb-session.sh
+source scripts/xvfb-session.sh
 
-wait_for() {
-  local tries=$1; shift
-  for ((i = 0; i < tries; i++)); do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
-pids+=($!)
-wait_for 100 test -s "$tmp/display"
-export DISPLAY=":$(cat "$tmp/display")"
-export XDG_RUNTIME_DIR="$tmp/run"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+start_xvfb
 
 home="$tmp/home"
-mkdir -p "$home"
-cp -r "$bin/skins" "$bin/Icon.ico" "$bin/IconUnplug.ico" "$home/"
+copy_data "$bin" "$home"
 "$bin/vermio-mouse" --home "$home" --simulate="$tmp/mouse.bin" 2>/dev/null &
 pids+=($!)
 wait_for 150 xdotool search --onlyvisible --name "^$title\$"

@@ -11,6 +11,7 @@
 #include "model/profile_files.h"
 #include "platform/shell/shell_hook.h"
 #include "sim/sim_mouse.h"
+#include "test_support/fake_shell_hook.h"
 #include "test_support/temp_dir.h"
 
 namespace vermio {
@@ -25,27 +26,7 @@ void Click(TSkin& skin, const QString& name) {
   skin.ProcessPointer(c.x(), c.y(), false, true);
 }
 
-// A watcher of linked applications driven by the test.
-class FakeShellHook final : public ShellHook {
- public:
-  void SetOnShellMessage(ShellMessageCallback callback) override {
-    callback_ = std::move(callback);
-  }
-  bool Activate() override {
-    active_ = true;
-    return true;
-  }
-  void Deactivate() override { active_ = false; }
-  bool Active() const override { return active_; }
-  std::string_view Kind() const override { return "test"; }
-  void Send(int message, ShellWindowHandle window, const std::string& path) {
-    if (active_) callback_(message, window, path);
-  }
-
- private:
-  ShellMessageCallback callback_;
-  bool active_ = false;
-};
+using testing::FakeShellHook;
 
 class MainWindowTest : public ::testing::Test {
  protected:
@@ -235,7 +216,7 @@ TEST_F(MainWindowTest, LinkedApplicationSwitchesTheMouseAndBack) {
   ASSERT_TRUE(SaveProfiles(form->State(), tmp.path() / "config", -1));
   TakeLog();
 
-  hook->Send(kShellWindowCreated, 42, "/USR/bin/Game");
+  hook->Report(kShellWindowCreated, 42, "/USR/bin/Game");
   EXPECT_EQ(form->State().ActiveProfile, 0) << "the switch is queued";
   Pump();
   EXPECT_EQ(form->State().ActiveProfile, 1);
@@ -243,7 +224,7 @@ TEST_F(MainWindowTest, LinkedApplicationSwitchesTheMouseAndBack) {
   EXPECT_FALSE(TakeLog().empty());
   EXPECT_TRUE(hook->Active()) << "restored after the write";
 
-  hook->Send(kShellWindowDestroyed, 42, "/usr/bin/game");
+  hook->Report(kShellWindowDestroyed, 42, "/usr/bin/game");
   Pump();
   EXPECT_EQ(form->State().ActiveProfile, 0) << "back to the confirmed profile";
 

@@ -13,25 +13,8 @@ autostart=$3
 app_id="io.github.vermio.VermioMouse"
 title="Vermio USB R4 Gaming Mouse"
 
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-wait_for() {
-  local tries=$1; shift
-  for ((i = 0; i < tries; i++)); do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
+# shellcheck source=../../scripts/xvfb-session.sh
+source "$(dirname "$0")/../../scripts/xvfb-session.sh"
 
 # 1. Install, and every file lands where the desktop looks for it.
 root="$tmp/root"
@@ -84,12 +67,7 @@ tr -d '\r' <"$tmp/xdg/vermio-mouse/config.ini" | grep -qx 'VID=3A41' || fail "co
 
 # 4. The installed tray program shows its window and keeps its files in ~/.config.
 unset XDG_CONFIG_HOME
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
-pids+=($!)
-wait_for 100 test -s "$tmp/display" || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$tmp/display")"
-export XDG_RUNTIME_DIR="$tmp/run"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+start_xvfb
 visible() { xdotool search --onlyvisible --name "^$title\$"; }
 
 "$p/bin/vermio-mouse" --simulate="$tmp/mouse.bin" &

@@ -10,38 +10,14 @@ bin=$1
 tools=$2
 title="Vermio USB R4 Gaming Mouse"
 
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+# shellcheck source=../../scripts/xvfb-session.sh
+source "$(dirname "$0")/../../scripts/xvfb-session.sh"
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-# Waits up to $1 tenths of a second for the command after it to succeed.
-wait_for() {
-  local tries=$1; shift
-  for ((i = 0; i < tries; i++)); do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
-pids+=($!)
-wait_for 100 test -s "$tmp/display" || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$tmp/display")"
-export XDG_RUNTIME_DIR="$tmp/run"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+start_xvfb
 
 # --home stands for the program's folder: it holds the skins and icons too.
 home="$tmp/home"
-mkdir -p "$home"
-cp -r "$bin/skins" "$bin/Icon.ico" "$bin/IconUnplug.ico" "$home/"
+copy_data "$bin" "$home"
 memory="$tmp/mouse.bin"
 log="$tmp/commands.log"
 visible() { xdotool search --onlyvisible --name "^$title\$"; }

@@ -13,36 +13,13 @@
 #include "device/sim_link_fixture.h"
 #include "model/profile_files.h"
 #include "sim/sim_mouse.h"
+#include "test_support/fake_shell_hook.h"
 #include "test_support/temp_dir.h"
 
 namespace vermio {
 namespace {
 
-// Reports what the test tells it to, and only while active, as the real
-// watchers do.
-class FakeShellHook final : public ShellHook {
- public:
-  void SetOnShellMessage(ShellMessageCallback callback) override {
-    callback_ = std::move(callback);
-  }
-  bool Activate() override {
-    active_ = true;
-    return true;
-  }
-  void Deactivate() override { active_ = false; }
-  bool Active() const override { return active_; }
-  std::string_view Kind() const override { return "test windows"; }
-
-  void Report(int message, ShellWindowHandle window, const std::string& exe) {
-    if (active_ && callback_) {
-      callback_(message, window, exe);
-    }
-  }
-
- private:
-  ShellMessageCallback callback_;
-  bool active_ = false;
-};
+using testing::FakeShellHook;
 
 // Keeps the watcher on while the mouse is connected and off while the link
 // writes, as the main window does.

@@ -30,12 +30,27 @@ wait_for() {
 }
 
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
-  pids+=($!)
-  wait_for 100 test -s "$tmp/display" || fail "Xvfb did not start"
-  export DISPLAY=":$(cat "$tmp/display")"
-  export XDG_RUNTIME_DIR="$tmp/run"
-  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  # A display number whose lock a dying server has just given up can still
+  # refuse clients for a moment, so try again on a fresh server until a
+  # client gets through.
+  local attempt
+  for attempt in 1 2 3; do
+    rm -f "$tmp/display"
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
+    local server=$!
+    pids+=("$server")
+    if wait_for 100 test -s "$tmp/display"; then
+      export DISPLAY=":$(cat "$tmp/display")"
+      if wait_for 50 xdotool getdisplaygeometry; then
+        export XDG_RUNTIME_DIR="$tmp/run"
+        mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+        return 0
+      fi
+    fi
+    kill "$server" 2>/dev/null || true
+    echo "Xvfb attempt $attempt did not take clients; trying again" >&2
+  done
+  fail "Xvfb did not start"
 }
 
 copy_data() {

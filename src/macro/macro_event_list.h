@@ -1,0 +1,62 @@
+// The event list of the macro editor: a one-column report of a macro's rows
+// without header, each row with a state image, its caption and its action
+// word. Rows are edited in place only when the editor starts it, and only
+// after the editor has allowed it for that row.
+#pragma once
+
+#include <QIcon>
+#include <QTreeWidget>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+namespace vermio {
+
+// The five state images: key press, key release, delay, mouse press, mouse
+// release, drawn once at 16 x 16 pixels.
+const std::array<QIcon, 5>& MacroStateImages();
+
+class MacroEventList : public QTreeWidget {
+  Q_OBJECT
+
+ public:
+  using MouseDownHandler = std::function<void(MacroEventList&, Qt::MouseButton, const QPoint&)>;
+  using EditingHandler = std::function<bool(int row)>;
+  using EditedHandler = std::function<void(MacroEventList&, int row, const QString& text)>;
+
+  explicit MacroEventList(QWidget* parent = nullptr);
+
+  void SetMouseDownHandler(MouseDownHandler handler) { mouseDown_ = std::move(handler); }
+  void SetEditingHandler(EditingHandler handler) { editing_ = std::move(handler); }
+  void SetEditedHandler(EditedHandler handler) { edited_ = std::move(handler); }
+
+  int RowCount() const { return topLevelItemCount(); }
+  // The selected row, or -1.
+  int SelectedRow() const;
+  void SelectRow(int row);
+  std::uint16_t Word(int row) const;
+  int StateImage(int row) const;
+  QString Caption(int row) const;
+  // Inserts at row (appends when row lies outside the list); returns the row used.
+  int InsertRow(int row, const QString& caption, std::uint16_t word, int image);
+  void SetRow(int row, const QString& caption, std::uint16_t word);
+  void RemoveRow(int row);
+  // Opens the in-place editor on the row's caption.
+  void EditRow(int row);
+  // The open in-place editor, or null.
+  QWidget* RowEditor() const;
+
+  // Called by the delegate.
+  bool AllowEditing(int row) { return editing_ ? editing_(row) : false; }
+  void Edited(int row, const QString& text);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  MouseDownHandler mouseDown_;
+  EditingHandler editing_;
+  EditedHandler edited_;
+};
+
+}  // namespace vermio

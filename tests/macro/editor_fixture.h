@@ -1,0 +1,179 @@
+// A main window stand-in with the macro page's skin, the dialog window and an
+// editor window over a fresh config folder, for driving the editor in-process.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "macro/unit_setup.h"
+#include "platform/keyboard/keyboard_hook.h"
+#include "skin/skin.h"
+#include "skin/skin_image_control.h"
+#include "skin/unit_hint.h"
+#include "test_support/temp_dir.h"
+
+namespace vermio::macro_test {
+
+// Virtual keys and times used by the scenarios.
+constexpr std::uint32_t kVkSpace = 0x20;
+constexpr std::uint32_t kVkA = 0x41;
+constexpr std::uint32_t kVkB = 0x42;
+constexpr std::uint32_t kVkDelete = 0x2E;
+constexpr std::uint32_t kPress = 0;
+constexpr std::uint32_t kRelease = kKeyFlagRelease;
+
+inline QString SkinHome() {
+  return QStringLiteral(VERMIO_SKIN_HOME) + QStringLiteral("/skins/");
+}
+
+// A key source that only remembers whether it is installed and can deliver
+// keys to the editor the way the real one does.
+class FakeKeyboardHook : public KeyboardHook {
+ public:
+  explicit FakeKeyboardHook(std::function<bool(const HookKeyEvent&)> handler)
+      : handler_(std::move(handler)) {}
+  bool Install() override {
+    installed_ = true;
+    return true;
+  }
+  void Remove() override { installed_ = false; }
+  bool Installed() const override { return installed_; }
+  bool Deliver(std::uint32_t vk, std::uint32_t flags, std::uint32_t time) {
+    return installed_ && handler_(HookKeyEvent{vk, flags, time});
+  }
+
+ private:
+  std::function<bool(const HookKeyEvent&)> handler_;
+  bool installed_ = false;
+};
+
+// A full click on the named element as the pointer gives it, coming from
+// outside the surface.
+inline void Click(TSkin& skin, const QString& name) {
+  TSkinButton* button = skin.FindButton(name);
+  ASSERT_NE(button, nullptr) << name.toStdString();
+  const QPoint c = button->Main.Rect.Centre();
+  skin.ResetHover();
+  skin.ProcessPointer(c.x(), c.y(), false, true);
+  skin.ProcessPointer(c.x(), c.y(), true, true);
+  skin.ProcessPointer(c.x(), c.y(), false, true);
+}
+
+// Types one character (or Enter "\r", Escape "\x1b") into a widget.
+inline void Type(QWidget* widget, const QString& text) {
+  for (const QChar c : text) {
+    int key = c.unicode();
+    if (c == QChar(u'\r')) {
+      key = Qt::Key_Return;
+    } else if (c == QChar(u'\x1b')) {
+      key = Qt::Key_Escape;
+    } else if (c.isLetter()) {
+      key = c.toUpper().unicode();
+    }
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(widget, &release);
+  }
+}
+
+inline void Pump(int ms = 0) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+inline void MakeActive(QWidget* window) {
+  window->show();
+  window->raise();
+  window->activateWindow();
+  QApplication::setActiveWindow(window);
+  Pump(10);
+}
+
+class EditorFixture : public ::testing::Test {
+ protected:
+  TempDir tmp;
+  QWidget mainWindow;
+  SkinImageControl* pageImage = nullptr;
+  std::unique_ptr<TSkin> pageSkin;
+  std::unique_ptr<TFormHint> hint;
+  std::unique_ptr<TFormSetup> form;
+  FakeKeyboardHook* hook = nullptr;
+  std::uint32_t clock = 1000;
+
+  void SetUp() override {
+    mainWindow.setGeometry(100, 100, 900, 520);
+    hint = std::make_unique<TFormHint>(&mainWindow, SkinHome());
+    form = std::make_unique<TFormSetup>(
+        EditorHost{&mainWindow, SkinHome(), tmp.path() / "config", hint.get()});
+    form->SetHookFactory([this](std::function<bool(const HookKeyEvent&)> handler) {
+      auto owned = std::make_unique<FakeKeyboardHook>(std::move(handler));
+      hook = owned.get();
+      return owned;
+    });
+    MakeActive(&mainWindow);
+  }
+
+  void TearDown() override {
+    form.reset();
+    pageSkin.reset();
+    hint.reset();
+  }
+
+  // The "Macro" page as the main window shows it: the page image below a
+  // 20-pixel frame strip, its clicks routed to the editor.
+  void OpenPage() {
+    pageImage = new SkinImageControl(&mainWindow);
+    pageSkin = std::make_unique<TSkin>(
+        SkinHome(), QStringLiteral("skin_R4_macro_manager.ini"), 8, 20, &mainWindow, pageImage,
+        [this](TSkin& skin, TSkinButton& button) { form->SkinClick(skin, button); });
+    ASSERT_FALSE(pageSkin->NormalImage().isNull());
+    pageImage->show();
+    form->OpenMacroPage(*pageSkin);
+  }
+
+  // Creates a macro on the page through "New" and the name edit.
+  void NewMacroOnPage(const QString& name) {
+    Click(*pageSkin, QStringLiteral("BUTTON_New"));
+    ASSERT_FALSE(form->TwinNameEdit()->isHidden());
+    Type(form->TwinNameEdit(), name + QStringLiteral("\r"));
+  }
+
+  // A key event through the handler, `gap` ms after the previous one.
+  bool Key(std::uint32_t vk, std::uint32_t flags, std::uint32_t gap = 0) {
+    clock += gap;
+    return form->KeyHandler(vk, flags, clock);
+  }
+
+  // Runs the pop-up; `body` runs inside its modal loop and should close it.
+  // A pop-up still open afterwards is cancelled so that a failing test ends.
+  int RunPopup(const QString& skin, EditorMode mode, Bytes slot, std::function<void()> body) {
+    QTimer::singleShot(0, form.get(), [this, body] {
+      body();
+      if (form->isVisible()) {
+        ADD_FAILURE() << "the pop-up was left open";
+        form->CancelEditor();
+      }
+    });
+    return form->OpenEditor(skin, static_cast<int>(mode), slot);
+  }
+
+  std::vector<std::uint16_t> Words(const MacroEventList& list) const {
+    std::vector<std::uint16_t> words;
+    for (int i = 0; i < list.RowCount(); ++i) {
+      words.push_back(list.Word(i));
+    }
+    return words;
+  }
+};
+
+}  // namespace vermio::macro_test

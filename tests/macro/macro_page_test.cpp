@@ -1,0 +1,322 @@
+// The macro manager on the "Macro" page: the twin controls, naming, deleting,
+// the event list's context menu and in-place delay editing.
+#include <QAction>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include "editor_fixture.h"
+#include "macro/macro_event_list.h"
+#include "model/editor_rows.h"
+#include "model/function_row.h"
+#include "model/slot_record.h"
+
+namespace vermio::macro_test {
+namespace {
+
+class MacroPage : public EditorFixture {
+ protected:
+  // Records press A, release A (no delay rows) into a new macro "Keys".
+  void RecordTwoRows() {
+    OpenPage();
+    NewMacroOnPage(QStringLiteral("Keys"));
+    Click(*pageSkin, QStringLiteral("BUTTON_Delay_OFF"));
+    Click(*pageSkin, QStringLiteral("BUTTON_Start_Record"));
+    Key(kVkA, kPress, 10);
+    Key(kVkA, kRelease, 10);
+    Click(*pageSkin, QStringLiteral("BUTTON_Start_Record"));
+    ASSERT_EQ(form->TwinEventList()->RowCount(), 2);
+  }
+
+  void RightClickRow(MacroEventList& list, int row) {
+    list.scrollToItem(list.topLevelItem(row));
+    const QRect rect = list.visualItemRect(list.topLevelItem(row));
+    QMouseEvent press(QEvent::MouseButtonPress, rect.center(),
+                      list.viewport()->mapToGlobal(rect.center()), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(list.viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, rect.center(),
+                        list.viewport()->mapToGlobal(rect.center()), Qt::RightButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(list.viewport(), &release);
+    form->EventMenu()->hide();
+  }
+
+  bool Visible(const char* entry) const {
+    return form->EventMenuAction(QString::fromLatin1(entry))->isVisible();
+  }
+
+  std::vector<std::uint16_t> StoredWords(int macro) {
+    const ConstBytes row = SlotRow(form->Macros().Record(macro));
+    std::vector<std::uint16_t> words;
+    for (int i = 0; i < row[kRowWordCountOffset]; ++i) {
+      words.push_back(RowWord(row, static_cast<std::size_t>(i)));
+    }
+    return words;
+  }
+};
+
+TEST_F(MacroPage, TwinControlsLieOverThePageElementsOnTheMainWindow) {
+  OpenPage();
+  MacroEventList* list = form->TwinEventList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->parentWidget(), &mainWindow);
+  EXPECT_EQ(list->objectName(), QStringLiteral("TntListViewMacroData"));
+  EXPECT_TRUE(list->isVisible());
+  // "BUTTON_List_key_sequence" is at 290,46 (294 x 334) on a page image at 8,20.
+  EXPECT_EQ(list->geometry(), QRect(298, 66, 294, 334));
+  EXPECT_FALSE(form->TwinFixedDelayEdit()->isHidden());
+  EXPECT_TRUE(form->TwinNameEdit()->isHidden());
+  EXPECT_TRUE(form->TwinRepeatEdit()->isHidden()) << "the page has no repeat edit";
+  EXPECT_FALSE(pageSkin->FindButton(QStringLiteral("BUTTON_LoopTimes"))->Enabled);
+  EXPECT_FALSE(pageSkin->FindButton(QStringLiteral("Edit_Times"))->Enabled);
+  form->HidePageControls();
+  EXPECT_TRUE(list->isHidden());
+  EXPECT_TRUE(form->TwinFixedDelayEdit()->isHidden());
+}
+
+TEST_F(MacroPage, NewMacroIsNamedAndSavedWithOk) {
+  OpenPage();
+  NewMacroOnPage(QStringLiteral("Jump"));
+  EXPECT_TRUE(form->TwinNameEdit()->isHidden());
+  ASSERT_EQ(form->Macros().Count(), 1);
+  EXPECT_EQ(form->Macros().MacroName(0), u"Jump");
+  EXPECT_EQ(form->MacroListBox()->currentRow(), 0);
+  EXPECT_EQ(pageSkin->FindButton(QStringLiteral("Macro_Select"))->Caption, QStringLiteral("Jump"));
+  Click(*pageSkin, QStringLiteral("BUTTON_OK"));
+  MacroList reread(tmp.path() / "config");
+  ASSERT_TRUE(reread.LoadMacros(true));
+  EXPECT_EQ(reread.FindMacro(u"Jump"), 0);
+}
+
+// Naming ends with Enter or Escape; whatever does not give a new name drops
+// the new macro.
+TEST_F(MacroPage, NamingOutcomes) {
+  struct Case {
+    const char* typed;
+    int count;
+    std::u16string selected;
+  };
+  const std::vector<Case> cases = {
+      {"Jump\r", 1, u"Jump"},   // the name of an existing macro selects that one
+      {"Run\x1b", 1, u"Jump"},  // Escape
+      {"\r", 1, u"Jump"},       // empty name
+      {"Run\r", 2, u"Run"},
+  };
+  OpenPage();
+  NewMacroOnPage(QStringLiteral("Jump"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Click(*pageSkin, QStringLiteral("BUTTON_New"));
+    EXPECT_FALSE(form->MacroListBox()->isEnabled()) << "naming locks the list";
+    Type(form->TwinNameEdit(), QString::fromLatin1(c.typed));
+    EXPECT_EQ(form->Macros().Count(), c.count);
+    EXPECT_EQ(form->MacroListBox()->count(), c.count);
+    EXPECT_EQ(form->Macros().MacroName(form->MacroListBox()->currentRow()), c.selected);
+    EXPECT_TRUE(form->MacroListBox()->isEnabled());
+    EXPECT_TRUE(form->TwinNameEdit()->isHidden());
+  }
+}
+
+TEST_F(MacroPage, DeleteAsksFirst) {
+  OpenPage();
+  NewMacroOnPage(QStringLiteral("One"));
+  NewMacroOnPage(QStringLiteral("Two"));
+  QTimer::singleShot(20, hint.get(),
+                     [this] { Click(*hint->Skin(), QStringLiteral("BUTTON_CANCEL")); });
+  Click(*pageSkin, QStringLiteral("BUTTON_Delete"));
+  EXPECT_EQ(form->Macros().Count(), 2);
+  QTimer::singleShot(20, hint.get(), [this] { Click(*hint->Skin(), QStringLiteral("BUTTON_OK")); });
+  Click(*pageSkin, QStringLiteral("BUTTON_Delete"));
+  ASSERT_EQ(form->Macros().Count(), 1);
+  EXPECT_EQ(form->Macros().MacroName(0), u"One");
+  EXPECT_EQ(form->MacroListBox()->currentRow(), 0);
+}
+
+TEST_F(MacroPage, CancelReloadsTheFileDroppingUnsavedMacros) {
+  OpenPage();
+  NewMacroOnPage(QStringLiteral("Saved"));
+  Click(*pageSkin, QStringLiteral("BUTTON_OK"));
+  NewMacroOnPage(QStringLiteral("Unsaved"));
+  ASSERT_EQ(form->Macros().Count(), 2);
+  Click(*pageSkin, QStringLiteral("BUTTON_CANCEL"));
+  EXPECT_EQ(form->Macros().Count(), 1);
+  EXPECT_EQ(form->MacroListBox()->count(), 1);
+  EXPECT_EQ(form->Macros().MacroName(0), u"Saved");
+}
+
+TEST_F(MacroPage, MacroMenuSelectsAndShowsTheMacro) {
+  OpenPage();
+  NewMacroOnPage(QStringLiteral("First"));
+  Click(*pageSkin, QStringLiteral("BUTTON_Start_Record"));
+  Key(kVkB, kPress, 5);
+  Click(*pageSkin, QStringLiteral("BUTTON_Start_Record"));
+  NewMacroOnPage(QStringLiteral("Second"));
+  ASSERT_EQ(form->TwinEventList()->RowCount(), 0);
+  const QList<QAction*> entries = form->EditorMenu()->actions();
+  ASSERT_EQ(entries.size(), 2);
+  EXPECT_EQ(entries[0]->text(), QStringLiteral("First"));
+  form->MacroMenuItemClick(*entries[0]);
+  EXPECT_EQ(form->MacroListBox()->currentRow(), 0);
+  EXPECT_EQ(pageSkin->FindButton(QStringLiteral("Macro"))->Caption, QStringLiteral("First"));
+  EXPECT_EQ(Words(*form->TwinEventList()), (std::vector<std::uint16_t>{0x0005}));
+}
+
+TEST_F(MacroPage, StartRecordWithoutAMacroWarnsAndDoesNotRecord) {
+  OpenPage();
+  bool warned = false;
+  QTimer::singleShot(20, hint.get(), [this, &warned] {
+    warned = hint->Skin() != nullptr;
+    if (warned) {
+      Click(*hint->Skin(), QStringLiteral("BUTTON_OK"));
+    }
+  });
+  Click(*pageSkin, QStringLiteral("BUTTON_Start_Record"));
+  EXPECT_TRUE(warned);
+  EXPECT_FALSE(form->Recording());
+  EXPECT_FALSE(pageSkin->IsChecked(QStringLiteral("BUTTON_Start_Record")));
+}
+
+// An event and the delay after it go together; a delay before it stays.
+TEST_F(MacroPage, DeleteRemovesTheFollowingDelay) {
+  struct Case {
+    int row;
+    std::vector<std::uint16_t> left;
+  };
+  const std::vector<Case> cases = {
+      {0, {0x4004}},          // press A and the 30 ms after it
+      {2, {0x0004, 0xC01E}},  // release A, nothing after it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    form.reset();
+    SetUp();
+    OpenPage();
+    NewMacroOnPage(QStringLiteral("Keys"));
+    Click(*pageSkin, QStringLiteral("BUTTON_Start_Record"));
+    Key(kVkA, kPress, 10);
+    Key(kVkA, kRelease, 30);
+    Click(*pageSkin, QStringLiteral("BUTTON_Start_Record"));
+    ASSERT_EQ(Words(*form->TwinEventList()), (std::vector<std::uint16_t>{0x0004, 0xC01E, 0x4004}));
+    form->TwinEventList()->SelectRow(c.row);
+    form->EventMenuAction(QStringLiteral("Delete"))->trigger();
+    EXPECT_EQ(Words(*form->TwinEventList()), c.left);
+    EXPECT_EQ(Words(*form->EventList()), c.left) << "the twins stay equal";
+    EXPECT_EQ(StoredWords(0), c.left);
+  }
+}
+
+TEST_F(MacroPage, InsertDelayOpensTheNewRowForEditingAndLimitsTheValue) {
+  struct Case {
+    const char* typed;
+    std::uint16_t word;
+    const char* caption;
+  };
+  const std::vector<Case> cases = {
+      {"abc", 0xC00A, "10 ms"},
+      {"0", 0xC001, "1 ms"},
+      {"99999", 0xD388, "5000 ms"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    form.reset();
+    SetUp();
+    RecordTwoRows();
+    MacroEventList& list = *form->TwinEventList();
+    list.SelectRow(1);
+    form->EventMenuAction(QStringLiteral("InsertDelay"))->trigger();
+    ASSERT_EQ(list.RowCount(), 3);
+    EXPECT_EQ(list.Word(1), 0xC00A) << "a new delay is 10 ms";
+    EXPECT_EQ(list.SelectedRow(), 1);
+    auto* editor = qobject_cast<QLineEdit*>(list.RowEditor());
+    ASSERT_NE(editor, nullptr) << "the new delay is open for editing";
+    editor->setText(QString::fromLatin1(c.typed));
+    Type(editor, QStringLiteral("\r"));
+    Pump();
+    EXPECT_EQ(list.Word(1), c.word);
+    EXPECT_EQ(list.Caption(1), QString::fromLatin1(c.caption));
+    EXPECT_EQ(form->EventList()->Word(1), c.word);
+    EXPECT_EQ(StoredWords(0), (std::vector<std::uint16_t>{0x0004, c.word, 0x4004}));
+  }
+}
+
+TEST_F(MacroPage, OnlyTheArmedRowCanBeEdited) {
+  RecordTwoRows();
+  MacroEventList& list = *form->TwinEventList();
+  list.EditRow(0);
+  EXPECT_EQ(list.RowEditor(), nullptr);
+}
+
+TEST_F(MacroPage, ContextMenuKeepsDelaysApartAndStopsInsertingWhenNearlyFull) {
+  OpenPage();
+  NewMacroOnPage(QStringLiteral("Keys"));
+  Click(*pageSkin, QStringLiteral("BUTTON_Start_Record"));
+  Key(kVkA, kPress, 10);
+  Key(kVkA, kRelease, 30);
+  Click(*pageSkin, QStringLiteral("BUTTON_Start_Record"));
+  MacroEventList& list = *form->TwinEventList();
+  RightClickRow(list, 1);  // the delay
+  EXPECT_EQ(form->EventList()->SelectedRow(), 1) << "the window's own list follows the twin";
+  EXPECT_TRUE(Visible("EditDelay"));
+  EXPECT_FALSE(Visible("InsertDelay"));
+  RightClickRow(list, 2);  // right after the delay
+  EXPECT_FALSE(Visible("EditDelay"));
+  EXPECT_FALSE(Visible("InsertDelay"));
+  RightClickRow(list, 0);
+  EXPECT_TRUE(Visible("InsertDelay"));
+  EXPECT_TRUE(Visible("StartRecordBefore"));
+  EXPECT_TRUE(Visible("InsertMouseEvent"));
+
+  // Fill the list to 124 rows with the recorder (delays off).
+  Click(*pageSkin, QStringLiteral("BUTTON_Delay_OFF"));
+  list.SelectRow(2);
+  form->EventMenuAction(QStringLiteral("StartRecordAfter"))->trigger();
+  ASSERT_TRUE(form->Recording());
+  for (int i = 0; list.RowCount() < 124; ++i) {
+    Key(kVkB, i % 2 == 0 ? kPress : kRelease, 5);
+  }
+  Click(*pageSkin, QStringLiteral("BUTTON_Start_Record"));
+  ASSERT_EQ(list.RowCount(), 124);
+  RightClickRow(list, 5);
+  EXPECT_EQ(list.SelectedRow(), 5);
+  EXPECT_FALSE(form->Recording());
+  EXPECT_FALSE(Visible("InsertDelay"));
+  EXPECT_FALSE(Visible("StartRecordBefore"));
+  EXPECT_FALSE(Visible("StartRecordAfter"));
+  EXPECT_FALSE(Visible("InsertMouseEvent"));
+  EXPECT_TRUE(Visible("Delete"));
+}
+
+TEST_F(MacroPage, ClickUnderRightInsertsPressAndReleaseBeforeTheSelectedRow) {
+  RecordTwoRows();
+  form->TwinEventList()->SelectRow(1);
+  form->EventMenuAction(QStringLiteral("Right.Click"))->trigger();
+  const std::vector<std::uint16_t> expected = {0x0004, 0x2002, 0x6002, 0x4004};
+  EXPECT_EQ(Words(*form->TwinEventList()), expected);
+  EXPECT_EQ(form->TwinEventList()->Caption(1), QStringLiteral("Right"));
+  EXPECT_EQ(form->TwinEventList()->StateImage(1), kImageMousePress);
+  EXPECT_EQ(form->TwinEventList()->StateImage(2), kImageMouseRelease);
+  EXPECT_EQ(StoredWords(0), expected);
+}
+
+// Limits of the numeric edits as the user types into them.
+TEST_F(MacroPage, NumericEditsKeepTheirLimits) {
+  OpenPage();
+  NewMacroOnPage(QStringLiteral("Keys"));
+  TCenterEdit* fixed = form->TwinFixedDelayEdit();
+  fixed->clear();
+  Type(fixed, QStringLiteral("1500"));
+  EXPECT_EQ(fixed->text(), QStringLiteral("1000"));
+  EXPECT_EQ(ReadI32(form->WorkingRecord(), kSlotFixedDelayOffset), 1000);
+  fixed->clear();
+  Type(fixed, QStringLiteral("x7"));
+  EXPECT_EQ(fixed->text(), QStringLiteral("7")) << "only digits are typed";
+  TCenterEdit* repeat = form->TwinRepeatEdit();
+  repeat->clear();
+  Type(repeat, QStringLiteral("0"));
+  EXPECT_EQ(repeat->text(), QStringLiteral("1"));
+}
+
+}  // namespace
+}  // namespace vermio::macro_test

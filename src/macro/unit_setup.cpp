@@ -252,6 +252,7 @@ void TFormSetup::CloseEditor(int result) {
   SetEditorEnabled(true, false);
   modalResult_ = result;
   if (modalLoop_ != nullptr) {
+    hide();
     modalLoop_->quit();
   }
 }

@@ -1,0 +1,269 @@
+// The recorder: keys typed into the editor become event rows and delays, and
+// the rows become the bound button's function row.
+#include <QApplication>
+#include <QListWidget>
+
+#include "editor_fixture.h"
+#include "macro/macro_event_list.h"
+#include "model/catalogue.h"
+#include "model/editor_rows.h"
+#include "model/function_row.h"
+#include "model/slot_record.h"
+
+namespace vermio::macro_test {
+namespace {
+
+class Recorder : public EditorFixture {
+ protected:
+  void StartOnPage(const QString& name) {
+    OpenPage();
+    NewMacroOnPage(name);
+    Click(*pageSkin, QStringLiteral("BUTTON_Start_Record"));
+    ASSERT_TRUE(form->Recording());
+  }
+  void Stop() {
+    Click(*pageSkin, QStringLiteral("BUTTON_Start_Record"));
+    ASSERT_FALSE(form->Recording());
+  }
+};
+
+// A button slot as the button page hands it to the editor: the macro
+// template row and a fresh head.
+SlotRecord MacroSlot() {
+  SlotRecord slot = NewMacroRecord();
+  return slot;
+}
+
+TEST_F(Recorder, JumpBoundWithEachLoopMode) {
+  struct Case {
+    const char* loopElement;
+    std::array<std::uint8_t, 10> row;
+  };
+  const std::vector<Case> cases = {
+      {"BUTTON_LoopTimes", {0x08, 0x07, 0x03, 0x03, 0x2C, 0x00, 0x1E, 0xC0, 0x2C, 0x40}},
+      {"BUTTON_LoopTimes_Until_Release",
+       {0x08, 0x07, 0x00, 0x03, 0x2C, 0x00, 0x1E, 0xC0, 0x2C, 0x40}},
+      // UntilPress leaves the play count as the recording stored it (1).
+      {"BUTTON_LoopTimes_Until_Press",
+       {0x88, 0x07, 0x01, 0x03, 0x2C, 0x00, 0x1E, 0xC0, 0x2C, 0x40}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.loopElement);
+    form.reset();
+    SetUp();
+    SlotRecord slot = MacroSlot();
+    const int result =
+        RunPopup(QStringLiteral("skin_macro_manager_pop.ini"), EditorMode::MacroManager, slot, [&] {
+          TSkin& skin = *form->Skin();
+          Click(skin, QStringLiteral("BUTTON_New"));
+          Type(form->NameEdit(), QStringLiteral("Jump\r"));
+          Click(skin, QStringLiteral("BUTTON_Start_Record"));
+          Key(kVkSpace, kPress, 100);
+          Key(kVkSpace, kPress, 10);  // auto-repeat
+          Key(kVkSpace, kRelease, 20);
+          Click(skin, QStringLiteral("BUTTON_Start_Record"));
+          form->RepeatEdit()->setText(QStringLiteral("3"));
+          Click(skin, QString::fromLatin1(c.loopElement));
+          Click(skin, QStringLiteral("BUTTON_OK"));
+        });
+    ASSERT_EQ(result, kEditorConfirmed);
+    const ConstBytes row = SlotRow(ConstBytes(slot));
+    EXPECT_TRUE(std::equal(c.row.begin(), c.row.end(), row.begin()));
+    EXPECT_EQ(FunctionCaption(slot, kCaptionKindMacro), "Jump");
+    EXPECT_EQ(slot[kSlotRepeatCountOffset], 3);
+    MacroList saved(tmp.path() / "config");
+    ASSERT_TRUE(saved.LoadMacros(true));
+    EXPECT_EQ(saved.FindMacro(u"Jump"), 0) << "OK saved the macro file";
+  }
+}
+
+TEST_F(Recorder, CancelledPopupLeavesTheSlotAlone) {
+  SlotRecord slot = MacroSlot();
+  const SlotRecord before = slot;
+  const int result =
+      RunPopup(QStringLiteral("skin_macro_manager_pop.ini"), EditorMode::MacroManager, slot, [&] {
+        Click(*form->Skin(), QStringLiteral("BUTTON_New"));
+        Type(form->NameEdit(), QStringLiteral("Jump\r"));
+        Click(*form->Skin(), QStringLiteral("BUTTON_EXIT"));
+      });
+  EXPECT_EQ(result, kEditorCancelled);
+  EXPECT_EQ(slot, before);
+}
+
+TEST_F(Recorder, OkWithoutAMacroIsNotConfirmed) {
+  SlotRecord slot = MacroSlot();
+  const int result =
+      RunPopup(QStringLiteral("skin_macro_manager_pop.ini"), EditorMode::MacroManager, slot,
+               [&] { Click(*form->Skin(), QStringLiteral("BUTTON_OK")); });
+  EXPECT_EQ(result, kEditorCancelled);
+}
+
+TEST_F(Recorder, HeldKeyGivesOnePressAndOneRelease) {
+  StartOnPage(QStringLiteral("Held"));
+  for (int i = 0; i < 20; ++i) {
+    Key(kVkA, kPress, 30);
+  }
+  Key(kVkA, kRelease, 30);
+  Stop();
+  // The delay runs from the first press to the release.
+  EXPECT_EQ(Words(*form->TwinEventList()), (std::vector<std::uint16_t>{0x0004, 0xC258, 0x4004}));
+}
+
+TEST_F(Recorder, PausesBecomeDelayRows) {
+  struct Case {
+    std::uint32_t pause;
+    std::vector<std::uint16_t> words;
+    const char* delayCaption;
+  };
+  const std::vector<Case> cases = {
+      {7000, {0x0004, 0xD388, 0x4004}, "5000 ms"},
+      {0, {0x0004, 0x4004}, nullptr},
+      {250, {0x0004, 0xC0FA, 0x4004}, "250 ms"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pause);
+    form.reset();
+    SetUp();
+    StartOnPage(QStringLiteral("Pause"));
+    Key(kVkA, kPress, 500);
+    Key(kVkA, kRelease, c.pause);
+    Stop();
+    EXPECT_EQ(Words(*form->TwinEventList()), c.words);
+    if (c.delayCaption != nullptr) {
+      EXPECT_EQ(form->TwinEventList()->Caption(1), QString::fromLatin1(c.delayCaption));
+      EXPECT_EQ(form->TwinEventList()->StateImage(1), kImageDelay);
+    }
+    EXPECT_EQ(form->TwinEventList()->StateImage(0), kImageKeyPress);
+  }
+}
+
+TEST_F(Recorder, FixedDelayReplacesEveryPause) {
+  struct Case {
+    std::int32_t storedFixedDelay;
+    std::uint16_t delayWord;
+  };
+  const std::vector<Case> cases = {{35, 0xC023}, {0, 0xC001}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.storedFixedDelay);
+    form.reset();
+    SetUp();
+    {
+      std::filesystem::remove_all(tmp.path() / "config");
+      MacroList stored(tmp.path() / "config");
+      ASSERT_FALSE(stored.LoadMacros(true)) << "no file yet";
+      ASSERT_EQ(stored.AddMacro(), 0);
+      SlotRecord& record = stored.WorkingRecord();
+      record[kSlotDelayFlagsOffset] = kDelayFlagRecord | kDelayFlagFixed | kDelayFlagNewRecord;
+      WriteI32(record, kSlotFixedDelayOffset, c.storedFixedDelay);
+      ASSERT_TRUE(stored.RenameMacro(0, u"Fixed"));
+      ASSERT_TRUE(stored.SaveMacros());
+    }
+    OpenPage();
+    EXPECT_TRUE(pageSkin->IsChecked(QStringLiteral("BUTTON_Delay_ON_FIXED")));
+    Click(*pageSkin, QStringLiteral("BUTTON_Start_Record"));
+    Key(kVkA, kPress, 5);
+    Key(kVkA, kRelease, 700);
+    Key(kVkB, kPress, 3);
+    Key(kVkB, kRelease, 0);  // no pause, no delay
+    Stop();
+    EXPECT_EQ(
+        Words(*form->TwinEventList()),
+        (std::vector<std::uint16_t>{0x0004, c.delayWord, 0x4004, c.delayWord, 0x0005, 0x4005}));
+  }
+}
+
+TEST_F(Recorder, DelayModeElementsSwitchTheFlags) {
+  OpenPage();
+  NewMacroOnPage(QStringLiteral("Modes"));
+  const auto flags = [this] {
+    return form->WorkingRecord()[kSlotDelayFlagsOffset] & (kDelayFlagRecord | kDelayFlagFixed);
+  };
+  EXPECT_EQ(flags(), kDelayFlagRecord) << "a new macro records delays";
+  Click(*pageSkin, QStringLiteral("BUTTON_Delay_ON_FIXED"));
+  EXPECT_EQ(flags(), kDelayFlagRecord | kDelayFlagFixed);
+  Click(*pageSkin, QStringLiteral("BUTTON_Delay_ON_FIXED"));  // released: On
+  EXPECT_EQ(flags(), kDelayFlagRecord);
+  EXPECT_TRUE(pageSkin->IsChecked(QStringLiteral("BUTTON_Delay_ON")));
+  Click(*pageSkin, QStringLiteral("BUTTON_Delay_OFF"));
+  EXPECT_EQ(flags(), 0);
+  EXPECT_FALSE(pageSkin->IsChecked(QStringLiteral("BUTTON_Delay_ON")));
+  Click(*pageSkin, QStringLiteral("BUTTON_Delay_OFF"));  // released: On
+  EXPECT_EQ(flags(), kDelayFlagRecord);
+}
+
+// Recording stops by itself at the row limit: 124 or 125 rows with delays
+// (a key and its delay come in pairs), 125 without.
+TEST_F(Recorder, RowLimitStopsRecording) {
+  struct Case {
+    const char* delayElement;
+    int rows;
+  };
+  const std::vector<Case> cases = {{"BUTTON_Delay_ON", 125}, {"BUTTON_Delay_OFF", 125}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.delayElement);
+    form.reset();
+    SetUp();
+    OpenPage();
+    NewMacroOnPage(QStringLiteral("Long"));
+    if (!pageSkin->IsChecked(QString::fromLatin1(c.delayElement))) {
+      Click(*pageSkin, QString::fromLatin1(c.delayElement));
+    }
+    Click(*pageSkin, QStringLiteral("BUTTON_Start_Record"));
+    int keys = 0;
+    while (form->Recording() && keys < 300) {
+      Key(kVkA, keys % 2 == 0 ? kPress : kRelease, 10);
+      ++keys;
+    }
+    EXPECT_FALSE(form->Recording());
+    EXPECT_EQ(form->TwinEventList()->RowCount(), c.rows);
+    EXPECT_FALSE(form->HookInstalled()) << "stopping removes the key source";
+    Key(kVkB, kPress, 10);
+    EXPECT_EQ(form->TwinEventList()->RowCount(), c.rows) << "nothing more is recorded";
+    EXPECT_EQ(form->Macros().MacroEventCount(0), c.rows) << "the rows were stored";
+  }
+}
+
+TEST_F(Recorder, RecordBeforeARowInsertsThere) {
+  OpenPage();
+  NewMacroOnPage(QStringLiteral("Insert"));
+  Click(*pageSkin, QStringLiteral("BUTTON_Delay_OFF"));
+  Click(*pageSkin, QStringLiteral("BUTTON_Start_Record"));
+  Key(kVkA, kPress, 10);
+  Key(kVkA, kRelease, 10);
+  Stop();
+  Click(*pageSkin, QStringLiteral("BUTTON_Delay_OFF"));  // back to delays on
+  form->TwinEventList()->SelectRow(1);
+  form->EventMenuAction(QStringLiteral("StartRecordBefore"))->trigger();
+  ASSERT_TRUE(form->Recording());
+  EXPECT_EQ(form->InsertPosition(), 1);
+  Key(kVkB, kPress, 40);  // first key after the start: no delay before it
+  Key(kVkB, kRelease, 40);
+  EXPECT_EQ(form->InsertPosition(), 4);
+  EXPECT_EQ(form->TwinEventList()->SelectedRow(), 3);
+  Stop();
+  EXPECT_EQ(Words(*form->TwinEventList()),
+            (std::vector<std::uint16_t>{0x0004, 0x0005, 0xC028, 0x4005, 0x4004}));
+}
+
+TEST_F(Recorder, KeySourceIsInstalledOnlyWhileRecordingAndConsumesWhileActive) {
+  OpenPage();
+  NewMacroOnPage(QStringLiteral("Hook"));
+  EXPECT_FALSE(form->HookInstalled());
+  Click(*pageSkin, QStringLiteral("BUTTON_Start_Record"));
+  ASSERT_TRUE(form->HookInstalled());
+  ASSERT_NE(hook, nullptr);
+  ASSERT_EQ(QApplication::activeWindow(), &mainWindow);
+  EXPECT_TRUE(hook->Deliver(kVkA, kPress, 10)) << "a recorded key is consumed";
+  EXPECT_TRUE(hook->Deliver(0xFF, kPress, 20)) << "so is a key without a code";
+  EXPECT_EQ(form->TwinEventList()->RowCount(), 1) << "which is not recorded";
+  QWidget other;
+  MakeActive(&other);
+  EXPECT_FALSE(hook->Deliver(kVkA, kRelease, 30)) << "another window is active";
+  MakeActive(&mainWindow);
+  Stop();
+  EXPECT_FALSE(form->HookInstalled());
+  EXPECT_FALSE(form->KeyHandler(kVkA, kPress, 40)) << "not recording";
+}
+
+}  // namespace
+}  // namespace vermio::macro_test

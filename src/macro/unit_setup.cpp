@@ -56,6 +56,9 @@ TFormSetup::TFormSetup(EditorHost host)
       layout_(MakeUsKeyboardLayout()) {
   setObjectName(QStringLiteral("FormSetup"));
   fileChooser_ = [this](bool save) { return ChooseMacroFile(save); };
+  hookFactory_ = [](std::function<bool(const HookKeyEvent&)> handler) {
+    return MakeKeyboardHook(std::move(handler));
+  };
   CreateControls();
   CreateEventMenu();
   connect(qApp, &QGuiApplication::applicationStateChanged, this,

@@ -129,7 +129,8 @@ class TFormSetup : public QWidget {
   // empty result cancels. The default shows the file dialogs.
   using FileChooser = std::function<QString(bool save)>;
   void SetFileChooser(FileChooser chooser);
-  // Makes the key source; the default is the application-wide one.
+  // Makes the key source; the default is the application-wide one
+  // (MakeKeyboardHook).
   using HookFactory = std::function<std::unique_ptr<KeyboardHook>(
       std::function<bool(const HookKeyEvent&)> handler)>;
   void SetHookFactory(HookFactory factory);

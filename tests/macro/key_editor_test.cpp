@@ -1,0 +1,209 @@
+// The key function editors: fire click, hot key and fire key, and the
+// application's real key source feeding the recorder.
+#include <QAction>
+#include <QMenu>
+
+#include "editor_fixture.h"
+#include "model/catalogue.h"
+#include "model/editor_rows.h"
+#include "model/function_row.h"
+#include "model/slot_record.h"
+
+namespace vermio::macro_test {
+namespace {
+
+// A slot whose row is the catalogue template of one kind, head all zero.
+SlotRecord TemplateSlot(int catalogueRow) {
+  SlotRecord slot{};
+  const FunctionRow& row = CatalogueRow(catalogueRow);
+  std::copy(row.begin(), row.end(), SlotRow(Bytes(slot)).begin());
+  return slot;
+}
+
+std::vector<std::uint8_t> RowBytes(const SlotRecord& slot, std::size_t count) {
+  const ConstBytes row = SlotRow(ConstBytes(slot));
+  return {row.begin(), row.begin() + static_cast<std::ptrdiff_t>(count)};
+}
+
+using KeyEditor = EditorFixture;
+
+TEST_F(KeyEditor, FireClickRightButtonSpeed50Times10) {
+  SlotRecord slot = TemplateSlot(kRowFireClickTemplate);
+  const QString skin = QStringLiteral("skin_fire_click.ini");
+  int result = RunPopup(skin, EditorMode::FireClick, slot, [&] {
+    ASSERT_EQ(form->EditorMenu()->actions().size(), 3);
+    // The "btn" element drops the button menu; choose its second entry.
+    QTimer::singleShot(20, form.get(), [this] {
+      QMenu* menu = form->EditorMenu();
+      EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("RB"));
+      menu->actions()[1]->trigger();
+      menu->close();
+    });
+    Click(*form->Skin(), QStringLiteral("btn"));
+    Pump();
+    EXPECT_EQ(form->Skin()->FindButton(QStringLiteral("btn"))->Caption, QStringLiteral("RB"));
+    form->SpeedEdit()->clear();
+    Type(form->SpeedEdit(), QStringLiteral("50"));
+    form->RepeatEdit()->clear();
+    Type(form->RepeatEdit(), QStringLiteral("10"));
+    Click(*form->Skin(), QStringLiteral("BUTTON_OK"));
+  });
+  ASSERT_EQ(result, kEditorConfirmed);
+  EXPECT_EQ(RowBytes(slot, 12), (std::vector<std::uint8_t>{0x02, 0x12, 0x0A, 0x04, 0x02, 0x20, 0x32,
+                                                           0xC0, 0x02, 0x60, 0x32, 0xC0}));
+  EXPECT_EQ(FunctionCaption(slot, kCaptionKindFireClick), "RB Click");
+  result = RunPopup(skin, EditorMode::FireClick, slot, [&] {
+    EXPECT_EQ(form->Skin()->FindButton(QStringLiteral("btn"))->Caption, QStringLiteral("RB"));
+    EXPECT_EQ(form->SpeedEdit()->text(), QStringLiteral("50"));
+    EXPECT_EQ(form->RepeatEdit()->text(), QStringLiteral("10"));
+    EXPECT_FALSE(form->SpeedEdit()->isHidden());
+    Click(*form->Skin(), QStringLiteral("BUTTON_CANCEL"));
+  });
+  EXPECT_EQ(result, kEditorCancelled);
+}
+
+TEST_F(KeyEditor, SpeedEditKeepsItsLimitsWhileTyping) {
+  struct Case {
+    const char* typed;
+    const char* shown;
+  };
+  const std::vector<Case> cases = {{"1", "2"}, {"999", "255"}, {"50", "50"}, {"a7", "7"}};
+  SlotRecord slot = TemplateSlot(kRowFireClickTemplate);
+  RunPopup(QStringLiteral("skin_fire_click.ini"), EditorMode::FireClick, slot, [&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.typed);
+      form->SpeedEdit()->clear();
+      Type(form->SpeedEdit(), QString::fromLatin1(c.typed));
+      EXPECT_EQ(form->SpeedEdit()->text(), QString::fromLatin1(c.shown));
+    }
+    form->RepeatEdit()->clear();
+    Type(form->RepeatEdit(), QStringLiteral("0"));
+    EXPECT_EQ(form->RepeatEdit()->text(), QStringLiteral("0")) << "times may be 0 here";
+    Click(*form->Skin(), QStringLiteral("BUTTON_CANCEL"));
+  });
+}
+
+TEST_F(KeyEditor, HotKeyCtrlAltDelete) {
+  SlotRecord slot = TemplateSlot(kRowHotKeyTemplate);
+  const int result = RunPopup(QStringLiteral("skin_shortcut.ini"), EditorMode::HotKey, slot, [&] {
+    EXPECT_TRUE(form->HookInstalled()) << "the key edit captures through the key source";
+    Click(*form->Skin(), QStringLiteral("Ctrl"));
+    Click(*form->Skin(), QStringLiteral("Alt"));
+    MakeActive(form.get());
+    form->KeyboardEdit()->setFocus();
+    EXPECT_TRUE(Key(kVkDelete, kKeyFlagExtended | kPress, 10)) << "a captured key is consumed";
+    EXPECT_TRUE(Key(kVkDelete, kKeyFlagExtended | kRelease, 10));
+    EXPECT_EQ(form->KeyboardEdit()->text(), QStringLiteral("Delete"));
+    Click(*form->Skin(), QStringLiteral("BUTTON_OK"));
+  });
+  ASSERT_EQ(result, kEditorConfirmed);
+  EXPECT_FALSE(form->HookInstalled());
+  const ConstBytes row = SlotRow(ConstBytes(slot));
+  EXPECT_EQ(row[kRowCategoryOffset], kCategoryHotKey);
+  EXPECT_EQ(row[kRowWordCountOffset], 5);
+  EXPECT_EQ(row[kRowRepeatCountOffset], 0);
+  EXPECT_EQ(RowBytes(slot, 14),
+            (std::vector<std::uint8_t>{row[0], row[1], 0x00, 0x05, 0x00, 0x01, 0x00, 0x00, 0x00,
+                                       0x04, 0x00, 0x00, 0x4C, 0x00}));
+  EXPECT_EQ(FunctionCaption(slot, kCaptionKindHotKey), "Ctrl+Alt+Delete");
+}
+
+TEST_F(KeyEditor, NoneReleasesTheModifiersAndKeepsTheirChoices) {
+  // Ctrl+Shift+F5 as a button carries it.
+  SlotRecord slot = TemplateSlot(kRowHotKeyTemplate);
+  slot[kSlotHotKeyCtrlOffset] = 1;
+  slot[kSlotHotKeyShiftOffset] = 1;
+  const Bytes row = SlotRow(Bytes(slot));
+  row[kRowWordCountOffset] = 5;
+  const std::array<std::uint8_t, 10> words = {0x00, 0x01, 0x00, 0x02, 0x00,
+                                              0x00, 0x00, 0x00, 0x3E, 0x00};
+  std::copy(words.begin(), words.end(), row.begin() + kRowWordsOffset);
+  const int result = RunPopup(QStringLiteral("skin_shortcut.ini"), EditorMode::HotKey, slot, [&] {
+    TSkin& skin = *form->Skin();
+    EXPECT_TRUE(skin.IsChecked(QStringLiteral("Ctrl")));
+    EXPECT_TRUE(skin.IsChecked(QStringLiteral("Shift")));
+    EXPECT_FALSE(skin.IsChecked(QStringLiteral("Alt")));
+    EXPECT_EQ(form->KeyboardEdit()->text(), QStringLiteral("F5"));
+    Click(skin, QStringLiteral("None"));
+    EXPECT_FALSE(skin.IsChecked(QStringLiteral("Ctrl")));
+    EXPECT_FALSE(skin.FindButton(QStringLiteral("Ctrl"))->Enabled);
+    EXPECT_FALSE(skin.FindButton(QStringLiteral("Win+"))->Enabled);
+    Click(skin, QStringLiteral("BUTTON_OK"));
+  });
+  ASSERT_EQ(result, kEditorConfirmed);
+  EXPECT_EQ(RowBytes(slot, 14),
+            (std::vector<std::uint8_t>{row[0], row[1], 0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                       0x00, 0x00, 0x00, 0x3E, 0x00}));
+  EXPECT_EQ(slot[kSlotHotKeyNoneOffset], 1);
+  EXPECT_EQ(slot[kSlotHotKeyCtrlOffset], 1);
+  EXPECT_EQ(slot[kSlotHotKeyShiftOffset], 1);
+  EXPECT_EQ(FunctionCaption(slot, kCaptionKindHotKey), "F5");
+}
+
+TEST_F(KeyEditor, HotKeyWithoutKeyOrModifierIsNotConfirmed) {
+  SlotRecord slot = TemplateSlot(kRowHotKeyTemplate);
+  const SlotRecord before = slot;
+  const int result = RunPopup(QStringLiteral("skin_shortcut.ini"), EditorMode::HotKey, slot,
+                              [&] { Click(*form->Skin(), QStringLiteral("BUTTON_OK")); });
+  EXPECT_EQ(result, kEditorCancelled);
+  EXPECT_EQ(slot, before);
+}
+
+TEST_F(KeyEditor, FireKeyCapturesAHeldKeyOnce) {
+  SlotRecord slot = TemplateSlot(kRowFireKeyTemplate);
+  const int result =
+      RunPopup(QStringLiteral("skin_fire_button.ini"), EditorMode::FireKey, slot, [&] {
+        MakeActive(form.get());
+        form->KeyboardEdit()->setFocus();
+        for (int i = 0; i < 5; ++i) {
+          EXPECT_TRUE(Key(kVkA, kPress, 30));
+        }
+        EXPECT_EQ(form->KeyboardEdit()->text(), QStringLiteral("A"));
+        EXPECT_TRUE(Key(kVkA, kRelease, 30));
+        EXPECT_EQ(form->KeyboardWord(), 0x0004) << "the release changes nothing";
+        form->SpeedEdit()->setText(QStringLiteral("20"));
+        form->RepeatEdit()->setText(QStringLiteral("3"));
+        Click(*form->Skin(), QStringLiteral("BUTTON_OK"));
+      });
+  ASSERT_EQ(result, kEditorConfirmed);
+  EXPECT_EQ(RowBytes(slot, 12), (std::vector<std::uint8_t>{
+                                    SlotRow(ConstBytes(slot))[0], SlotRow(ConstBytes(slot))[1],
+                                    0x03, 0x04, 0x04, 0x00, 0x14, 0xC0, 0x04, 0x40, 0x14, 0xC0}));
+  EXPECT_EQ(FunctionCaption(slot, kCaptionKindFireKey), "A");
+}
+
+TEST_F(KeyEditor, FireKeyWithoutKeyIsNotConfirmed) {
+  SlotRecord slot = TemplateSlot(kRowFireKeyTemplate);
+  const int result = RunPopup(QStringLiteral("skin_fire_button.ini"), EditorMode::FireKey, slot,
+                              [&] { Click(*form->Skin(), QStringLiteral("BUTTON_OK")); });
+  EXPECT_EQ(result, kEditorCancelled);
+}
+
+// The application's own key source, as the program installs it: a key event
+// reaching the main window is recorded and kept from the focused widget.
+TEST(KeySource, RealHookFeedsTheRecorder) {
+  TempDir tmp;
+  QWidget mainWindow;
+  mainWindow.setGeometry(100, 100, 900, 520);
+  TFormSetup form(EditorHost{&mainWindow, SkinHome(), tmp.path() / "config", nullptr});
+  MakeActive(&mainWindow);
+  auto* image = new SkinImageControl(&mainWindow);
+  TSkin page(SkinHome(), QStringLiteral("skin_R4_macro_manager.ini"), 0, 0, &mainWindow, image,
+             [&form](TSkin& skin, TSkinButton& button) { form.SkinClick(skin, button); });
+  form.OpenMacroPage(page);
+  Click(page, QStringLiteral("BUTTON_New"));
+  Type(form.TwinNameEdit(), QStringLiteral("Real\r"));
+  Click(page, QStringLiteral("BUTTON_Start_Record"));
+  ASSERT_TRUE(form.HookInstalled());
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+  QApplication::sendEvent(form.TwinFixedDelayEdit(), &press);
+  EXPECT_EQ(form.TwinFixedDelayEdit()->text(), QStringLiteral("20")) << "the key was consumed";
+  ASSERT_EQ(form.TwinEventList()->RowCount(), 1);
+  EXPECT_EQ(form.TwinEventList()->Caption(0), QStringLiteral("A"));
+  EXPECT_EQ(form.TwinEventList()->Word(0), 0x0004);
+  Click(page, QStringLiteral("BUTTON_Start_Record"));
+  EXPECT_FALSE(form.HookInstalled());
+}
+
+}  // namespace
+}  // namespace vermio::macro_test

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QLoggingCategory>
 #include <QScreen>
@@ -10,6 +11,8 @@
 #include "model/catalogue.h"
 #include "model/log.h"
 #include "model/profile_files.h"
+#include "pages/colour_panel.h"
+#include "skin/skin_menu.h"
 #include "skin/unit_hint.h"
 
 Q_LOGGING_CATEGORY(lcMainWindow, "vermio.app.window")
@@ -68,6 +71,10 @@ TForm1::TForm1(MainWindowSetup setup)
   QApplication::setApplicationDisplayName(QString::fromUtf8(ProductTitle));
   CreateTray();
   BuildButtonMenu();
+  buttonMenu_.setProperty(
+      "ownerDraw",
+      PrepareOwnerDrawMenu(
+          buttonMenu_, [this](QAction& entry) { buttonPage_->MenuEntry(entry); }, this));
   SetMenuCaptions();
   UpdateDeviceIndicators();
   link_->SetStartedOk(true);
@@ -105,6 +112,66 @@ void TForm1::CreateControls() {
   editExeName_->setObjectName(QStringLiteral("TntEditExeName"));
   editExeName_->setMaxLength(kProfileExePathMaxUnits);
   editExeName_->hide();
+  colourPanel_ = new ColourPanel(this);
+  colourPanel_->setObjectName(QStringLiteral("JvFullColorPanel1"));
+  colourPanel_->hide();
+  colourBar_ = new ColourTrackBar(this);
+  colourBar_->setObjectName(QStringLiteral("JvFullColorTrackBar1"));
+  colourBar_->hide();
+  colourPanel_->SetTrackBar(colourBar_);
+  formEdit_ = new TFormEdit(this, SkinFolder());
+  CreatePages();
+}
+
+PageContext TForm1::MakePageContext() {
+  PageContext context;
+  context.state = &state_;
+  context.pageSkin = [this](int page) { return PageSkin(page); };
+  context.showSkinDialog = [this](const QString& file) {
+    return hint_ ? hint_->ShowSkinDialog(file) : kHintCancel;
+  };
+  context.repaintSkins = [this] { RepaintSkins(); };
+  return context;
+}
+
+void TForm1::CreatePages() {
+  buttonPage_ = std::make_unique<ButtonPage>(
+      MakePageContext(), buttonMenu_, [this](const QString& skinFile, int mode, Bytes slot) {
+        return editor_.openEditor ? editor_.openEditor(skinFile, mode, slot) : 2;
+      });
+  lightingPage_ = std::make_unique<LightingPage>(
+      MakePageContext(),
+      LightingPage::Controls{colourPanel_, colourBar_,
+                             [this](const QString& element, QWidget& control) {
+                               return PlaceControlOverButton(element, control);
+                             },
+                             [this] {
+                               editName_->hide();
+                               editExeName_->hide();
+                             }},
+      setup_.folders.ConfigFolder() / kCustomColourFileName);
+  sensitivityPage_ = std::make_unique<SensitivityPage>(
+      MakePageContext(), [this] { lightingPage_->ShowLightColour(); });
+  const auto onMouseColor = [this](std::uint32_t colour) { lightingPage_->OnMouseColor(colour); };
+  connect(colourPanel_, &ColourPanel::MouseColor, this, onMouseColor);
+  connect(colourBar_, &ColourTrackBar::MouseColor, this, onMouseColor);
+  chooseProfileFile_ = [](QWidget* parent, bool save, const QString& folder) {
+    QFileDialog dialog(parent);
+    dialog.setNameFilter(QStringLiteral("Gaming Mouse Profile (*.pro)"));
+    dialog.setDefaultSuffix(QStringLiteral("pro"));
+    dialog.setDirectory(folder);
+    if (save) {
+      dialog.setAcceptMode(QFileDialog::AcceptSave);
+      dialog.setFileMode(QFileDialog::AnyFile);
+    } else {
+      dialog.setAcceptMode(QFileDialog::AcceptOpen);
+      dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+      return QString();
+    }
+    return dialog.selectedFiles().constFirst();
+  };
 }
 
 QString TForm1::SkinFolder() const {
@@ -269,6 +336,9 @@ void TForm1::SwitchProfileRequested(int index, quintptr owner) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  if (editor_.removeKeyboardHook) {
+    editor_.removeKeyboardHook();
+  }
   for (const QPointer<QWidget>& window : auxiliary_) {
     if (window) {
       window->close();

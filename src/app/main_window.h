@@ -23,6 +23,10 @@
 #include "model/profile_record.h"
 #include "model/settings.h"
 #include "pages/app_switching.h"
+#include "pages/button_page.h"
+#include "pages/lighting_page.h"
+#include "pages/profile_dialog.h"
+#include "pages/sensitivity_page.h"
 #include "platform/hid/hid_controller.h"
 #include "platform/home/home_folders.h"
 #include "platform/pointer/pointer_settings.h"
@@ -58,6 +62,27 @@ struct MainWindowSetup {
   std::function<bool()> initInstance;
 };
 
+// How the window reaches the macro manager's editor, which lives in its own
+// window; an empty function leaves that part out (the editors then do not
+// open).
+struct MacroEditorLink {
+  // The pop-up editor on a working copy of a button slot; 1 when confirmed.
+  std::function<int(const QString& skinFile, int mode, Bytes slot)> openEditor;
+  // The editor taking over the "Macro" page, and that page's clicks.
+  std::function<void(TSkin& pageSkin)> openMacroPage;
+  std::function<void(TSkin& skin, TSkinButton& button)> skinClick;
+  // Drops the macro page's unsaved changes.
+  std::function<void()> cancelEditor;
+  // Hides the editor's controls that lie on the main window.
+  std::function<void()> hidePageControls;
+  // Stops recording keys (the window is closing).
+  std::function<void()> removeKeyboardHook;
+};
+
+// Asks for a profile file to import (save = false) or to export to; an empty
+// text when the user cancelled.
+using ChooseProfileFile = std::function<QString(QWidget* parent, bool save, const QString& folder)>;
+
 class TForm1 final : public QWidget, private DeviceLinkHost {
   Q_OBJECT
 
@@ -82,6 +107,14 @@ class TForm1 final : public QWidget, private DeviceLinkHost {
   QMenu& ButtonMenu() { return buttonMenu_; }
   QString SkinFolder() const;
   void SetHintForm(TFormHint* hint) { hint_ = hint; }
+  void SetMacroEditor(MacroEditorLink editor) { editor_ = std::move(editor); }
+  void SetChooseProfileFile(ChooseProfileFile choose) { chooseProfileFile_ = std::move(choose); }
+  ButtonPage& Buttons() { return *buttonPage_; }
+  SensitivityPage& Sensitivity() { return *sensitivityPage_; }
+  LightingPage& Lighting() { return *lightingPage_; }
+  TFormEdit& FormEdit() { return *formEdit_; }
+  ColourPanel& ColourPanelControl() { return *colourPanel_; }
+  ColourTrackBar& ColourTrackBarControl() { return *colourBar_; }
   // The close handler also closes these (the macro manager and edit windows).
   void SetAuxiliaryWindows(std::vector<QPointer<QWidget>> windows) {
     auxiliary_ = std::move(windows);
@@ -96,6 +129,8 @@ class TForm1 final : public QWidget, private DeviceLinkHost {
   // --- Pages and navigation --------------------------------------------------
   void FrameClick(TSkin& skin, TSkinButton& button);
   void HelpPageClick(TSkin& skin, TSkinButton& button);
+  // "Create", "Edit", "Load" and "Save" of the frame.
+  void ProfileManagementClick(const QString& name);
   void ShowPage(int index);
   void SelectProfileTab(int index);
   void RefreshPages();
@@ -142,6 +177,8 @@ class TForm1 final : public QWidget, private DeviceLinkHost {
   void BuildFramePages(const QPoint& origin);
   void SetUpPageElements();
   void RefreshFrame();
+  void CreatePages();
+  PageContext MakePageContext();
 
   MainWindowSetup setup_;
   ModelState state_;
@@ -164,8 +201,16 @@ class TForm1 final : public QWidget, private DeviceLinkHost {
   std::unique_ptr<TSkin> frame_;
   std::array<std::unique_ptr<TSkin>, kPageCount> pages_;
 
-  QLineEdit* editName_ = nullptr;     // TntEditName
-  QLineEdit* editExeName_ = nullptr;  // TntEditExeName
+  QLineEdit* editName_ = nullptr;        // TntEditName
+  QLineEdit* editExeName_ = nullptr;     // TntEditExeName
+  ColourPanel* colourPanel_ = nullptr;   // JvFullColorPanel1
+  ColourTrackBar* colourBar_ = nullptr;  // JvFullColorTrackBar1
+  TFormEdit* formEdit_ = nullptr;
+  std::unique_ptr<ButtonPage> buttonPage_;
+  std::unique_ptr<SensitivityPage> sensitivityPage_;
+  std::unique_ptr<LightingPage> lightingPage_;
+  MacroEditorLink editor_;
+  ChooseProfileFile chooseProfileFile_;
 
   QSystemTrayIcon* trayIcon_ = nullptr;
   QMenu trayMenu_;

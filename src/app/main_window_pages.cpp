@@ -4,9 +4,12 @@
 #include <QDesktopServices>
 #include <QLoggingCategory>
 #include <QUrl>
+#include <optional>
 
 #include "app/main_window.h"
+#include "model/bytes.h"
 #include "model/profile_files.h"
+#include "pages/colour_panel.h"
 #include "skin/skin_menu.h"
 #include "skin/unit_hint.h"
 
@@ -82,10 +85,26 @@ void TForm1::BuildFramePages(const QPoint& origin) {
   // Created in this order so that the button page ends up in front.
   for (int index : {kPageButtons, kPageLighting, kPageSensitivity, kPageMacro, kPageHelp}) {
     TSkinClickEvent onClick;
-    if (index == kPageHelp) {
-      onClick = [this](TSkin& skin, TSkinButton& b) { HelpPageClick(skin, b); };
-    } else {
-      onClick = [](TSkin&, TSkinButton&) {};
+    switch (index) {
+      case kPageButtons:
+        onClick = [this](TSkin& skin, TSkinButton& b) { buttonPage_->Click(skin, b); };
+        break;
+      case kPageSensitivity:
+        onClick = [this](TSkin& skin, TSkinButton& b) { sensitivityPage_->Click(skin, b); };
+        break;
+      case kPageMacro:
+        onClick = [this](TSkin& skin, TSkinButton& b) {
+          if (editor_.skinClick) {
+            editor_.skinClick(skin, b);
+          }
+        };
+        break;
+      case kPageLighting:
+        onClick = [this](TSkin& skin, TSkinButton& b) { lightingPage_->Click(skin, b); };
+        break;
+      default:
+        onClick = [this](TSkin& skin, TSkinButton& b) { HelpPageClick(skin, b); };
+        break;
     }
     pages_[static_cast<std::size_t>(index)] = std::make_unique<TSkin>(
         folder, QString::fromLatin1(kPageFiles[index]), origin.x(), origin.y(), this,
@@ -131,7 +150,14 @@ void TForm1::SetUpPageElements() {
     s->MakeSlider(QStringLiteral("Slider Pointer Speed"), -5, 5, 0, false, true, false);
     s->MakeSlider(QStringLiteral("Double Click Tester"), 0, 10, 0, true, true, false);
     s->MakeSlider(QStringLiteral("Scroll speed"), 1, 10, 1, false, true, false);
-    s->MakeCheck(QStringLiteral("Radio one page"), -1);
+    // The two scroll choices behave as one pair of radios.
+    s->MakeChecks({QStringLiteral("Radio one page"), QStringLiteral("Radio scrollspeed_ON_OFF")},
+                  2);
+    // The value elements beside the pointer sliders show and step the same
+    // numbers as their sliders.
+    s->MakeSpin(QStringLiteral("Spin Pointer Speed"), -5, 5, 0, true, QString());
+    s->MakeSpin(QStringLiteral("Spin Double Click Speed"), 0, 10, 0, true, QString());
+    s->MakeSpin(QStringLiteral("Spin scroll speed"), 1, 10, 1, true, QString());
     s->MakeCheck(QStringLiteral("Check Axis Control"), -1);
     for (const char* spin : {"Spin X Axis", "Spin Y Axis", "Spin XY Axis"}) {
       s->MakeSlider(QString::fromLatin1(spin), 1, 10, 1, false, true, false);
@@ -181,8 +207,11 @@ bool TForm1::PlaceControlOverButton(const QString& name, QWidget& control) {
     return false;
   }
   button->Visible = false;
+  // Element rectangles are in the page's coordinates; the page image sits at
+  // the page origin inside the window.
   const SkinRect& r = button->Main.Rect;
-  control.setGeometry(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+  const QPoint origin = lighting->Image() != nullptr ? lighting->Image()->pos() : QPoint();
+  control.setGeometry(origin.x() + r.Left, origin.y() + r.Top, r.Right - r.Left, r.Bottom - r.Top);
   control.show();
   control.raise();
   return true;
@@ -190,6 +219,9 @@ bool TForm1::PlaceControlOverButton(const QString& name, QWidget& control) {
 
 void TForm1::FrameClick(TSkin&, TSkinButton& button) {
   const QString& name = button.Name;
+  if (editor_.cancelEditor) {
+    editor_.cancelEditor();
+  }
   if (const int page = static_cast<int>(kPageTabs.indexOf(name)); page >= 0) {
     ShowPage(page);
   } else if (const int profile =
@@ -215,6 +247,9 @@ void TForm1::FrameClick(TSkin&, TSkinButton& button) {
       ApplyToMouse(true, true);
       ShowPage(currentPage_);
     }
+  } else if (name == QLatin1String("Create") || name == QLatin1String("Edit") ||
+             name == QLatin1String("Load") || name == QLatin1String("Save")) {
+    ProfileManagementClick(name);
   }
   emit FrameClicked(name);
 }
@@ -229,15 +264,74 @@ void TForm1::HelpPageClick(TSkin&, TSkinButton& button) {
   }
 }
 
+void TForm1::ProfileManagementClick(const QString& name) {
+  ProfileRecord& profile = state_.Profiles[static_cast<std::size_t>(state_.EditedProfile)];
+  if (name == QLatin1String("Create") || name == QLatin1String("Edit")) {
+    // Both texts are terminated at their last unit whatever the file held.
+    WriteU16(profile, kProfileNameOffset + 2 * kProfileNameMaxUnits, 0);
+    WriteU16(profile, kProfileExePathOffset + 2 * kProfileExePathMaxUnits, 0);
+    std::optional<QString> shownName;
+    std::optional<QString> shownPath;
+    if (name == QLatin1String("Edit")) {
+      const std::u16string n = ProfileName(profile);
+      const std::u16string p = ProfileExePath(profile);
+      shownName = QString::fromUtf16(n.data(), static_cast<qsizetype>(n.size()));
+      shownPath = QString::fromUtf16(p.data(), static_cast<qsizetype>(p.size()));
+    }
+    if (formEdit_->RunProfileDialog(QStringLiteral("skin_profile.ini"), shownName, shownPath) ==
+        kProfileDialogOk) {
+      const QString newName = formEdit_->NameEdit().text().left(kProfileNameMaxUnits);
+      const QString newPath = formEdit_->ExeNameEdit().text().left(kProfileExePathMaxUnits);
+      SetProfileName(profile, newName.toStdU16String());
+      SetProfileExePath(profile, newPath.toStdU16String());
+    }
+    RepaintSkins();
+    return;
+  }
+  if (!chooseProfileFile_) {
+    return;
+  }
+  const QString folder = QString::fromStdString(setup_.folders.ConfigFolder().string());
+  const bool save = name == QLatin1String("Save");
+  const QString file = chooseProfileFile_(this, save, folder);
+  if (file.isEmpty()) {
+    return;
+  }
+  const std::filesystem::path path(file.toStdString());
+  if (save) {
+    if (!ExportProfile(state_, path)) {
+      qCDebug(lcMainWindow) << "could not export the profile to" << file;
+    }
+  } else if (ImportProfile(state_, path)) {
+    RefreshPages();
+  } else {
+    qCDebug(lcMainWindow) << "could not import the profile from" << file;
+  }
+  RepaintSkins();
+}
+
 void TForm1::ShowPage(int index) {
-  if (!frame_ || PageSkin(index) == nullptr) {
+  colourPanel_->hide();
+  colourBar_->hide();
+  if (!frame_ || index < 0 || index >= kPageCount || PageSkin(index) == nullptr) {
     return;
   }
   currentPage_ = index;
   if (!frame_->IsChecked(kPageTabs[index])) {
     frame_->SetChecked(kPageTabs[index], true);
   }
+  if (editor_.hidePageControls) {
+    editor_.hidePageControls();
+  }
+  if (editor_.cancelEditor) {
+    editor_.cancelEditor();
+  }
   PageSkin(index)->BringToFront();
+  if (index == kPageMacro && editor_.openMacroPage) {
+    editor_.openMacroPage(*PageSkin(index));
+  } else if (index == kPageLighting) {
+    lightingPage_->SetupLightingPage();
+  }
 }
 
 void TForm1::SelectProfileTab(int index) {
@@ -264,6 +358,12 @@ void TForm1::RefreshPages() {
   if (frame_) {
     RefreshFrame();
   }
+  sensitivityPage_->ShowSensitivity(false);
+  lightingPage_->Refresh();
+  buttonPage_->LabelButtons(0, -1);
+  buttonPage_->LabelButtons(1, -1);
+  buttonPage_->MarkShiftButtons();
+  sensitivityPage_->ShowSensitivity(true);
 }
 
 void TForm1::ShowConfiguration(bool showWindow, bool reload) {

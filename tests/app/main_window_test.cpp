@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "app/main_window_fixture.h"
 #include "model/catalogue.h"
 #include "model/profile_files.h"
 #include "platform/shell/shell_hook.h"
@@ -16,69 +17,6 @@
 
 namespace vermio {
 namespace {
-
-// A completed click on the named element, through the skin's pointer handling.
-void Click(TSkin& skin, const QString& name) {
-  TSkinButton* button = skin.FindButton(name);
-  ASSERT_NE(button, nullptr) << name.toStdString();
-  const QPoint c = button->Main.Rect.Centre();
-  skin.ProcessPointer(c.x(), c.y(), true, true);
-  skin.ProcessPointer(c.x(), c.y(), false, true);
-}
-
-using testing::FakeShellHook;
-
-class MainWindowTest : public ::testing::Test {
- protected:
-  TempDir tmp;
-  SimMouse* sim = nullptr;
-  FakeShellHook* hook = nullptr;
-  std::unique_ptr<TForm1> form;
-  std::unique_ptr<TFormHint> hint;
-
-  void Start(bool plugged = true, bool showOnArrival = true, std::string www = {}) {
-    MainWindowSetup setup;
-    setup.folders.settingsDir = tmp.path();
-    setup.folders.dataDir = VERMIO_DATA_FOLDER;
-    setup.settings.vid = DefaultVid;
-    setup.settings.pid = DefaultPid;
-    setup.showOnArrival = showOnArrival;
-    setup.settings.wwwLink = std::move(www);
-    SimOptions options;
-    options.vid = DefaultVid;
-    options.pid = DefaultPid;
-    options.startUnplugged = !plugged;
-    auto owned = std::make_unique<SimMouse>(options);
-    sim = owned.get();
-    setup.controller = std::move(owned);
-    setup.pointer = MakeNullPointerSettings();
-    auto ownedHook = std::make_unique<FakeShellHook>();
-    hook = ownedHook.get();
-    setup.shellHook = std::move(ownedHook);
-    form = std::make_unique<TForm1>(std::move(setup));
-    ASSERT_TRUE(form->StartedOk());
-    hint = std::make_unique<TFormHint>(form.get(), form->SkinFolder());
-    form->SetHintForm(hint.get());
-  }
-
-  void TearDown() override {
-    hint.reset();
-    form.reset();
-  }
-
-  std::vector<std::string> TakeLog() {
-    std::vector<std::string> log = sim->CommandLog();
-    sim->ClearCommandLog();
-    return log;
-  }
-
-  // Lets queued device events arrive.
-  void Pump(int ms = 50) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-};
 
 TEST_F(MainWindowTest, ArrivalSynchronisesTheMouseAndShowsTheWindow) {
   Start(false);

@@ -1,0 +1,64 @@
+// The button page: the eight programmable buttons of the edited profile with
+// the function each one carries, and the menu of assignable functions that
+// drops from a button when it is clicked. Only the normal layer is edited; the
+// shift layer is shown beside it.
+#pragma once
+
+#include <QMenu>
+#include <QString>
+#include <functional>
+#include <string_view>
+
+#include "model/bytes.h"
+#include "pages/page_context.h"
+
+namespace vermio {
+
+struct TSkinButton;
+
+// Opens the macro manager's editor as a pop-up on a working copy of a slot;
+// returns 1 when the user confirmed (the copy then holds the new function).
+using OpenEditorFunction = std::function<int(const QString& skinFile, int mode, Bytes slot)>;
+
+// Editor modes of the four menu entries that build their row in a dialog.
+constexpr int kEditorHotKey = 0;
+constexpr int kEditorFireClick = 1;
+constexpr int kEditorFireKey = 2;
+constexpr int kEditorMacroManager = 3;
+
+// The shift layer cannot be assigned in this configuration: the "Shift" entry
+// stays hidden and every assignment goes to layer 0.
+constexpr bool kShiftLayerEnabled = false;
+
+class ButtonPage {
+ public:
+  // menu is the prepared menu of assignable functions (leaf actions carry
+  // their catalogue row as data and their entry name as object name).
+  ButtonPage(PageContext context, QMenu& menu, OpenEditorFunction openEditor);
+
+  // The page skin's click handler.
+  void Click(TSkin& skin, TSkinButton& button);
+  // The handler of every leaf entry of the menu.
+  void MenuEntry(const QAction& entry);
+
+  // Puts a function into slot (b, layer) of the edited profile: the catalogue
+  // row directly, or for the four dialog entries what the dialog built.
+  // Returns whether the slot changed.
+  bool AssignFunction(std::string_view entry, int b, int row, int layer);
+
+  // Shows the function names of one layer: b = -1 for all eight buttons.
+  void LabelButtons(int layer, int b);
+  // Marks on the macro page the buttons that carry "Shift".
+  void MarkShiftButtons();
+
+  // The button the menu was last opened for.
+  int MenuTag() const { return menuTag_; }
+
+ private:
+  PageContext context_;
+  QMenu& menu_;
+  OpenEditorFunction openEditor_;
+  int menuTag_ = 0;
+};
+
+}  // namespace vermio

@@ -1,0 +1,518 @@
+// The configuration pages driven in-process: the button page with its menu,
+// the sensitivity and lighting pages, and profile management.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
+#include <fstream>
+
+#include "app/main_window_fixture.h"
+#include "model/catalogue.h"
+#include "model/custom_colours.h"
+#include "model/profile_files.h"
+#include "pages/colour_panel.h"
+#include "skin/unit_hint.h"
+
+namespace vermio {
+namespace {
+
+class PagesTest : public MainWindowTest {
+ protected:
+  ProfileRecord& Edited() {
+    return form->State().Profiles[static_cast<std::size_t>(form->State().EditedProfile)];
+  }
+  ConstBytes Header() { return ProfileHeader(std::as_const(Edited())); }
+  TSkin& Page(int index) { return *form->PageSkin(index); }
+  TSkinButton& Element(int page, const QString& name) {
+    TSkinButton* b = Page(page).FindButton(name);
+    EXPECT_NE(b, nullptr) << name.toStdString();
+    return *b;
+  }
+  QString Caption(int page, const QString& name) { return Element(page, name).Caption; }
+
+  // A slider or spin moved to v by the user: the element holds the value when
+  // the page's click handler runs.
+  void MoveTo(int page, const QString& name, int v) {
+    TSkinButton& b = Element(page, name);
+    if (b.Kind == sbkSpin) {
+      b.SpinValue = v;
+    } else {
+      b.SliderPos = v;
+    }
+    Page(page).OnClick()(Page(page), b);
+  }
+
+  // Runs `whileOpen` once the next menu or dialog is up.
+  static void WhenOpen(std::function<void()> whileOpen) {
+    QTimer::singleShot(0, std::move(whileOpen));
+  }
+};
+
+std::vector<std::uint8_t> RowPrefix(ConstBytes slot, std::size_t n) {
+  const ConstBytes row = SlotRow(slot);
+  return {row.begin(), row.begin() + static_cast<std::ptrdiff_t>(n)};
+}
+
+// --- Button page -------------------------------------------------------------
+
+TEST_F(PagesTest, CopyOnButtonFourReachesTheMouseAsOnePage) {
+  Start();
+  form->ShowPage(kPageButtons);
+  TakeLog();
+  bool menuOpened = false;
+  WhenOpen([&] {
+    QWidget* popup = QApplication::activePopupWidget();
+    menuOpened = popup != nullptr;
+    form->ButtonMenu().findChild<QAction*>(QStringLiteral("Copy"))->trigger();
+    if (popup != nullptr) {
+      popup->close();
+    }
+  });
+  Click(Page(kPageButtons), QStringLiteral("Btn4"));
+  Pump();
+  EXPECT_TRUE(menuOpened);
+  EXPECT_EQ(form->Buttons().MenuTag(), 3);
+  // Catalogue row 23: editing function, caption 36, Ctrl + C.
+  EXPECT_EQ(RowPrefix(ProfileSlot(Edited(), 3, 0), 8),
+            (std::vector<std::uint8_t>{0x06, 0x24, 0x00, 0x02, 0x00, 0x01, 0x06, 0x00}));
+  EXPECT_EQ(Caption(kPageButtons, QStringLiteral("Btn4")), QStringLiteral("Copy"));
+  EXPECT_EQ(Caption(kPageButtons, QStringLiteral("BtnExt4")), QStringLiteral("Copy"));
+
+  Click(*form->FrameSkin(), QStringLiteral("BUTTON_OK"));
+  // Begin, erase of button 3's page, the page in nine pieces of at most 59
+  // bytes, end; the header did not change.
+  EXPECT_EQ(TakeLog(),
+            (std::vector<std::string>{"2 0000 0", "6 C600 59", "4 C600 59", "4 C63B 59",
+                                      "4 C676 59", "4 C6B1 59", "4 C6EC 59", "4 C727 59",
+                                      "4 C762 59", "4 C79D 59", "4 C7D8 40", "7 0000 0"}));
+}
+
+TEST_F(PagesTest, TheLastLeftClickCannotBeReassigned) {
+  Start();
+  form->ShowPage(kPageButtons);
+  // Default profile: button 1 keeps Left Click on its shift layer, so it may
+  // be reassigned.
+  bool menuOpened = false;
+  bool warned = false;
+  const auto closeWhatOpened = [&] {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      menuOpened = true;
+      popup->close();
+    }
+    if (hint->isVisible()) {
+      warned = true;
+      hint->reject();
+    }
+  };
+  WhenOpen(closeWhatOpened);
+  Click(Page(kPageButtons), QStringLiteral("Btn1"));
+  EXPECT_TRUE(menuOpened);
+  EXPECT_FALSE(warned);
+
+  // Only slot (2, 0) holds Left Click now.
+  for (int b = 0; b < kButtonCount; ++b) {
+    for (int l = 0; l < kLayerCount; ++l) {
+      const FunctionRow& row = CatalogueRow(b == 2 && l == 0 ? kRowLeftClick : kRowButtonOff);
+      std::copy(row.begin(), row.end(), SlotRow(ProfileSlot(Edited(), b, l)).begin());
+    }
+  }
+  menuOpened = warned = false;
+  WhenOpen(closeWhatOpened);
+  Click(Page(kPageButtons), QStringLiteral("BtnExt3"));
+  EXPECT_FALSE(menuOpened);
+  EXPECT_TRUE(warned) << "skin_click_warn.ini";
+  EXPECT_EQ(SlotRow(ProfileSlot(Edited(), 2, 0))[kRowCaptionIndexOffset], kCaptionLeftClick);
+
+  menuOpened = warned = false;
+  WhenOpen(closeWhatOpened);
+  Click(Page(kPageButtons), QStringLiteral("Btn5"));
+  EXPECT_TRUE(menuOpened);
+  EXPECT_FALSE(warned);
+}
+
+TEST_F(PagesTest, PlainEntriesReplaceTheRowAndKeepTheHead) {
+  Start();
+  Bytes slot = ProfileSlot(Edited(), 1, 0);
+  for (std::size_t i = 0; i < kSlotHeadSize; ++i) {
+    slot[i] = static_cast<std::uint8_t>(0xA0 + i);
+  }
+  ASSERT_TRUE(form->Buttons().AssignFunction("KeyDisabled", 1, kRowButtonOff, 0));
+  for (std::size_t i = 0; i < kSlotHeadSize; ++i) {
+    EXPECT_EQ(slot[i], 0xA0 + i) << "head byte " << i;
+  }
+  // Catalogue row 56, "Button off": caption 77.
+  EXPECT_EQ(SlotRow(slot)[kRowCaptionIndexOffset], 77);
+  form->Buttons().LabelButtons(0, 1);
+  EXPECT_EQ(Caption(kPageButtons, QStringLiteral("Btn2")), QString::fromStdString(CaptionText(77)));
+}
+
+TEST_F(PagesTest, DialogEntriesEditAWorkingCopyOfTheSlot) {
+  Start();
+  std::vector<std::uint8_t> seen;
+  int seenMode = -1;
+  QString seenSkin;
+  int answer = 2;
+  MacroEditorLink editor;
+  editor.openEditor = [&](const QString& skin, int mode, Bytes working) {
+    seen.assign(working.begin(), working.end());
+    seenMode = mode;
+    seenSkin = skin;
+    if (answer == 1) {
+      working[0] = 'Z';  // the editor's result
+    }
+    return answer;
+  };
+  form->SetMacroEditor(editor);
+  Bytes slot = ProfileSlot(Edited(), 4, 0);
+  const std::vector<std::uint8_t> before(slot.begin(), slot.end());
+
+  // A fire key on button 5 with a name in its head; the repeat editors start
+  // from a clean head and the slot's own row.
+  slot[0] = 'N';
+  std::fill(SlotRow(slot).begin(), SlotRow(slot).end(), 0);
+  SlotRow(slot)[kRowCategoryOffset] = kCategoryFireKey;
+  SlotRow(slot)[kRowCaptionIndexOffset] = CatalogueRow(kRowFireKeyTemplate)[kRowCaptionIndexOffset];
+  SlotRow(slot)[kRowWordCountOffset] = 4;
+  SlotRow(slot)[kRowWordsOffset] = 0x04;  // A
+  const std::vector<std::uint8_t> fireKey(slot.begin(), slot.end());
+  EXPECT_FALSE(form->Buttons().AssignFunction("KeyboardRepeat", 4, kRowFireKeyTemplate, 0));
+  EXPECT_EQ(seenMode, kEditorFireKey);
+  EXPECT_EQ(seenSkin, QStringLiteral("skin_fire_button.ini"));
+  ASSERT_EQ(seen.size(), kSlotRecordSize);
+  EXPECT_EQ(seen[0], 0) << "clean head";
+  EXPECT_EQ(seen[kSlotRowOffset + kRowWordsOffset], 0x04) << "the existing key";
+  EXPECT_EQ(std::vector<std::uint8_t>(slot.begin(), slot.end()), fireKey) << "cancelled";
+
+  // The hot-key editor on a slot of another kind gets the whole head and the
+  // template row.
+  EXPECT_FALSE(form->Buttons().AssignFunction("HotKey", 4, kRowHotKeyTemplate, 0));
+  EXPECT_EQ(seenMode, kEditorHotKey);
+  EXPECT_EQ(seen[0], 'N');
+  const FunctionRow& hotKey = CatalogueRow(kRowHotKeyTemplate);
+  EXPECT_TRUE(std::equal(hotKey.begin(), hotKey.end(), seen.begin() + kSlotRowOffset));
+
+  answer = 1;
+  EXPECT_TRUE(form->Buttons().AssignFunction("MacroManagement", 4, kRowMacroTemplate, 0));
+  EXPECT_EQ(seenSkin, QStringLiteral("skin_macro_manager_pop.ini"));
+  EXPECT_EQ(slot[0], 'Z') << "the confirmed copy went into the slot";
+
+  // Without an editor nothing opens and nothing changes.
+  form->SetMacroEditor({});
+  std::copy(before.begin(), before.end(), slot.begin());
+  EXPECT_FALSE(form->Buttons().AssignFunction("MouseBtnRepeat", 4, kRowFireClickTemplate, 0));
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), slot.begin()));
+}
+
+TEST_F(PagesTest, ShiftButtonsAreMarkedOnTheMacroPage) {
+  Start();
+  const FunctionRow& shift = CatalogueRow(55);
+  std::copy(shift.begin(), shift.end(), SlotRow(ProfileSlot(Edited(), 4, 0)).begin());
+  form->RefreshPages();
+  const TSkinButton& btn5 = Element(kPageMacro, QStringLiteral("Btn5"));
+  EXPECT_EQ(btn5.Caption, QString::fromStdString(CaptionText(kCaptionShift)));
+  EXPECT_FALSE(btn5.Enabled);
+  EXPECT_TRUE(Element(kPageMacro, QStringLiteral("Btn4")).Enabled);
+}
+
+// --- Sensitivity page ----------------------------------------------------------
+
+TEST_F(PagesTest, ConversionsBetweenElementsAndStoredValues) {
+  struct Case {
+    int slider;
+    std::int32_t stored;
+  };
+  for (const Case c : {Case{-5, 1}, Case{-4, 2}, Case{0, 10}, Case{4, 18}, Case{5, 20}}) {
+    EXPECT_EQ(PointerSpeedOfSlider(c.slider), c.stored);
+    EXPECT_EQ(SliderOfPointerSpeed(c.stored), c.slider);
+  }
+  EXPECT_EQ(SliderOfPointerSpeed(3), -3);
+  EXPECT_EQ(SliderOfPointerSpeed(0), -5);
+  EXPECT_EQ(SliderOfPointerSpeed(25), 5);
+  for (const Case c : {Case{0, 200}, Case{1, 270}, Case{5, 550}, Case{10, 900}}) {
+    EXPECT_EQ(DoubleClickTimeOfSlider(c.slider), c.stored);
+    EXPECT_EQ(SliderOfDoubleClickTime(c.stored), c.slider);
+  }
+  EXPECT_EQ(SliderOfDoubleClickTime(560), 5);
+  EXPECT_EQ(SliderOfDoubleClickTime(100), 0);
+  const std::uint8_t codes[9] = {0x60, 0x61, 0x62, 0x63, 0xCC, 0xCD, 0xE6, 0xCF, 0xF7};
+  for (int p = 0; p < 9; ++p) {
+    EXPECT_EQ(DpiCodeOfPosition(p), codes[p]);
+    EXPECT_EQ(PositionOfDpiCode(codes[p]), p);
+  }
+}
+
+TEST_F(PagesTest, SensitivityClicksStoreInTheEditedProfile) {
+  Start();
+  form->ShowPage(kPageSensitivity);
+  Click(Page(kPageSensitivity), QStringLiteral("250Hz"));
+  EXPECT_EQ(Header()[kHeaderPollInterval], 4);
+
+  MoveTo(kPageSensitivity, QStringLiteral("Slider Pointer Speed"), -4);
+  EXPECT_EQ(ReadI32(Edited(), kProfilePointerSpeedOffset), 2);
+  EXPECT_EQ(Element(kPageSensitivity, QStringLiteral("Spin Pointer Speed")).SpinValue, -4);
+  MoveTo(kPageSensitivity, QStringLiteral("Spin Double Click Speed"), 5);
+  EXPECT_EQ(ReadI32(Edited(), kProfileDoubleClickTimeOffset), 550);
+  EXPECT_EQ(Element(kPageSensitivity, QStringLiteral("Double Click Tester")).SliderPos, 5);
+  MoveTo(kPageSensitivity, QStringLiteral("Scroll speed"), 7);
+  EXPECT_EQ(ReadI32(Edited(), kProfileWheelScrollLinesOffset), 7);
+  Click(Page(kPageSensitivity), QStringLiteral("Radio one page"));
+  EXPECT_EQ(Edited()[kProfileScrollOnePageOffset], 1);
+  Click(Page(kPageSensitivity), QStringLiteral("Radio scrollspeed_ON_OFF"));
+  EXPECT_EQ(Edited()[kProfileScrollOnePageOffset], 0);
+
+  MoveTo(kPageSensitivity, QStringLiteral("Spin X Axis"), 7);
+  EXPECT_EQ(Edited()[kProfileAxisXOffset], 7);
+  EXPECT_EQ(Edited()[kProfileSeparateAxesOffset], 1);
+  MoveTo(kPageSensitivity, QStringLiteral("Spin XY Axis"), 3);
+  EXPECT_EQ(Edited()[kProfileAxisXYOffset], 3);
+  EXPECT_EQ(Edited()[kProfileSeparateAxesOffset], 0);
+  EXPECT_FALSE(Page(kPageSensitivity).IsChecked(QStringLiteral("Check Axis Control")));
+
+  // Stage 3 disabled: choosing it selects and enables its radio only.
+  Bytes header = ProfileHeader(Edited());
+  header[kHeaderDpiStages + 2 * kDpiStageSize + kStageEnabled] = 0;
+  header[kHeaderDpiStage] = 0;
+  form->RefreshPages();
+  EXPECT_FALSE(Element(kPageSensitivity, QStringLiteral("Mode3")).Enabled);
+  form->Sensitivity().Click(Page(kPageSensitivity),
+                            Element(kPageSensitivity, QStringLiteral("Mode3")));
+  EXPECT_EQ(Header()[kHeaderDpiStage], 2);
+  EXPECT_EQ(Header()[kHeaderDpiStages + 2 * kDpiStageSize + kStageEnabled], 0);
+  EXPECT_TRUE(Element(kPageSensitivity, QStringLiteral("Mode3")).Enabled);
+  EXPECT_TRUE(Page(kPageSensitivity).IsChecked(QStringLiteral("Mode3")));
+}
+
+TEST_F(PagesTest, SensitivityRefreshShowsStoredValues) {
+  Start();
+  Bytes header = ProfileHeader(Edited());
+  header[kHeaderPollInterval] = 3;
+  WriteI32(Edited(), kProfilePointerSpeedOffset, 3);
+  WriteI32(Edited(), kProfileDoubleClickTimeOffset, 560);
+  form->RefreshPages();
+  EXPECT_TRUE(Page(kPageSensitivity).IsChecked(QStringLiteral("500Hz")));
+  EXPECT_EQ(Element(kPageSensitivity, QStringLiteral("Slider Pointer Speed")).SliderPos, -3);
+  EXPECT_EQ(Element(kPageSensitivity, QStringLiteral("Double Click Tester")).SliderPos, 5);
+
+  // DPI 2 at position 8: code 0xF7, text from the mouse's table once known.
+  form->State().DpiTableValid = false;
+  MoveTo(kPageSensitivity, QStringLiteral("DPI2"), 8);
+  EXPECT_EQ(Header()[kHeaderDpiStages + kDpiStageSize + kStageDpiCode], 0xF7);
+  EXPECT_EQ(Caption(kPageSensitivity, QStringLiteral("DPI2 Label")), QStringLiteral("---"));
+  form->State().DpiTableValid = true;
+  form->State().DpiTable[8] = 5000;
+  form->RefreshPages();
+  EXPECT_EQ(Caption(kPageSensitivity, QStringLiteral("DPI2 Label")), QStringLiteral("5000"));
+  EXPECT_EQ(Element(kPageSensitivity, QStringLiteral("DPI2")).SliderPos, 8);
+}
+
+// --- Lighting page ---------------------------------------------------------------
+
+std::vector<std::uint8_t> LightBytes(ConstBytes header) {
+  return {header[kHeaderLightRed], header[kHeaderLightGreen], header[kHeaderLightBlue]};
+}
+
+TEST_F(PagesTest, PaletteAndCustomColourReachTheHeader) {
+  Start();
+  form->ShowPage(kPageLighting);
+  EXPECT_TRUE(form->ColourPanelControl().isVisible());
+  EXPECT_TRUE(form->ColourTrackBarControl().isVisible());
+  // The panel covers its placeholder where the page shows it in the window.
+  const SkinRect& r = Element(kPageLighting, QStringLiteral("color_select")).Main.Rect;
+  EXPECT_EQ(form->ColourPanelControl().geometry(),
+            QRect(Page(kPageLighting).Image()->pos() + QPoint(r.Left, r.Top),
+                  QSize(r.Right - r.Left, r.Bottom - r.Top)));
+
+  Click(Page(kPageLighting), QStringLiteral("Standard Color"));
+  Click(Page(kPageLighting), QStringLiteral("[4][4]"));
+  EXPECT_EQ(ProfileLightColour(Edited()).paletteIndex, 32);
+  EXPECT_EQ(LightBytes(Header()), (std::vector<std::uint8_t>{0xFF, 0x00, 0x80}));
+
+  ColourChoice light = ProfileLightColour(Edited());
+  light.rgb = 0x123456;
+  SetProfileLightColour(Edited(), light);
+  form->ShowPage(kPageLighting);
+  Click(Page(kPageLighting), QStringLiteral("Custom Color"));
+  EXPECT_EQ(LightBytes(Header()), (std::vector<std::uint8_t>{0x56, 0x34, 0x12}));
+  EXPECT_FALSE(Element(kPageLighting, QStringLiteral("[0][0]")).Enabled);
+  EXPECT_FALSE(Element(kPageLighting, QStringLiteral("[4][4]")).Enabled);
+  EXPECT_TRUE(Element(kPageLighting, QStringLiteral("red")).Enabled);
+
+  MoveTo(kPageLighting, QStringLiteral("green_edit"), 128);
+  EXPECT_EQ(ProfileLightColour(Edited()).rgb, 0x128056u) << "only the green byte";
+  EXPECT_EQ(Element(kPageLighting, QStringLiteral("green")).SliderPos, 128);
+
+  // The panel reports colours only for a custom colour.
+  form->Lighting().OnMouseColor(0x00FF00);
+  EXPECT_EQ(LightBytes(Header()), (std::vector<std::uint8_t>{0x00, 0xFF, 0x00}));
+
+  Click(Page(kPageLighting), QStringLiteral("Standard Color"));
+  EXPECT_TRUE(Element(kPageLighting, QStringLiteral("[2][3]")).Enabled);
+  EXPECT_FALSE(Element(kPageLighting, QStringLiteral("red")).Enabled);
+  EXPECT_EQ(LightBytes(Header()), (std::vector<std::uint8_t>{0xFF, 0x00, 0x80}));
+  EXPECT_EQ(ProfileLightColour(Edited()).rgb, 0x00FF00u) << "the custom colour is kept";
+  form->Lighting().OnMouseColor(0x0000FF);
+  EXPECT_EQ(ProfileLightColour(Edited()).rgb, 0x00FF00u) << "ignored for the palette";
+
+  // Through OK the bytes reach the mouse's header.
+  Click(*form->FrameSkin(), QStringLiteral("BUTTON_OK"));
+  EXPECT_EQ(LightBytes(form->State().DeviceHeaderImage),
+            (std::vector<std::uint8_t>{0xFF, 0x00, 0x80}));
+}
+
+class UserColourTest : public PagesTest {
+ protected:
+  std::filesystem::path ColourFile() { return tmp.path() / "config" / "customDefineColor.txt"; }
+  void WriteColours(const std::string& text) {
+    std::filesystem::create_directories(ColourFile().parent_path());
+    std::ofstream(ColourFile(), std::ios::binary) << text;
+  }
+  std::string ReadColours() {
+    std::ifstream in(ColourFile(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+};
+
+TEST_F(UserColourTest, UserSlotsPreselectCopyAndStore) {
+  Start();
+  WriteColours(
+      "ColorA=0000FF\r\nColorB=123456\r\nColorC=FFFFFFFF\r\nColorD=FFFFFFFF\r\n"
+      "ColorE=00FF00\r\n");
+  // Working colour = user colour 4: its swatch is selected on opening.
+  SetProfileLightColour(Edited(), ColourChoice{1, 0x00FF00, 5});
+  form->ShowPage(kPageLighting);
+  EXPECT_TRUE(Page(kPageLighting).IsChecked(QStringLiteral("UserDef5")));
+  EXPECT_TRUE(Element(kPageLighting, QStringLiteral("AppendToUser")).Enabled);
+
+  // The profile's colour moves to a palette cell; UserDef2 then copies the
+  // whole working colour back, mode and cell included.
+  SetProfileLightColour(Edited(), ColourChoice{0, 0x00FF00, 9});
+  Click(Page(kPageLighting), QStringLiteral("UserDef2"));
+  const ColourChoice light = ProfileLightColour(Edited());
+  EXPECT_EQ(light.custom, 1);
+  EXPECT_EQ(light.rgb, 0x123456u);
+  EXPECT_EQ(light.paletteIndex, 5);
+  EXPECT_EQ(LightBytes(Header()), (std::vector<std::uint8_t>{0x56, 0x34, 0x12}));
+
+  // AppendToUser stores the working colour in the selected slot and saves.
+  MoveTo(kPageLighting, QStringLiteral("red"), 0xAB);
+  Click(Page(kPageLighting), QStringLiteral("AppendToUser"));
+  EXPECT_EQ(ReadColours().substr(0, 30), "ColorA=0000FF\r\nColorB=1234AB\r\n");
+}
+
+TEST_F(UserColourTest, AFullListDisablesAppendToUser) {
+  Start();
+  std::string nine;
+  for (char c = 'A'; c <= 'I'; ++c) {
+    nine += std::string("Color") + c + "=00000" + std::string(1, static_cast<char>('1' + c - 'A')) +
+            "\r\n";
+  }
+  WriteColours(nine);
+  SetProfileLightColour(Edited(), ColourChoice{1, 0x777777, 0});
+  form->ShowPage(kPageLighting);
+  EXPECT_FALSE(Element(kPageLighting, QStringLiteral("AppendToUser")).Enabled);
+  form->Lighting().Click(Page(kPageLighting),
+                         Element(kPageLighting, QStringLiteral("AppendToUser")));
+  EXPECT_FALSE(Element(kPageLighting, QStringLiteral("AppendToUser")).Enabled);
+  EXPECT_EQ(ReadColours().substr(0, nine.size()), nine) << "no slot changed";
+}
+
+// --- Profile management ------------------------------------------------------------
+
+TEST_F(PagesTest, CreateAndEditRunTheProfileDialog) {
+  Start();
+  form->SelectProfileTab(2);
+  SetProfileExePath(Edited(), u"/usr/bin/game");
+  QString shownName = QStringLiteral("unset");
+  QString shownPath = QStringLiteral("unset");
+  WhenOpen([&] {
+    TFormEdit& dialog = form->FormEdit();
+    shownName = dialog.NameEdit().text();
+    shownPath = dialog.ExeNameEdit().text();
+    Click(*dialog.Skin(), QStringLiteral("BUTTON_OK"));
+  });
+  Click(*form->FrameSkin(), QStringLiteral("Create"));
+  EXPECT_EQ(shownName, QString());
+  EXPECT_EQ(shownPath, QString());
+  EXPECT_EQ(ProfileName(Edited()), u"") << "OK with an empty name leaves it nameless";
+  EXPECT_EQ(ProfileExePath(Edited()), u"");
+
+  SetProfileName(Edited(), u"Racing");
+  SetProfileExePath(Edited(), u"/opt/race/bin/race");
+  WhenOpen([&] {
+    TFormEdit& dialog = form->FormEdit();
+    shownName = dialog.NameEdit().text();
+    shownPath = dialog.ExeNameEdit().text();
+    dialog.NameEdit().setText(QStringLiteral("Changed"));
+    Click(*dialog.Skin(), QStringLiteral("BUTTON_CANCEL"));
+  });
+  Click(*form->FrameSkin(), QStringLiteral("Edit"));
+  EXPECT_EQ(shownName, QStringLiteral("Racing"));
+  EXPECT_EQ(shownPath, QStringLiteral("/opt/race/bin/race"));
+  EXPECT_EQ(ProfileName(Edited()), u"Racing") << "Cancel keeps both";
+  EXPECT_EQ(ProfileExePath(Edited()), u"/opt/race/bin/race");
+
+  // A path of 520 characters is kept whole and terminated; the browser,
+  // cancelled, leaves the edit alone.
+  const QString longPath = QStringLiteral("/") + QString(519, QLatin1Char('p'));
+  form->FormEdit().SetChooseExecutable([](QWidget*, const QString&) { return QString(); });
+  WhenOpen([&] {
+    TFormEdit& dialog = form->FormEdit();
+    dialog.NameEdit().setText(QStringLiteral("Long"));
+    dialog.ExeNameEdit().setText(longPath);
+    Click(*dialog.Skin(), QStringLiteral("browser1"));
+    shownPath = dialog.ExeNameEdit().text();
+    Click(*dialog.Skin(), QStringLiteral("BUTTON_OK"));
+  });
+  Click(*form->FrameSkin(), QStringLiteral("Edit"));
+  EXPECT_EQ(shownPath, longPath);
+  EXPECT_EQ(ProfileExePath(Edited()), longPath.toStdU16String());
+  EXPECT_EQ(ReadU16(Edited(), kProfileExePathOffset + 2 * 520), 0);
+  EXPECT_EQ(ProfileName(Edited()), u"Long");
+
+  form->FormEdit().SetChooseExecutable(
+      [](QWidget*, const QString&) { return QStringLiteral("/usr/games/chosen"); });
+  WhenOpen([&] {
+    TFormEdit& dialog = form->FormEdit();
+    Click(*dialog.Skin(), QStringLiteral("browser1"));
+    Click(*dialog.Skin(), QStringLiteral("BUTTON_OK"));
+  });
+  Click(*form->FrameSkin(), QStringLiteral("Edit"));
+  EXPECT_EQ(ProfileExePath(Edited()), u"/usr/games/chosen");
+}
+
+TEST_F(PagesTest, LoadAndSaveGoThroughTheProfileFiles) {
+  Start();
+  std::filesystem::path chosen;
+  bool askedToSave = false;
+  form->SetChooseProfileFile([&](QWidget*, bool save, const QString&) {
+    askedToSave = save;
+    return QString::fromStdString(chosen.string());
+  });
+  SetProfileName(Edited(), u"Exported");
+  chosen = tmp.path() / "out.pro";
+  Click(*form->FrameSkin(), QStringLiteral("Save"));
+  EXPECT_TRUE(askedToSave);
+  ASSERT_TRUE(std::filesystem::exists(chosen));
+  EXPECT_EQ(std::filesystem::file_size(chosen), kProfileRecordSize);
+
+  // A file of the wrong size changes nothing and refreshes nothing.
+  chosen = tmp.path() / "short.pro";
+  std::ofstream(chosen, std::ios::binary) << std::string(100, '\0');
+  SetProfileName(Edited(), u"Kept");
+  form->FrameSkin()->SetCaption(QStringLiteral("Profile 1 name"), QStringLiteral("marker"));
+  Click(*form->FrameSkin(), QStringLiteral("Load"));
+  EXPECT_FALSE(askedToSave);
+  EXPECT_EQ(ProfileName(Edited()), u"Kept");
+  EXPECT_EQ(form->FrameSkin()->FindButton(QStringLiteral("Profile 1 name"))->Caption,
+            QStringLiteral("marker"));
+
+  chosen = tmp.path() / "out.pro";
+  Click(*form->FrameSkin(), QStringLiteral("Load"));
+  EXPECT_EQ(ProfileName(Edited()), u"Exported");
+  EXPECT_EQ(form->FrameSkin()->FindButton(QStringLiteral("Profile 1 name"))->Caption,
+            QStringLiteral("Exported"));
+}
+
+}  // namespace
+}  // namespace vermio

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/editor_link.h"
 #include "app/main_window.h"
 #include "diag/debug_info.h"
 #include "macro/unit_setup.h"
@@ -233,17 +234,20 @@ int Run(int argc, char** argv) {
   QObject::connect(instance.get(), &SingleInstance::showRequested, &form,
                    &TForm1::ShowInstanceRequested);
 
-  TFormSetup formSetup(&form);
   TFormHint formHint(&form, form.SkinFolder());
+  TFormSetup formSetup(EditorHostOf(form, &formHint));
   TFormDebugInfo formDebugInfo;
   form.SetHintForm(&formHint);
+  form.SetMacroEditor(LinkToEditor(formSetup));
   form.SetAuxiliaryWindows({&formSetup});
 
   if (sim != nullptr) {
     WatchSigusr1(*sim, &form);
     QTimer::singleShot(200, &form, [sim] { sim->Plug(); });
   }
-  return QApplication::exec();
+  const int result = QApplication::exec();
+  form.SetMacroEditor({});
+  return result;
 }
 
 }  // namespace

@@ -106,6 +106,7 @@ class TForm1 final : public QWidget, private DeviceLinkHost {
   QAction& ConfigAction() { return *configAction_; }
   QMenu& ButtonMenu() { return buttonMenu_; }
   QString SkinFolder() const;
+  const HomeFolders& Folders() const { return setup_.folders; }
   void SetHintForm(TFormHint* hint) { hint_ = hint; }
   void SetMacroEditor(MacroEditorLink editor) { editor_ = std::move(editor); }
   void SetChooseProfileFile(ChooseProfileFile choose) { chooseProfileFile_ = std::move(choose); }

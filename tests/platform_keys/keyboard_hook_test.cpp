@@ -180,6 +180,36 @@ TEST_F(KeyboardHookTest, TimeComesFromTheEvent) {
   EXPECT_EQ(seen_[1].time, 0x1300u);
 }
 
+// X11 and Wayland repeat a held key as auto-repeated release and press pairs;
+// the handler sees presses until the key really goes up, and consuming the
+// key also keeps the repeated releases from the widget.
+TEST_F(KeyboardHookTest, HeldKeyRepeatsItsPressOnly) {
+  consumed_ = {0x41};
+  ASSERT_TRUE(hook_->Install());
+  const struct {
+    QEvent::Type type;
+    bool autoRepeat;
+  } events[] = {{QEvent::KeyPress, false}, {QEvent::KeyRelease, true},
+                {QEvent::KeyPress, true},  {QEvent::KeyRelease, true},
+                {QEvent::KeyPress, true},  {QEvent::KeyRelease, false}};
+  int ignored = 0;
+  for (const auto& e : events) {
+    QKeyEvent event(e.type, Qt::Key_A, Qt::NoModifier, 38, 0x41, 0, QStringLiteral("a"),
+                    e.autoRepeat);
+    event.ignore();
+    QCoreApplication::sendEvent(edit_, &event);
+    ignored += event.isAccepted() ? 0 : 1;
+  }
+  ASSERT_EQ(seen_.size(), 6u);
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(seen_[i].virtualKey, 0x41u) << i;
+    EXPECT_EQ(seen_[i].flags, 0u) << i;
+  }
+  EXPECT_EQ(seen_[5].flags, kKeyFlagRelease);
+  EXPECT_EQ(ignored, 0);
+  EXPECT_EQ(edit_->text(), "");
+}
+
 // The keys that a desktop test types with xdotool, named as the recorder
 // names them.
 TEST_F(KeyboardHookTest, DesktopKeysRecordAsTheirPhysicalKeys) {

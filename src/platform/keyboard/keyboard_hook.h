@@ -4,7 +4,8 @@
 // While installed, the hook sees every key press and release that reaches the
 // application (any of its windows) before the focused widget does, as the
 // virtual-key code of the US 104-key layout, the extended and release flags
-// and a millisecond time stamp. When the handler returns true the key is
+// and a millisecond time stamp. A held key repeats its press; its release
+// comes once, when the key goes up. When the handler returns true the key is
 // consumed and no widget sees it. Everything runs on the GUI thread.
 #pragma once
 

@@ -174,10 +174,14 @@ HookKeyEvent HookKeyEventOf(const QKeyEvent& event, bool x11) {
     qCDebug(lcKeyboardHook) << "no virtual key for native code" << nativeCode << "Qt key" << Qt::hex
                             << event.key() << "modifiers" << event.modifiers();
   }
+  // A held key auto-repeats as release and press pairs on X11 and Wayland,
+  // while the key stays down. The handler expects the key source of Windows,
+  // where a held key repeats its press alone, so the release of such a pair
+  // is handed on as one more press.
+  const bool released = event.type() == QEvent::KeyRelease && !event.isAutoRepeat();
   HookKeyEvent hookEvent;
   hookEvent.virtualKey = key.virtualKey;
-  hookEvent.flags = (key.extended ? kKeyFlagExtended : 0) |
-                    (event.type() == QEvent::KeyRelease ? kKeyFlagRelease : 0);
+  hookEvent.flags = (key.extended ? kKeyFlagExtended : 0) | (released ? kKeyFlagRelease : 0);
   // Windows key times are 32-bit milliseconds that wrap; so are these.
   hookEvent.time = event.timestamp() != 0 ? static_cast<std::uint32_t>(event.timestamp())
                                           : MonotonicMilliseconds();

@@ -47,8 +47,6 @@ TCenterEdit* MakeEdit(QWidget* parent, const QString& name, int maxLength) {
 
 }  // namespace
 
-TFormSetup::TFormSetup(QWidget* mainWindow) : TFormSetup(EditorHost{mainWindow, {}, {}, nullptr}) {}
-
 TFormSetup::TFormSetup(EditorHost host)
     : QWidget(host.mainWindow, Qt::Window | Qt::FramelessWindowHint),
       host_(std::move(host)),
@@ -67,6 +65,9 @@ TFormSetup::TFormSetup(EditorHost host)
 
 TFormSetup::~TFormSetup() {
   SetKeyboardHook(false);
+  if (listBoxMacro_ != nullptr && listBoxMacro_->parentWidget() != this) {
+    delete listBoxMacro_.data();
+  }
   // The twins belong to the main window; they must not call into a gone editor.
   for (MacroEventList* list : {twinListView_.data()}) {
     if (list != nullptr) {
@@ -92,6 +93,9 @@ void TFormSetup::CreateControls() {
   listBoxMacro_->setFrameShape(QFrame::NoFrame);
   listBoxMacro_->setUniformItemSizes(true);
   listBoxMacro_->setSelectionMode(QAbstractItemView::SingleSelection);
+  // Only a click focuses the list: focus arriving from the keyboard or from a
+  // hidden edit would make the view pick a macro by itself.
+  listBoxMacro_->setFocusPolicy(Qt::ClickFocus);
   listBoxMacro_->hide();
   connect(listBoxMacro_, &QListWidget::currentRowChanged, this, [this] { RefreshSelection(); });
 
@@ -223,6 +227,12 @@ void TFormSetup::ShowEditor(TSkin* skin, EditorMode mode, Bytes slot, bool page)
     control->hide();
   }
   HidePageControls();
+  // The list of names has no twin: it moves to the window the skin is on.
+  QWidget* listOwner = page_ && host_.mainWindow != nullptr ? host_.mainWindow : this;
+  if (listBoxMacro_->parentWidget() != listOwner) {
+    listBoxMacro_->setParent(listOwner);
+    listBoxMacro_->hide();
+  }
   if (mode_ == EditorMode::MacroManager) {
     SetUpMacroManager();
   } else {
@@ -276,6 +286,9 @@ void TFormSetup::CancelEditor() {
 }
 
 void TFormSetup::HidePageControls() {
+  if (host_.mainWindow != nullptr && listBoxMacro_->parentWidget() == host_.mainWindow) {
+    listBoxMacro_->hide();
+  }
   for (QWidget* twin :
        {static_cast<QWidget*>(twinListView_.data()), static_cast<QWidget*>(twinMacroName_.data()),
         static_cast<QWidget*>(twinRepeat_.data()), static_cast<QWidget*>(twinFixedDelay_.data())}) {

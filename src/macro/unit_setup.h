@@ -14,6 +14,7 @@
 // event rows; the key editors use the same key handler to capture one key.
 #pragma once
 
+#include <QListWidget>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -73,8 +74,6 @@ class TFormSetup : public QWidget {
 
  public:
   explicit TFormSetup(EditorHost host);
-  // A window without skins, dialogs or config folder: only the main window.
-  explicit TFormSetup(QWidget* mainWindow);
   ~TFormSetup() override;
 
   // Pop-up presentation: edits a copy of `slot` (295 bytes) in mode 0..3 with
@@ -245,7 +244,8 @@ class TFormSetup : public QWidget {
   FileChooser fileChooser_;
 
   SkinImageControl* imageMain_ = nullptr;
-  QListWidget* listBoxMacro_ = nullptr;
+  // Lives on the main window while the Macro page shows it.
+  QPointer<QListWidget> listBoxMacro_;
   TCenterEdit* editMacroName_ = nullptr;
   MacroEventList* listViewMacroData_ = nullptr;
   TCenterEdit* editRepeat_ = nullptr;

@@ -71,8 +71,15 @@ TEST_F(MacroPage, TwinControlsLieOverThePageElementsOnTheMainWindow) {
   EXPECT_TRUE(form->TwinRepeatEdit()->isHidden()) << "the page has no repeat edit";
   EXPECT_FALSE(pageSkin->FindButton(QStringLiteral("BUTTON_LoopTimes"))->Enabled);
   EXPECT_FALSE(pageSkin->FindButton(QStringLiteral("Edit_Times"))->Enabled);
+  // The names list moves onto the main window over "BUTTON_List_MacroName"
+  // (18,46, 224 x 216).
+  QListWidget* names = form->MacroListBox();
+  EXPECT_EQ(names->parentWidget(), &mainWindow);
+  EXPECT_TRUE(names->isVisible());
+  EXPECT_EQ(names->geometry(), QRect(26, 66, 224, 216));
   form->HidePageControls();
   EXPECT_TRUE(list->isHidden());
+  EXPECT_TRUE(names->isHidden());
   EXPECT_TRUE(form->TwinFixedDelayEdit()->isHidden());
 }
 

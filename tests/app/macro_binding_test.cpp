@@ -1,0 +1,101 @@
+// A macro bound to a button through the real editor window: the button shows
+// the macro's name and the mouse receives the row with the profile.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
+
+#include "app/editor_link.h"
+#include "app/main_window_fixture.h"
+#include "model/catalogue.h"
+#include "model/macro_list.h"
+
+namespace vermio {
+namespace {
+
+// Calls f once w is visible (the modal editor has opened), polling the event
+// loop that the modal window runs.
+void WhenVisible(QWidget& w, std::function<void()> f, int triesLeft = 300) {
+  QTimer::singleShot(10, [&w, f = std::move(f), triesLeft]() mutable {
+    if (w.isVisible() || triesLeft == 0) {
+      f();
+    } else {
+      WhenVisible(w, std::move(f), triesLeft - 1);
+    }
+  });
+}
+
+class MacroBindingTest : public MainWindowTest {
+ protected:
+  std::unique_ptr<TFormSetup> editor;
+
+  void StartWithEditor() {
+    Start();
+    editor = std::make_unique<TFormSetup>(EditorHostOf(*form, hint.get()));
+    form->SetMacroEditor(LinkToEditor(*editor));
+  }
+
+  void TearDown() override {
+    if (form) {
+      form->SetMacroEditor({});
+    }
+    editor.reset();
+    MainWindowTest::TearDown();
+  }
+};
+
+TEST_F(MacroBindingTest, BoundMacroIsLabelledAndWrittenWithTheProfile) {
+  {
+    // "Jump": Spacebar pressed, 30 ms, Spacebar released.
+    MacroList macros(tmp.path() / "config");
+    ASSERT_FALSE(macros.LoadMacros(true));
+    ASSERT_EQ(macros.AddMacro(), 0);
+    ASSERT_TRUE(macros.RenameMacro(0, u"Jump"));
+    Bytes row = SlotRow(Bytes(macros.WorkingRecord()));
+    row[kRowWordCountOffset] = 3;
+    SetRowWord(row, 0, 0x002C);
+    SetRowWord(row, 1, 0xC01E);
+    SetRowWord(row, 2, 0x402C);
+    ASSERT_TRUE(macros.StoreMacro(0));
+    ASSERT_TRUE(macros.SaveMacros());
+  }
+  StartWithEditor();
+  form->ShowPage(kPageButtons);
+  TakeLog();
+
+  bool editorOpened = false;
+  QTimer::singleShot(0, [&] {
+    form->ButtonMenu().findChild<QAction*>(QStringLiteral("MacroManagement"))->trigger();
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      popup->close();
+    }
+    WhenVisible(*editor, [&] {
+      editorOpened = editor->isVisible() && editor->Skin() != nullptr;
+      if (editorOpened) {
+        Click(*editor->Skin(), QStringLiteral("BUTTON_OK"));
+      }
+    });
+  });
+  Click(*form->PageSkin(kPageButtons), QStringLiteral("Btn5"));
+  Pump(200);
+  ASSERT_TRUE(editorOpened);
+  EXPECT_FALSE(editor->isVisible());
+  EXPECT_EQ(form->PageSkin(kPageButtons)->FindButton(QStringLiteral("Btn5"))->Caption,
+            QStringLiteral("Jump"));
+
+  Click(*form->FrameSkin(), QStringLiteral("BUTTON_OK"));
+  const std::vector<std::string> log = TakeLog();
+  ASSERT_GE(log.size(), 12u);
+  EXPECT_EQ(log[0], "2 0000 0");
+  EXPECT_EQ(log[1], "6 C800 59") << "button 5's page at 0xC000 + 4 x 512";
+  EXPECT_EQ(log.back(), "7 0000 0");
+  // The row as the mouse holds it: macro, caption 7, played once, 3 words.
+  const auto page = form->State().DeviceButtonImage.begin() + 4 * 512;
+  EXPECT_EQ(
+      std::vector<std::uint8_t>(page, page + 10),
+      (std::vector<std::uint8_t>{0x08, 0x07, 0x01, 0x03, 0x2C, 0x00, 0x1E, 0xC0, 0x2C, 0x40}));
+}
+
+}  // namespace
+}  // namespace vermio

@@ -238,7 +238,7 @@ SkinDescription SensitivityPageSkin() {
       DrawCaption(p, QRect(474, r.y, 96, 22), r.caption);
       DrawTicks(p, QRect(574, r.y, 308, 22), r.steps);
     }
-    DrawCard(p, QRect(456, 196, 444, 274), QStringLiteral("WINDOWS POINTER"));
+    DrawCard(p, QRect(456, 196, 444, 274), QStringLiteral("DESKTOP POINTER"));
     DrawCaption(p, QRect(474, 368, 96, 24), QStringLiteral("WHEEL"));
     for (const SliderRow& r : pointerRows) {
       DrawCaption(p, QRect(474, r.y, 96, 22), r.caption);

@@ -14,6 +14,15 @@
 // shortcuts of the application do not fire meanwhile. The handler is never
 // called for ShortcutOverride events.
 //
+// Held keys: on X11 the server repeats a held key as release and press
+// pairs, and Qt marks them as auto-repeated only when it happens to have the
+// press at hand while handling the release. While installed, the hook
+// therefore asks the X server for "detectable auto-repeat" (an XKB setting of
+// this client alone), under which a held key repeats its press only, as on
+// Windows; Remove() restores the former setting. Where Qt does mark a pair as
+// auto-repeated (Wayland, and X11 when the setting is refused), its release is
+// handed on as one more press.
+//
 // The handler may Remove() or Install() the hook but must not destroy it.
 #include <QCoreApplication>
 #include <QEvent>
@@ -24,8 +33,17 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
+
+#if QT_CONFIG(xcb)
+#include <sys/uio.h>
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+#endif
 
 #include "platform/keyboard/evdev_keys.h"
 #include "platform/keyboard/keyboard_hook.h"
@@ -188,6 +206,88 @@ HookKeyEvent HookKeyEventOf(const QKeyEvent& event, bool x11) {
   return hookEvent;
 }
 
+#if QT_CONFIG(xcb)
+// XKB's PerClientFlags request (minor opcode 21), built here as the XKB
+// protocol lays it out, since only the core xcb library is linked. Fields are
+// in the client's own byte order, as in every X request:
+//
+//   offset  size  field
+//        0     1  major opcode of XKEYBOARD (filled in by xcb)
+//        1     1  minor opcode 21
+//        2     2  length in 4-byte units: 7
+//        4     2  device: 0x0100, the core keyboard
+//        6     2  unused
+//        8     4  flags to change
+//       12     4  their new values
+//       16    12  controls to change, auto-reset controls and their values: 0
+//
+// The reply carries the flags supported at offset 8 and the flags in effect
+// at offset 12 (after the change).
+constexpr std::uint8_t kXkbPerClientFlags = 21;
+constexpr std::uint16_t kXkbCoreKeyboard = 0x0100;
+constexpr std::uint32_t kXkbDetectableAutoRepeat = 0x01;
+constexpr std::size_t kPerClientRequestSize = 28;
+constexpr std::size_t kRequestMinorOffset = 1;
+constexpr std::size_t kRequestLengthOffset = 2;
+constexpr std::size_t kRequestDeviceOffset = 4;
+constexpr std::size_t kRequestChangeOffset = 8;
+constexpr std::size_t kRequestValueOffset = 12;
+constexpr std::size_t kReplySupportedOffset = 8;
+constexpr std::size_t kReplyValueOffset = 12;
+static_assert(kPerClientRequestSize % 4 == 0);
+
+xcb_extension_t xkbExtension = {"XKEYBOARD", 0};
+
+xcb_connection_t* X11Connection() {
+  auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  auto* x11 = app != nullptr ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+// Sets detectable auto-repeat when `set` has a value, else only reads it;
+// returns the setting now in effect, or nothing when the server refused.
+[[nodiscard]] std::optional<bool> XkbDetectableAutoRepeat(xcb_connection_t* connection,
+                                                          std::optional<bool> set) {
+  std::uint8_t request[kPerClientRequestSize] = {};
+  const auto put = [&request](std::size_t offset, auto value) {
+    std::memcpy(request + offset, &value, sizeof value);
+  };
+  request[kRequestMinorOffset] = kXkbPerClientFlags;
+  put(kRequestLengthOffset, static_cast<std::uint16_t>(kPerClientRequestSize / 4));
+  put(kRequestDeviceOffset, kXkbCoreKeyboard);
+  if (set.has_value()) {
+    put(kRequestChangeOffset, kXkbDetectableAutoRepeat);
+    put(kRequestValueOffset, *set ? kXkbDetectableAutoRepeat : std::uint32_t{0});
+  }
+  // xcb needs two spare entries in front of the request's parts.
+  iovec parts[3] = {};
+  parts[2].iov_base = request;
+  parts[2].iov_len = sizeof request;
+  xcb_protocol_request_t protocol = {1, &xkbExtension, kXkbPerClientFlags, 0};
+  const unsigned int sequence =
+      xcb_send_request(connection, XCB_REQUEST_CHECKED, &parts[2], &protocol);
+  xcb_generic_error_t* error = nullptr;
+  auto* reply = static_cast<std::uint8_t*>(xcb_wait_for_reply(connection, sequence, &error));
+  std::optional<bool> result;
+  if (reply != nullptr) {
+    std::uint32_t supported = 0;
+    std::uint32_t value = 0;
+    std::memcpy(&supported, reply + kReplySupportedOffset, sizeof supported);
+    std::memcpy(&value, reply + kReplyValueOffset, sizeof value);
+    if ((supported & kXkbDetectableAutoRepeat) != 0) {
+      result = (value & kXkbDetectableAutoRepeat) != 0;
+    }
+  }
+  if (!result.has_value()) {
+    qCDebug(lcKeyboardHook) << "the X server refused detectable auto-repeat; error"
+                            << (error != nullptr ? error->error_code : 0);
+  }
+  std::free(reply);
+  std::free(error);
+  return result;
+}
+#endif
+
 // What tells a later delivery of the same key event from a new event that Qt
 // happens to build at the same address. Two events that agree in all of this
 // would need the same key stroke twice within one millisecond (or a sender
@@ -273,9 +373,13 @@ class QtKeyboardHook final : public KeyboardHook {
       qCDebug(lcKeyboardHook) << "no GUI application: the keyboard hook is not installed";
       return false;
     }
-    filter_.Start(QGuiApplication::platformName() == QLatin1String("xcb"));
+    const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+    filter_.Start(x11);
     app->installEventFilter(&filter_);
     installed_ = true;
+    if (x11) {
+      RepeatPressesOnly();
+    }
     return true;
   }
 
@@ -287,11 +391,44 @@ class QtKeyboardHook final : public KeyboardHook {
       app->removeEventFilter(&filter_);
     }
     installed_ = false;
+    RestoreRepeat();
   }
 
   bool Installed() const override { return installed_; }
 
  private:
+#if QT_CONFIG(xcb)
+  void RepeatPressesOnly() {
+    xcb_connection_t* connection = X11Connection();
+    if (connection == nullptr) {
+      qCDebug(lcKeyboardHook) << "no X11 connection: held keys repeat as Qt reports them";
+      return;
+    }
+    formerDetectableRepeat_ = XkbDetectableAutoRepeat(connection, std::nullopt);
+    if (formerDetectableRepeat_.has_value() && !*formerDetectableRepeat_ &&
+        !XkbDetectableAutoRepeat(connection, true).value_or(false)) {
+      formerDetectableRepeat_.reset();
+    }
+  }
+
+  void RestoreRepeat() {
+    if (formerDetectableRepeat_.has_value() && !*formerDetectableRepeat_) {
+      if (xcb_connection_t* connection = X11Connection()) {
+        // A refusal is logged inside; the hook is gone either way.
+        (void)XkbDetectableAutoRepeat(connection, false);
+      }
+    }
+    formerDetectableRepeat_.reset();
+  }
+
+  // The setting found at Install(), to put back at Remove(); nothing when it
+  // could not be read or set.
+  std::optional<bool> formerDetectableRepeat_;
+#else
+  void RepeatPressesOnly() {}
+  void RestoreRepeat() {}
+#endif
+
   KeyEventFilter filter_;
   bool installed_ = false;
 };

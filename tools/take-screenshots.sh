@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots from the real program: starts vermio-mouse
 # under Xvfb with the simulated mouse and a fresh home, clicks each page tab
-# and saves the window as docs/images/window-PAGE.png.
+# and saves the window as docs/images/window-PAGE.png; then the button page
+# with its function menu open, the lighting page with the colour panel in
+# use, the Macro page with a recorded macro and the pop-up macro editor.
 #
 # Usage: tools/take-screenshots.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
@@ -19,30 +21,124 @@ start_xvfb
 home="$tmp/home"
 copy_data "$bin" "$home"
 "$bin/vermio-mouse" --home "$home" --simulate="$tmp/mouse.bin" 2>/dev/null &
-pids+=($!)
-wait_for 150 xdotool search --onlyvisible --name "^$title\$"
+app=$!
+pids+=($app)
+wait_for 150 xdotool search --onlyvisible --name "^$title\$" || fail "the window did not appear"
 window=$(xdotool search --onlyvisible --name "^$title\$" | head -n 1)
+# The program's windows on screen: the main window and any menu or pop-up,
+# which may carry no name of their own.
+visible() { xdotool search --onlyvisible --pid "$app"; }
+# The window goes to the top of the screen, so that the menus below its
+# buttons drop down in full and every picture shows all of it.
+xdotool windowmove --sync "$window" 160 0
 eval "$(xdotool getwindowgeometry --shell "$window")"
 
-# The element's centre, in screen coordinates, from the frame's description.
+# The centre of an element in screen coordinates: the frame's own elements
+# (skin_config.ini) lie at the window's corner, a page's at the frame's "Page
+# position" element, a pop-up's at the corner of the pop-up at LEFT,TOP.
 element_centre() {
-  local line
-  line=$(grep -E "=$1," "$bin/skins/skin_config.ini" | head -n 1 | cut -d= -f2)
+  local file=$1 name=$2 origin=${3:-} line dx=$X dy=$Y
+  if [ -n "$origin" ]; then
+    IFS=, read -r dx dy <<<"$origin"
+  elif [ "$file" != skin_config.ini ]; then
+    line=$(grep -E '=Page position,' "$bin/skins/skin_config.ini" | cut -d= -f2)
+    IFS=, read -r _ left top _ _ <<<"$line"
+    dx=$((X + left))
+    dy=$((Y + top))
+  fi
+  line=$(grep -E "=$name," "$bin/skins/$file" | head -n 1 | cut -d= -f2)
+  [ -n "$line" ] || fail "no element $name in $file"
   IFS=, read -r _ left top width height <<<"$line"
-  echo "$((X + left + width / 2)) $((Y + top + height / 2))"
+  echo "$((dx + left + width / 2)) $((dy + top + height / 2))"
+}
+
+click() {
+  local cx cy
+  read -r cx cy <<<"$(element_centre "$@")"
+  xdotool mousemove "$cx" "$cy"
+  sleep 0.2
+  xdotool click 1
+  sleep 0.5
+}
+
+# Saves the smallest rectangle holding every visible window of the program
+# (the main window, and an open menu or pop-up) as docs/images/NAME.png.
+# The pointer moves away first, so that no element shows its hover look.
+shoot() {
+  local left=100000 top=100000 right=0 bottom=0 w
+  xdotool mousemove 1270 790
+  sleep 0.5
+  for w in $(visible); do
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    left=$((X < left ? X : left))
+    top=$((Y < top ? Y : top))
+    right=$((X + WIDTH > right ? X + WIDTH : right))
+    bottom=$((Y + HEIGHT > bottom ? Y + HEIGHT : bottom))
+  done
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  "$grab" "docs/images/$1.png" --rect "$left,$top,$((right - left)),$((bottom - top))"
+  echo "docs/images/$1.png"
 }
 
 mkdir -p docs/images
 for page in Buttons:buttons Sensitivity:sensitivity Macro:macros "Mode Settings:lighting" Help:help; do
-  name=${page%%:*}
-  file=${page##*:}
-  read -r cx cy <<<"$(element_centre "$name")"
-  xdotool mousemove "$cx" "$cy"
-  sleep 0.2
-  xdotool click 1
-  # Move away so that no element shows its hover look in the picture.
-  xdotool mousemove 1270 790
-  sleep 0.5
-  "$grab" "docs/images/window-$file.png" --rect "$X,$Y,$WIDTH,$HEIGHT"
-  echo "docs/images/window-$file.png"
+  click skin_config.ini "${page%%:*}"
+  shoot "window-${page##*:}"
 done
+
+# The function menu of a button. Button 5's menu fits below it on the
+# session's 800-pixel-high screen; the menu of a lower button would be moved
+# up over its button.
+click skin_config.ini Buttons
+click skin_R4_main_control.ini Btn5
+[ "$(visible | wc -l)" -ge 2 ] || fail "the function menu did not open"
+shoot window-buttons-menu
+xdotool key Escape
+sleep 0.3
+
+# The colour panel in use: custom colour chosen, then a colour picked.
+click skin_config.ini "Mode Settings"
+click skin_R4_color_control.ini "Custom Color"
+read -r cx cy <<<"$(element_centre skin_R4_color_control.ini color_select)"
+xdotool mousemove $((cx - 40)) $((cy - 20))
+sleep 0.2
+xdotool click 1
+shoot window-lighting-panel
+
+# A macro recorded on the Macro page with its delays: keypad 4, the grey Left
+# arrow, keypad Enter, Enter and A, typed as raw key codes. OK saves it for
+# the pop-up below.
+page=skin_R4_macro_manager.ini
+click skin_config.ini Macro
+click $page BUTTON_New
+xdotool type --delay 60 Demo
+xdotool key 36
+sleep 0.3
+click $page BUTTON_Start_Record
+xdotool windowfocus --sync "$window"
+xdotool key --delay 150 83 113 104 36 38
+sleep 0.3
+click $page BUTTON_Start_Record
+shoot window-macros-recorded
+click $page BUTTON_OK
+
+# The pop-up macro editor: button 5's menu, its fifth entry "Macro Key".
+click skin_config.ini Buttons
+click skin_R4_main_control.ini Btn5
+xdotool key --delay 100 Down Down Down Down Down Return
+# The pop-up is the other window of the program wider than a menu.
+popup_window() {
+  local w
+  for w in $(visible); do
+    [ "$w" != "$window" ] || continue
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    if [ "$WIDTH" -ge 400 ]; then echo "$w"; fi
+  done
+}
+popup_open() { [ -n "$(popup_window)" ]; }
+wait_for 50 popup_open || fail "the macro editor did not open"
+shoot window-macro-editor
+eval "$(xdotool getwindowgeometry --shell "$(popup_window)")"
+click skin_macro_manager_pop.ini BUTTON_CANCEL "$X,$Y"
+popup_closed() { [ -z "$(popup_window)" ]; }
+wait_for 50 popup_closed || fail "the macro editor did not close"

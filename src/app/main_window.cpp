@@ -62,8 +62,10 @@ TForm1::TForm1(MainWindowSetup setup)
   if (!startedOk_) {
     return;
   }
+  // The window is as large as the frame's picture and opens centred on the
+  // screen.
+  resize(imageConfig_->size());
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    // The window opens centred on the screen; the frame skin gave it its size.
     const QRect area = screen->availableGeometry();
     move(area.center() - QPoint(width() / 2, height() / 2));
   }

@@ -4,6 +4,8 @@
 
 #include <QDesktopServices>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 
@@ -22,6 +24,11 @@ TEST_F(MainWindowTest, ArrivalSynchronisesTheMouseAndShowsTheWindow) {
   Start(false);
   EXPECT_FALSE(form->isVisible());
   EXPECT_FALSE(form->ConfigAction().isEnabled());
+  // As large as the frame's picture, centred on the screen.
+  const QSize size = form->FrameSkin()->NormalImage().size();
+  EXPECT_EQ(form->size(), size);
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_EQ(form->pos(), area.center() - QPoint(size.width() / 2, size.height() / 2));
   sim->Plug();
   Pump();
   ASSERT_TRUE(form->Link().Connected());

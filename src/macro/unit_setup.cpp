@@ -1,6 +1,7 @@
 #include "macro/unit_setup.h"
 
 #include <QAction>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -353,6 +354,20 @@ void TFormSetup::PlaceControl(const QString& element, QWidget* control) {
   }
   control->setPalette(palette);
   control->setAutoFillBackground(true);
+  if (qobject_cast<QAbstractScrollArea*>(control) != nullptr) {
+    // Scroll bars in the element's colours rather than the desktop's light
+    // default, which stands out on the dark artwork.
+    const QColor handle = back.lightness() < 128 ? back.lighter(260) : back.darker(160);
+    control->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { background: %1; width: 10px; margin: 0; }"
+                       "QScrollBar::handle:vertical { background: %2; min-height: 24px;"
+                       " border-radius: 4px; margin: 1px; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical"
+                       " { height: 0; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
+                       " { background: none; }")
+            .arg(back.name(), handle.name()));
+  }
   control->raise();
   control->show();
 }

@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ clang pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
-  libudev-dev libxcb1-dev libxcb-res0-dev libxcb-xinput-dev libglib2.0-dev
+  libudev-dev libxcb1-dev libxcb-res0-dev libxcb-xinput-dev libxcb-xkb-dev libglib2.0-dev
   libglib2.0-bin gsettings-desktop-schemas
   xvfb xauth xdotool fonts-liberation2 time
   desktop-file-utils appstream dpkg-dev groff-base

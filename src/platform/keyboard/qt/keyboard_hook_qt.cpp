@@ -34,15 +34,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <utility>
 
 #if QT_CONFIG(xcb)
-#include <sys/uio.h>
 #include <xcb/xcb.h>
-#include <xcb/xcbext.h>
+// xkb.h names a structure field "explicit", a C++ keyword.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
 #endif
 
 #include "platform/keyboard/evdev_keys.h"
@@ -207,37 +208,6 @@ HookKeyEvent HookKeyEventOf(const QKeyEvent& event, bool x11) {
 }
 
 #if QT_CONFIG(xcb)
-// XKB's PerClientFlags request (minor opcode 21), built here as the XKB
-// protocol lays it out, since only the core xcb library is linked. Fields are
-// in the client's own byte order, as in every X request:
-//
-//   offset  size  field
-//        0     1  major opcode of XKEYBOARD (filled in by xcb)
-//        1     1  minor opcode 21
-//        2     2  length in 4-byte units: 7
-//        4     2  device: 0x0100, the core keyboard
-//        6     2  unused
-//        8     4  flags to change
-//       12     4  their new values
-//       16    12  controls to change, auto-reset controls and their values: 0
-//
-// The reply carries the flags supported at offset 8 and the flags in effect
-// at offset 12 (after the change).
-constexpr std::uint8_t kXkbPerClientFlags = 21;
-constexpr std::uint16_t kXkbCoreKeyboard = 0x0100;
-constexpr std::uint32_t kXkbDetectableAutoRepeat = 0x01;
-constexpr std::size_t kPerClientRequestSize = 28;
-constexpr std::size_t kRequestMinorOffset = 1;
-constexpr std::size_t kRequestLengthOffset = 2;
-constexpr std::size_t kRequestDeviceOffset = 4;
-constexpr std::size_t kRequestChangeOffset = 8;
-constexpr std::size_t kRequestValueOffset = 12;
-constexpr std::size_t kReplySupportedOffset = 8;
-constexpr std::size_t kReplyValueOffset = 12;
-static_assert(kPerClientRequestSize % 4 == 0);
-
-xcb_extension_t xkbExtension = {"XKEYBOARD", 0};
-
 xcb_connection_t* X11Connection() {
   auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
   auto* x11 = app != nullptr ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -248,35 +218,17 @@ xcb_connection_t* X11Connection() {
 // returns the setting now in effect, or nothing when the server refused.
 [[nodiscard]] std::optional<bool> XkbDetectableAutoRepeat(xcb_connection_t* connection,
                                                           std::optional<bool> set) {
-  std::uint8_t request[kPerClientRequestSize] = {};
-  const auto put = [&request](std::size_t offset, auto value) {
-    std::memcpy(request + offset, &value, sizeof value);
-  };
-  request[kRequestMinorOffset] = kXkbPerClientFlags;
-  put(kRequestLengthOffset, static_cast<std::uint16_t>(kPerClientRequestSize / 4));
-  put(kRequestDeviceOffset, kXkbCoreKeyboard);
-  if (set.has_value()) {
-    put(kRequestChangeOffset, kXkbDetectableAutoRepeat);
-    put(kRequestValueOffset, *set ? kXkbDetectableAutoRepeat : std::uint32_t{0});
-  }
-  // xcb needs two spare entries in front of the request's parts.
-  iovec parts[3] = {};
-  parts[2].iov_base = request;
-  parts[2].iov_len = sizeof request;
-  xcb_protocol_request_t protocol = {1, &xkbExtension, kXkbPerClientFlags, 0};
-  const unsigned int sequence =
-      xcb_send_request(connection, XCB_REQUEST_CHECKED, &parts[2], &protocol);
+  constexpr std::uint32_t kDetectable = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
+  const std::uint32_t change = set.has_value() ? kDetectable : 0;
+  const std::uint32_t value = set.value_or(false) ? kDetectable : 0;
   xcb_generic_error_t* error = nullptr;
-  auto* reply = static_cast<std::uint8_t*>(xcb_wait_for_reply(connection, sequence, &error));
+  xcb_xkb_per_client_flags_reply_t* reply = xcb_xkb_per_client_flags_reply(
+      connection,
+      xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD, change, value, 0, 0, 0),
+      &error);
   std::optional<bool> result;
-  if (reply != nullptr) {
-    std::uint32_t supported = 0;
-    std::uint32_t value = 0;
-    std::memcpy(&supported, reply + kReplySupportedOffset, sizeof supported);
-    std::memcpy(&value, reply + kReplyValueOffset, sizeof value);
-    if ((supported & kXkbDetectableAutoRepeat) != 0) {
-      result = (value & kXkbDetectableAutoRepeat) != 0;
-    }
+  if (reply != nullptr && (reply->supported & kDetectable) != 0) {
+    result = (reply->value & kDetectable) != 0;
   }
   if (!result.has_value()) {
     qCDebug(lcKeyboardHook) << "the X server refused detectable auto-repeat; error"

@@ -8,6 +8,13 @@
 #                 XDG_RUNTIME_DIR
 #   copy_data BIN HOME  put the skins and tray icons of BIN into HOME, which
 #                 --home treats as the program's folder
+#   element_centre FILE NAME [LEFT,TOP]  screen centre of a skin element
+#   click FILE NAME [LEFT,TOP]           move there and click
+#                 Both read the skin files under $bin/skins and the main
+#                 window's corner from $X and $Y (xdotool getwindowgeometry
+#                 --shell): the frame's own elements (skin_config.ini) lie at
+#                 the window's corner, a page's at the frame's "Page position"
+#                 element, and a pop-up's at the LEFT,TOP given.
 
 tmp=$(mktemp -d)
 pids=()
@@ -56,4 +63,29 @@ start_xvfb() {
 copy_data() {
   mkdir -p "$2"
   cp -r "$1/skins" "$1/Icon.ico" "$1/IconUnplug.ico" "$2/"
+}
+
+element_centre() {
+  local file=$1 name=$2 origin=${3:-} line dx=$X dy=$Y
+  if [ -n "$origin" ]; then
+    IFS=, read -r dx dy <<<"$origin"
+  elif [ "$file" != skin_config.ini ]; then
+    line=$(grep -E '=Page position,' "$bin/skins/skin_config.ini" | cut -d= -f2)
+    IFS=, read -r _ left top _ _ <<<"$line"
+    dx=$((X + left))
+    dy=$((Y + top))
+  fi
+  line=$(grep -E "=$name," "$bin/skins/$file" | head -n 1 | cut -d= -f2)
+  [ -n "$line" ] || fail "no element $name in $file"
+  IFS=, read -r _ left top width height <<<"$line"
+  echo "$((dx + left + width / 2)) $((dy + top + height / 2))"
+}
+
+click() {
+  local cx cy
+  read -r cx cy <<<"$(element_centre "$@")"
+  xdotool mousemove "$cx" "$cy"
+  sleep 0.2
+  xdotool click 1
+  sleep 0.5
 }

@@ -33,34 +33,6 @@ visible() { xdotool search --onlyvisible --pid "$app"; }
 xdotool windowmove --sync "$window" 160 0
 eval "$(xdotool getwindowgeometry --shell "$window")"
 
-# The centre of an element in screen coordinates: the frame's own elements
-# (skin_config.ini) lie at the window's corner, a page's at the frame's "Page
-# position" element, a pop-up's at the corner of the pop-up at LEFT,TOP.
-element_centre() {
-  local file=$1 name=$2 origin=${3:-} line dx=$X dy=$Y
-  if [ -n "$origin" ]; then
-    IFS=, read -r dx dy <<<"$origin"
-  elif [ "$file" != skin_config.ini ]; then
-    line=$(grep -E '=Page position,' "$bin/skins/skin_config.ini" | cut -d= -f2)
-    IFS=, read -r _ left top _ _ <<<"$line"
-    dx=$((X + left))
-    dy=$((Y + top))
-  fi
-  line=$(grep -E "=$name," "$bin/skins/$file" | head -n 1 | cut -d= -f2)
-  [ -n "$line" ] || fail "no element $name in $file"
-  IFS=, read -r _ left top width height <<<"$line"
-  echo "$((dx + left + width / 2)) $((dy + top + height / 2))"
-}
-
-click() {
-  local cx cy
-  read -r cx cy <<<"$(element_centre "$@")"
-  xdotool mousemove "$cx" "$cy"
-  sleep 0.2
-  xdotool click 1
-  sleep 0.5
-}
-
 # Saves the smallest rectangle holding every visible window of the program
 # (the main window, and an open menu or pop-up) as docs/images/NAME.png.
 # The pointer moves away first, so that no element shows its hover look.

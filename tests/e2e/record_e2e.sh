@@ -25,29 +25,6 @@ wait_for 150 visible || fail "the window did not appear"
 window=$(visible | head -n 1)
 eval "$(xdotool getwindowgeometry --shell "$window")"
 
-# Screen centre of an element: the frame's own elements are placed at the
-# window's corner, the page's at the frame's "Page position" element.
-centre() {
-  local file=$1 name=$2 line dx=$X dy=$Y
-  if [ "$file" != skin_config.ini ]; then
-    line=$(grep -E '=Page position,' "$bin/skins/skin_config.ini" | cut -d= -f2)
-    IFS=, read -r _ left top _ _ <<<"$line"
-    dx=$((X + left))
-    dy=$((Y + top))
-  fi
-  line=$(grep -E "=$name," "$bin/skins/$file" | head -n 1 | cut -d= -f2)
-  [ -n "$line" ] || fail "no element $name in $file"
-  IFS=, read -r _ left top width height <<<"$line"
-  echo "$((dx + left + width / 2)) $((dy + top + height / 2))"
-}
-click() {
-  local cx cy
-  read -r cx cy <<<"$(centre "$1" "$2")"
-  xdotool mousemove "$cx" "$cy"
-  sleep 0.2
-  xdotool click 1
-  sleep 0.4
-}
 page=skin_R4_macro_manager.ini
 
 # 1. A new macro named "Keys", without delay rows.

@@ -17,6 +17,17 @@ constexpr int kWordRole = Qt::UserRole;
 constexpr int kImageRole = Qt::UserRole + 1;
 constexpr int kImageSize = 16;
 
+// An arrow at column x from its base row to its tip row, green for a press,
+// orange for a release.
+void FillArrow(QPainter& p, bool press, qreal x, qreal base, qreal tip, qreal halfWidth) {
+  QPainterPath arrow;
+  arrow.moveTo(x, tip);
+  arrow.lineTo(x - halfWidth, base);
+  arrow.lineTo(x + halfWidth, base);
+  arrow.closeSubpath();
+  p.fillPath(arrow, press ? QColor(90, 200, 90) : QColor(230, 150, 60));
+}
+
 // A key cap with an arrow: down for a press, up for a release.
 QPixmap DrawKey(bool press) {
   QPixmap pixmap(kImageSize, kImageSize);
@@ -26,19 +37,7 @@ QPixmap DrawKey(bool press) {
   p.setPen(QPen(QColor(200, 200, 200), 1));
   p.setBrush(QColor(70, 70, 80));
   p.drawRoundedRect(QRectF(1.5, 3.5, 13, 11), 2, 2);
-  QPainterPath arrow;
-  const QColor colour = press ? QColor(90, 200, 90) : QColor(230, 150, 60);
-  if (press) {
-    arrow.moveTo(8, 13);
-    arrow.lineTo(4, 8);
-    arrow.lineTo(12, 8);
-  } else {
-    arrow.moveTo(8, 5);
-    arrow.lineTo(4, 10);
-    arrow.lineTo(12, 10);
-  }
-  arrow.closeSubpath();
-  p.fillPath(arrow, colour);
+  FillArrow(p, press, 8, press ? 8 : 10, press ? 13 : 5, 4);
   return pixmap;
 }
 
@@ -66,19 +65,7 @@ QPixmap DrawMouse(bool press) {
   p.setBrush(QColor(70, 70, 80));
   p.drawRoundedRect(QRectF(1.5, 1.5, 8, 13), 4, 4);
   p.drawLine(QPointF(5.5, 1.5), QPointF(5.5, 6));
-  QPainterPath arrow;
-  const QColor colour = press ? QColor(90, 200, 90) : QColor(230, 150, 60);
-  if (press) {
-    arrow.moveTo(13, 13);
-    arrow.lineTo(10.5, 8);
-    arrow.lineTo(15.5, 8);
-  } else {
-    arrow.moveTo(13, 3);
-    arrow.lineTo(10.5, 8);
-    arrow.lineTo(15.5, 8);
-  }
-  arrow.closeSubpath();
-  p.fillPath(arrow, colour);
+  FillArrow(p, press, 13, 8, press ? 13 : 3, 2.5);
   return pixmap;
 }
 

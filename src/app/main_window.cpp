@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QLoggingCategory>
 #include <QScreen>
@@ -12,6 +11,7 @@
 #include "model/log.h"
 #include "model/profile_files.h"
 #include "pages/colour_panel.h"
+#include "skin/file_chooser.h"
 #include "skin/skin_menu.h"
 #include "skin/unit_hint.h"
 
@@ -158,21 +158,8 @@ void TForm1::CreatePages() {
   connect(colourPanel_, &ColourPanel::MouseColor, this, onMouseColor);
   connect(colourBar_, &ColourTrackBar::MouseColor, this, onMouseColor);
   chooseProfileFile_ = [](QWidget* parent, bool save, const QString& folder) {
-    QFileDialog dialog(parent);
-    dialog.setNameFilter(QStringLiteral("Gaming Mouse Profile (*.pro)"));
-    dialog.setDefaultSuffix(QStringLiteral("pro"));
-    dialog.setDirectory(folder);
-    if (save) {
-      dialog.setAcceptMode(QFileDialog::AcceptSave);
-      dialog.setFileMode(QFileDialog::AnyFile);
-    } else {
-      dialog.setAcceptMode(QFileDialog::AcceptOpen);
-      dialog.setFileMode(QFileDialog::ExistingFile);
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-      return QString();
-    }
-    return dialog.selectedFiles().constFirst();
+    return ChooseFile(parent, save, QStringLiteral("Gaming Mouse Profile (*.pro)"),
+                      QStringLiteral("pro"), folder);
   };
 }
 

@@ -1,10 +1,10 @@
 #include "macro/unit_setup.h"
 
-#include <QAction>
 #include <QAbstractScrollArea>
+#include <QAction>
 #include <QApplication>
 #include <QEventLoop>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QListWidget>
@@ -19,6 +19,7 @@
 #include "platform/keyboard/keyboard_hook.h"
 #include "platform/keyboard/keyboard_layout.h"
 #include "skin/center_edit.h"
+#include "skin/file_chooser.h"
 #include "skin/skin.h"
 #include "skin/skin_image_control.h"
 #include "skin/unit_hint.h"
@@ -438,20 +439,12 @@ QString TFormSetup::ChooseMacroFile(bool save) {
   if (dialogFolder_.isEmpty()) {
     dialogFolder_ = QString::fromStdString(host_.configFolder.string());
   }
-  QFileDialog dialog(OwnWindow(), QString(), dialogFolder_, kMacroFileFilter);
-  dialog.setDefaultSuffix(QStringLiteral("qor"));
-  if (save) {
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-  } else {
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+  const QString chosen =
+      ChooseFile(OwnWindow(), save, kMacroFileFilter, QStringLiteral("qor"), dialogFolder_);
+  if (!chosen.isEmpty()) {
+    dialogFolder_ = QFileInfo(chosen).absolutePath();
   }
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-    return {};
-  }
-  dialogFolder_ = dialog.directory().absolutePath();
-  return dialog.selectedFiles().front();
+  return chosen;
 }
 
 void TFormSetup::SetFileChooser(FileChooser chooser) {

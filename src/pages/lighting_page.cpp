@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 
 #include "pages/colour_panel.h"

@@ -68,18 +68,18 @@ double ProcessCpuSeconds() {
 // ReadDeviceConfig send, without the profile files they also save and load.
 bool WriteAll(DeviceLink& link, const ProfileRecord& p) {
   bool ok =
-      link.SendCommand(CMD_BEGIN_WRITE, 0, 0, nullptr) &&
+      link.SendCommand(kCmdBeginWrite, 0, 0, nullptr) &&
       link.WriteDeviceBlock(kHeaderBlockAddress, kDeviceHeaderSize, ProfileHeader(p).data(), true);
   for (int b = 0; ok && b < kButtonCount; ++b) {
     const auto address = static_cast<std::uint16_t>(kButtonAreaAddress + kButtonPageSize * b);
-    ok = link.SendCommand(CMD_ERASE_PAGE, address, kButtonPageSize, nullptr) &&
+    ok = link.SendCommand(kCmdErasePage, address, kButtonPageSize, nullptr) &&
          link.WriteDeviceBlock(address, kButtonPageSize, ProfilePage(p, b).data(), false);
   }
-  return ok && link.SendCommand(CMD_END_WRITE, 0, 0, nullptr);
+  return ok && link.SendCommand(kCmdEndWrite, 0, 0, nullptr);
 }
 
 bool ReadAll(DeviceLink& link) {
-  return link.SendCommand(CMD_STATUS, 0, 0, nullptr) &&
+  return link.SendCommand(kCmdStatus, 0, 0, nullptr) &&
          link.ReadDeviceBlock(kHeaderBlockAddress, kDeviceHeaderSize) &&
          link.ReadDeviceBlock(kButtonAreaAddress, kDeviceButtonAreaSize);
 }

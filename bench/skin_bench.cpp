@@ -16,8 +16,8 @@
 #include <memory>
 #include <string>
 
-#include "skin/skin.h"
 #include "skin/skin_files.h"
+#include "skin/skin_surface.h"
 
 namespace vermio {
 namespace {
@@ -119,7 +119,7 @@ bool DefaultSkinsPresent() {
 void BM_LoadGeneratedSkin(benchmark::State& state) {
   const QString file = state.range(0) == 0 ? "bmp.ini" : "jpg.ini";
   for (auto _ : state) {
-    TSkin skin(Generated().Path(), file, 0, 0, nullptr, nullptr, nullptr);
+    SkinSurface skin(Generated().Path(), file, 0, 0, nullptr, nullptr, nullptr);
     benchmark::DoNotOptimize(skin.Buttons().size());
   }
   state.SetLabel(state.range(0) == 0 ? "bmp looks" : "jpeg looks");
@@ -133,7 +133,7 @@ void BM_LoadMainWindowSkins(benchmark::State& state) {
   }
   for (auto _ : state) {
     for (const char* name : kMainWindowSkins) {
-      TSkin skin(DefaultSkinFolder(), name, 0, 0, nullptr, nullptr, nullptr);
+      SkinSurface skin(DefaultSkinFolder(), name, 0, 0, nullptr, nullptr, nullptr);
       benchmark::DoNotOptimize(skin.Buttons().size());
     }
   }
@@ -142,7 +142,7 @@ BENCHMARK(BM_LoadMainWindowSkins)->Unit(benchmark::kMillisecond);
 
 void BM_PaintAll(benchmark::State& state) {
   SkinImageControl image;
-  TSkin skin(Generated().Path(), "bmp.ini", 0, 0, nullptr, &image, nullptr);
+  SkinSurface skin(Generated().Path(), "bmp.ini", 0, 0, nullptr, &image, nullptr);
   for (const auto& button : skin.Buttons()) {
     skin.SetCaption(button->Name, button->Name);
   }
@@ -153,7 +153,7 @@ void BM_PaintAll(benchmark::State& state) {
 BENCHMARK(BM_PaintAll)->Unit(benchmark::kMicrosecond);
 
 // Moves across the centres of all elements, one pass per move.
-void SweepElements(benchmark::State& state, TSkin& skin) {
+void SweepElements(benchmark::State& state, SkinSurface& skin) {
   std::vector<QPoint> centres;
   for (const auto& button : skin.Buttons()) {
     centres.push_back(button->Main.Rect.Centre());
@@ -173,7 +173,7 @@ void SweepElements(benchmark::State& state, TSkin& skin) {
 
 void BM_PointerPassGenerated(benchmark::State& state) {
   SkinImageControl image;
-  TSkin skin(Generated().Path(), "bmp.ini", 0, 0, nullptr, &image, nullptr);
+  SkinSurface skin(Generated().Path(), "bmp.ini", 0, 0, nullptr, &image, nullptr);
   SweepElements(state, skin);
 }
 BENCHMARK(BM_PointerPassGenerated)->Unit(benchmark::kMicrosecond);
@@ -183,18 +183,19 @@ void BM_PointerPassBusiestMainWindowSkin(benchmark::State& state) {
     state.SkipWithError("no default skins in bin/skins");
     return;
   }
-  std::unique_ptr<TSkin> busiest;
+  std::unique_ptr<SkinSurface> busiest;
   QString busiestName;
   SkinImageControl image;
   for (const char* name : kMainWindowSkins) {
-    auto skin = std::make_unique<TSkin>(DefaultSkinFolder(), name, 0, 0, nullptr, nullptr, nullptr);
+    auto skin =
+        std::make_unique<SkinSurface>(DefaultSkinFolder(), name, 0, 0, nullptr, nullptr, nullptr);
     if (!busiest || skin->Buttons().size() > busiest->Buttons().size()) {
       busiestName = name;
       busiest = std::move(skin);
     }
   }
   busiest.reset();
-  TSkin skin(DefaultSkinFolder(), busiestName, 0, 0, nullptr, &image, nullptr);
+  SkinSurface skin(DefaultSkinFolder(), busiestName, 0, 0, nullptr, &image, nullptr);
   state.SetLabel(busiestName.toStdString());
   SweepElements(state, skin);
 }

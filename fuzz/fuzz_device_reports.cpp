@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (action < 0x40 && i + 2 <= size) {
       const std::uint8_t id = data[i];
       const std::size_t length = std::min<std::size_t>(data[i + 1], size - i - 2);
-      link.HidCtrlDeviceData(controller.device, id, std::span(data + i + 2, length));
+      link.OnDeviceReport(controller.device, id, std::span(data + i + 2, length));
       i += 2 + length;
     } else if (action < 0x80 && i + 4 <= size) {
       const std::uint8_t payload[kMaxCommandData] = {};

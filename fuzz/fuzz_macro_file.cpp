@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "model/editor_rows.h"
+#include "model/function_row_builders.h"
 #include "model/macro_list.h"
 
 namespace {

@@ -18,14 +18,14 @@
 
 #include "app/editor_link.h"
 #include "app/main_window.h"
-#include "diag/debug_info.h"
-#include "macro/unit_setup.h"
+#include "diag/debug_window.h"
+#include "macro/macro_editor.h"
 #include "model/log.h"
 #include "platform/instance/launch_mode.h"
 #include "platform/instance/single_instance.h"
 #include "platform/pointer/desktop_pointer_settings.h"
 #include "sim/sim_command_line.h"
-#include "skin/unit_hint.h"
+#include "skin/skin_message_dialog.h"
 
 Q_LOGGING_CATEGORY(lcStart, "vermio.app.start")
 
@@ -171,7 +171,7 @@ int Run(int argc, char** argv) {
   const SettingsResult settings =
       ReadSettings(setup.folders.SettingsFile(), setup.folders.TemplateSettingsFile());
   if (settings.error) {
-    QMessageBox::critical(nullptr, QString::fromUtf8(ProductTitle),
+    QMessageBox::critical(nullptr, QString::fromUtf8(kProductTitle),
                           QString::fromStdString(*settings.error));
     return 0;
   }
@@ -200,7 +200,7 @@ int Run(int argc, char** argv) {
   }
 
   std::unique_ptr<SingleInstance> instance = MakeSingleInstance();
-  setup.initInstance = [&instance, mode] {
+  setup.claimInstance = [&instance, mode] {
     if (mode == LaunchMode::Destroy) {
       [[maybe_unused]] const DestroyResult r =
           instance->DestroyRunning(std::chrono::milliseconds(2000));
@@ -221,25 +221,25 @@ int Run(int argc, char** argv) {
     return false;
   };
 
-  TForm1 form(std::move(setup));
+  MainWindow form(std::move(setup));
   if (!form.StartedOk()) {
     if (form.SkinsMissing()) {
-      QMessageBox::critical(nullptr, QString::fromUtf8(ProductTitle),
+      QMessageBox::critical(nullptr, QString::fromUtf8(kProductTitle),
                             QStringLiteral("No Skin Files!!"));
     }
     return 0;
   }
   QObject::connect(instance.get(), &SingleInstance::closeRequested, &form,
-                   &TForm1::CloseInstanceRequested);
+                   &MainWindow::CloseInstanceRequested);
   QObject::connect(instance.get(), &SingleInstance::showRequested, &form,
-                   &TForm1::ShowInstanceRequested);
+                   &MainWindow::ShowInstanceRequested);
 
-  TFormHint formHint(&form, form.SkinFolder());
-  TFormSetup formSetup(EditorHostOf(form, &formHint));
-  TFormDebugInfo formDebugInfo;
-  form.SetHintForm(&formHint);
-  form.SetMacroEditor(LinkToEditor(formSetup));
-  form.SetAuxiliaryWindows({&formSetup});
+  SkinMessageDialog messageDialog(&form, form.SkinFolder());
+  MacroEditor macroEditor(EditorHostOf(form, &messageDialog));
+  DebugWindow debugWindow;
+  form.SetMessageDialog(&messageDialog);
+  form.SetMacroEditor(LinkToEditor(macroEditor));
+  form.SetAuxiliaryWindows({&macroEditor});
 
   if (sim != nullptr) {
     WatchSigusr1(*sim, &form);

@@ -11,21 +11,21 @@
 #include "model/log.h"
 #include "model/profile_files.h"
 #include "pages/colour_panel.h"
-#include "skin/file_chooser.h"
+#include "platform/dialogs/file_chooser.h"
 #include "skin/skin_menu.h"
-#include "skin/unit_hint.h"
+#include "skin/skin_message_dialog.h"
 
 Q_LOGGING_CATEGORY(lcMainWindow, "vermio.app.window")
 
 namespace vermio {
 
-TForm1::TForm1(MainWindowSetup setup)
+MainWindow::MainWindow(MainWindowSetup setup)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Window),
       setup_(std::move(setup)),
       controller_(std::move(setup_.controller)),
       pointer_(std::move(setup_.pointer)),
       shellHook_(std::move(setup_.shellHook)) {
-  setObjectName(QStringLiteral("Form1"));
+  setObjectName(QStringLiteral("mainWindow"));
   state_.ActiveProfile = state_.BaseProfile = state_.EditedProfile = setup_.settings.currentProfile;
   ClearLaunchState(state_);
   waiter_ = std::make_unique<QtWaiter>(*controller_, this);
@@ -38,18 +38,17 @@ TForm1::TForm1(MainWindowSetup setup)
   if (shellHook_) {
     switching_.ownWindow = static_cast<ShellWindowHandle>(winId());
     switching_.senderToken = SwitchToken();
-    switching_.post = QueuedSwitchPoster(this, [this](const SwitchProfileMessage& m) {
-      SwitchProfileRequested(static_cast<int>(m.wParam), static_cast<quintptr>(m.lParam));
-    });
+    switching_.post = QueuedSwitchPoster(
+        this, [this](const SwitchRequest& request) { SwitchProfileRequested(request); });
     shellHook_->SetOnShellMessage(
         [this](int message, ShellWindowHandle window, const std::string& path) {
-          JvShellHook1ShellMessage(state_, switching_, message, window, path);
+          OnDesktopWindowEvent(state_, switching_, message, window, path);
         });
   }
   captions_ = ChooseCaptionLists(setup_.systemLanguage);
   SetCaptionListInUse(captions_.inUse);
 
-  startedOk_ = setup_.initInstance ? setup_.initInstance() : true;
+  startedOk_ = setup_.claimInstance ? setup_.claimInstance() : true;
   if (startedOk_) {
     ChooseFont();
     LoadProfiles(state_, setup_.folders.ConfigFolder(), -1);
@@ -64,13 +63,13 @@ TForm1::TForm1(MainWindowSetup setup)
   }
   // The window is as large as the frame's picture and opens centred on the
   // screen.
-  resize(imageConfig_->size());
+  resize(frameImage_->size());
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
     move(area.center() - QPoint(width() / 2, height() / 2));
   }
-  setWindowTitle(QString::fromUtf8(ProductTitle));
-  QApplication::setApplicationDisplayName(QString::fromUtf8(ProductTitle));
+  setWindowTitle(QString::fromUtf8(kProductTitle));
+  QApplication::setApplicationDisplayName(QString::fromUtf8(kProductTitle));
   CreateTray();
   BuildButtonMenu();
   buttonMenu_.setProperty(
@@ -87,7 +86,7 @@ TForm1::TForm1(MainWindowSetup setup)
   }
 }
 
-TForm1::~TForm1() {
+MainWindow::~MainWindow() {
   waiter_->SetTerminating();
   if (shellHook_) {
     shellHook_->Deactivate();
@@ -96,36 +95,36 @@ TForm1::~TForm1() {
   DestroySkins();
 }
 
-void TForm1::CreateControls() {
-  imageConfig_ = new SkinImageControl(this);
-  imageConfig_->setObjectName(QStringLiteral("ImageConfig"));
-  static const char* const kPageImages[kPageCount] = {"ImageMainControl", "ImageSensitivityControl",
-                                                      "ImageMacroControl", "ImageColorControl",
-                                                      "ImageHelpControl"};
+void MainWindow::CreateControls() {
+  frameImage_ = new SkinImageControl(this);
+  frameImage_->setObjectName(QStringLiteral("frameImage"));
+  static const char* const kPageImages[kPageCount] = {"buttonsPageImage", "sensitivityPageImage",
+                                                      "macroPageImage", "lightingPageImage",
+                                                      "helpPageImage"};
   for (int i = 0; i < kPageCount; ++i) {
     pageImages_[static_cast<std::size_t>(i)] = new SkinImageControl(this);
     pageImages_[static_cast<std::size_t>(i)]->setObjectName(QString::fromLatin1(kPageImages[i]));
   }
   editName_ = new QLineEdit(this);
-  editName_->setObjectName(QStringLiteral("TntEditName"));
+  editName_->setObjectName(QStringLiteral("profileNameEdit"));
   editName_->setMaxLength(kProfileNameMaxUnits);
   editName_->hide();
-  editExeName_ = new QLineEdit(this);
-  editExeName_->setObjectName(QStringLiteral("TntEditExeName"));
-  editExeName_->setMaxLength(kProfileExePathMaxUnits);
-  editExeName_->hide();
+  editPath_ = new QLineEdit(this);
+  editPath_->setObjectName(QStringLiteral("profilePathEdit"));
+  editPath_->setMaxLength(kProfileExePathMaxUnits);
+  editPath_->hide();
   colourPanel_ = new ColourPanel(this);
-  colourPanel_->setObjectName(QStringLiteral("JvFullColorPanel1"));
+  colourPanel_->setObjectName(QStringLiteral("colourPanel"));
   colourPanel_->hide();
   colourBar_ = new ColourTrackBar(this);
-  colourBar_->setObjectName(QStringLiteral("JvFullColorTrackBar1"));
+  colourBar_->setObjectName(QStringLiteral("colourBar"));
   colourBar_->hide();
   colourPanel_->SetTrackBar(colourBar_);
-  formEdit_ = new TFormEdit(this, SkinFolder());
+  profileDialog_ = new ProfileDialog(this, SkinFolder());
   CreatePages();
 }
 
-PageContext TForm1::MakePageContext() {
+PageContext MainWindow::MakePageContext() {
   PageContext context;
   context.state = &state_;
   context.pageSkin = [this](int page) { return PageSkin(page); };
@@ -136,7 +135,7 @@ PageContext TForm1::MakePageContext() {
   return context;
 }
 
-void TForm1::CreatePages() {
+void MainWindow::CreatePages() {
   buttonPage_ = std::make_unique<ButtonPage>(
       MakePageContext(), buttonMenu_, [this](const QString& skinFile, int mode, Bytes slot) {
         return editor_.openEditor ? editor_.openEditor(skinFile, mode, slot) : 2;
@@ -149,7 +148,7 @@ void TForm1::CreatePages() {
                              },
                              [this] {
                                editName_->hide();
-                               editExeName_->hide();
+                               editPath_->hide();
                              }},
       setup_.folders.ConfigFolder() / kCustomColourFileName);
   sensitivityPage_ = std::make_unique<SensitivityPage>(
@@ -163,15 +162,15 @@ void TForm1::CreatePages() {
   };
 }
 
-QString TForm1::SkinFolder() const {
+QString MainWindow::SkinFolder() const {
   return QString::fromStdString(setup_.folders.SkinsFolder().string()) + QLatin1Char('/');
 }
 
-TSkin* TForm1::PageSkin(int index) const {
+SkinSurface* MainWindow::PageSkin(int index) const {
   return index >= 0 && index < kPageCount ? pages_[static_cast<std::size_t>(index)].get() : nullptr;
 }
 
-void TForm1::ChooseFont() {
+void MainWindow::ChooseFont() {
   std::vector<std::string> installed;
   for (const QString& family : QFontDatabase::families()) {
     installed.push_back(family.toStdString());
@@ -182,8 +181,8 @@ void TForm1::ChooseFont() {
     font.setFamily(face);
     setFont(font);
   }
-  TSkin::SetDefaultFontFace(face);
-  for (TSkin* skin :
+  SkinSurface::SetDefaultFontFace(face);
+  for (SkinSurface* skin :
        {frame_.get(), PageSkin(0), PageSkin(1), PageSkin(2), PageSkin(3), PageSkin(4)}) {
     if (skin != nullptr) {
       skin->SetFontFace(face);
@@ -192,7 +191,7 @@ void TForm1::ChooseFont() {
   }
 }
 
-void TForm1::LoadTrayIcons() {
+void MainWindow::LoadTrayIcons() {
   const QString home = QString::fromStdString(setup_.folders.dataDir.string());
   const QString unplugged = home + QStringLiteral("/IconUnplug.ico");
   const QString normal = home + QStringLiteral("/Icon.ico");
@@ -207,22 +206,22 @@ void TForm1::LoadTrayIcons() {
   }
 }
 
-void TForm1::CreateTray() {
+void MainWindow::CreateTray() {
   LoadTrayIcons();
   trayIcon_ = new QSystemTrayIcon(this);
-  trayIcon_->setToolTip(QString::fromUtf8(ProductTitle));
+  trayIcon_->setToolTip(QString::fromUtf8(kProductTitle));
   configAction_ = trayMenu_.addAction(QStringLiteral("Config"));
   configAction_->setObjectName(QStringLiteral("Config"));
   trayMenu_.addSeparator();
   exitAction_ = trayMenu_.addAction(QStringLiteral("Exit"));
   exitAction_->setObjectName(QStringLiteral("Exit"));
   trayIcon_->setContextMenu(&trayMenu_);
-  connect(configAction_, &QAction::triggered, this, &TForm1::ConfigClick);
-  connect(exitAction_, &QAction::triggered, this, &TForm1::ExitClick);
+  connect(configAction_, &QAction::triggered, this, &MainWindow::OpenConfiguration);
+  connect(exitAction_, &QAction::triggered, this, &MainWindow::ExitProgram);
   connect(trayIcon_, &QSystemTrayIcon::activated, this,
           [this](QSystemTrayIcon::ActivationReason reason) {
             if (reason == QSystemTrayIcon::DoubleClick) {
-              ConfigClick();
+              OpenConfiguration();
             }
           });
   if (!QSystemTrayIcon::isSystemTrayAvailable()) {
@@ -233,8 +232,8 @@ void TForm1::CreateTray() {
 
 // The menu of assignable functions: submenus and leaf entries in menu order,
 // each leaf carrying its catalogue row.
-void TForm1::BuildButtonMenu() {
-  buttonMenu_.setObjectName(QStringLiteral("TntPopupMenuButtonConfig"));
+void MainWindow::BuildButtonMenu() {
+  buttonMenu_.setObjectName(QStringLiteral("functionMenu"));
   QMenu* submenu = nullptr;
   for (const ButtonMenuEntry& entry : ButtonMenuEntries()) {
     const QString name =
@@ -254,7 +253,7 @@ void TForm1::BuildButtonMenu() {
   }
 }
 
-void TForm1::SetMenuCaptions() {
+void MainWindow::SetMenuCaptions() {
   configAction_->setText(QString::fromStdString(CaptionText(kCaptionTrayConfiguration)));
   exitAction_->setText(QString::fromStdString(CaptionText(kCaptionTrayExit)));
   const auto caption = [](const ButtonMenuEntry& entry) {
@@ -272,7 +271,7 @@ void TForm1::SetMenuCaptions() {
   }
 }
 
-void TForm1::UpdateDeviceIndicators() {
+void MainWindow::UpdateDeviceIndicators() {
   const bool connected = link_->Connected();
   if (trayIcon_ != nullptr) {
     trayIcon_->setVisible(connected);
@@ -280,7 +279,7 @@ void TForm1::UpdateDeviceIndicators() {
     configAction_->setEnabled(connected);
   }
   if (connected) {
-    if (TSkin* help = PageSkin(kPageHelp)) {
+    if (SkinSurface* help = PageSkin(kPageHelp)) {
       help->SetCaption(QStringLiteral("Firmware Version"), firmwareText_);
     }
   } else {
@@ -288,7 +287,7 @@ void TForm1::UpdateDeviceIndicators() {
   }
 }
 
-void TForm1::SetTrayImage(bool connected) {
+void MainWindow::SetTrayImage(bool connected) {
   const QIcon* candidate = trayIconNormal_.isNull() ? nullptr : &trayIconNormal_;
   if (candidate != nullptr && !trayIconUnplugged_.isNull() && !connected) {
     candidate = &trayIconUnplugged_;
@@ -298,33 +297,32 @@ void TForm1::SetTrayImage(bool connected) {
   }
 }
 
-void TForm1::ExitClick() {
+void MainWindow::ExitProgram() {
   exitMark_ = true;
   close();
 }
 
-void TForm1::ConfigClick() {
+void MainWindow::OpenConfiguration() {
   ShowConfiguration(true, false);
 }
 
-void TForm1::CloseInstanceRequested() {
-  ExitClick();
+void MainWindow::CloseInstanceRequested() {
+  ExitProgram();
 }
 
-void TForm1::ShowInstanceRequested() {
+void MainWindow::ShowInstanceRequested() {
   ShowConfiguration(true, false);
 }
 
-void TForm1::SwitchProfileRequested(int index, quintptr owner) {
-  if (index < 0 || index >= kProfileCount || owner != SwitchToken()) {
-    qCDebug(lcMainWindow) << "ignored a profile switch to" << index;
-    return;
+void MainWindow::SwitchProfileRequested(const SwitchRequest& request) {
+  const bool acted = HandleSwitchProfile(state_, *link_, SwitchToken(), request,
+                                         [this] { SelectProfileTab(state_.EditedProfile); });
+  if (!acted) {
+    qCDebug(lcMainWindow) << "profile switch to" << request.profile << "not completed";
   }
-  SelectProfileTab(index);
-  ApplyToMouse(true, false);
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   if (editor_.removeKeyboardHook) {
     editor_.removeKeyboardHook();
   }
@@ -346,7 +344,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
   hide();
 }
 
-void TForm1::SetUiEnabled(bool enable) {
+void MainWindow::SetUiEnabled(bool enable) {
   if (trayIcon_ != nullptr) {
     configAction_->setEnabled(enable && link_->Connected());
     exitAction_->setEnabled(enable);
@@ -362,11 +360,11 @@ void TForm1::SetUiEnabled(bool enable) {
   RepaintSkins();
 }
 
-bool TForm1::ShellHookActive() const {
+bool MainWindow::ShellHookActive() const {
   return shellHook_ && shellHook_->Active();
 }
 
-void TForm1::SetShellHookActive(bool active) {
+void MainWindow::SetShellHookActive(bool active) {
   if (!shellHook_ || active == shellHook_->Active()) {
     return;
   }
@@ -377,19 +375,19 @@ void TForm1::SetShellHookActive(bool active) {
   }
 }
 
-void TForm1::Connected(const HidDeviceInfo& info) {
+void MainWindow::Connected(const HidDeviceInfo& info) {
   firmwareText_ = QString::fromStdString(FirmwareVersionText(info.version));
   UpdateDeviceIndicators();
   ShowConfiguration(setup_.showOnArrival, true);
   setup_.showOnArrival = false;
 }
 
-void TForm1::Disconnected() {
+void MainWindow::Disconnected() {
   UpdateDeviceIndicators();
   close();
 }
 
-bool TForm1::ApplyToMouse(bool makeActive, bool force) {
+bool MainWindow::ApplyToMouse(bool makeActive, bool force) {
   return link_->ApplyToMouse(makeActive, force);
 }
 

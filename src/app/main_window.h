@@ -22,7 +22,6 @@
 #include "model/captions.h"
 #include "model/profile_record.h"
 #include "model/settings.h"
-#include "pages/app_switching.h"
 #include "pages/button_page.h"
 #include "pages/lighting_page.h"
 #include "pages/profile_dialog.h"
@@ -31,14 +30,15 @@
 #include "platform/home/home_folders.h"
 #include "platform/pointer/pointer_settings.h"
 #include "platform/shell/shell_hook.h"
-#include "skin/skin.h"
 #include "skin/skin_image_control.h"
-#include "skin/unit_hint.h"
+#include "skin/skin_message_dialog.h"
+#include "skin/skin_surface.h"
+#include "switching/app_switching.h"
 
 namespace vermio {
 
 // The application title, window caption and tray hint.
-inline constexpr const char* ProductTitle = "Vermio USB R4 Gaming Mouse";
+inline constexpr const char* kProductTitle = "Vermio USB R4 Gaming Mouse";
 
 constexpr int kPageCount = 5;
 constexpr int kPageButtons = 0;
@@ -59,7 +59,7 @@ struct MainWindowSetup {
   CaptionLanguage systemLanguage = CaptionLanguage::English;
   // The single-instance check, run inside the construction as the first
   // thing that may end the start; true when this process serves.
-  std::function<bool()> initInstance;
+  std::function<bool()> claimInstance;
 };
 
 // How the window reaches the macro manager's editor, which lives in its own
@@ -69,8 +69,8 @@ struct MacroEditorLink {
   // The pop-up editor on a working copy of a button slot; 1 when confirmed.
   std::function<int(const QString& skinFile, int mode, Bytes slot)> openEditor;
   // The editor taking over the "Macro" page, and that page's clicks.
-  std::function<void(TSkin& pageSkin)> openMacroPage;
-  std::function<void(TSkin& skin, TSkinButton& button)> skinClick;
+  std::function<void(SkinSurface& pageSkin)> openMacroPage;
+  std::function<void(SkinSurface& skin, SkinElement& button)> skinClick;
   // Drops the macro page's unsaved changes.
   std::function<void()> cancelEditor;
   // Hides the editor's controls that lie on the main window.
@@ -83,12 +83,12 @@ struct MacroEditorLink {
 // text when the user cancelled.
 using ChooseProfileFile = std::function<QString(QWidget* parent, bool save, const QString& folder)>;
 
-class TForm1 final : public QWidget, private DeviceLinkHost {
+class MainWindow final : public QWidget, private DeviceLinkHost {
   Q_OBJECT
 
  public:
-  explicit TForm1(MainWindowSetup setup);
-  ~TForm1() override;
+  explicit MainWindow(MainWindowSetup setup);
+  ~MainWindow() override;
 
   bool StartedOk() const { return startedOk_; }
   bool ExitMark() const { return exitMark_; }
@@ -99,21 +99,21 @@ class TForm1 final : public QWidget, private DeviceLinkHost {
   DeviceLink& Link() { return *link_; }
   HidController& Controller() { return *controller_; }
   QtWaiter& Waiter() { return *waiter_; }
-  TSkin* FrameSkin() const { return frame_.get(); }
-  TSkin* PageSkin(int index) const;
+  SkinSurface* FrameSkin() const { return frame_.get(); }
+  SkinSurface* PageSkin(int index) const;
   int CurrentPage() const { return currentPage_; }
   QSystemTrayIcon& TrayIcon() { return *trayIcon_; }
   QAction& ConfigAction() { return *configAction_; }
   QMenu& ButtonMenu() { return buttonMenu_; }
   QString SkinFolder() const;
   const HomeFolders& Folders() const { return setup_.folders; }
-  void SetHintForm(TFormHint* hint) { hint_ = hint; }
+  void SetMessageDialog(SkinMessageDialog* hint) { hint_ = hint; }
   void SetMacroEditor(MacroEditorLink editor) { editor_ = std::move(editor); }
   void SetChooseProfileFile(ChooseProfileFile choose) { chooseProfileFile_ = std::move(choose); }
   ButtonPage& Buttons() { return *buttonPage_; }
   SensitivityPage& Sensitivity() { return *sensitivityPage_; }
   LightingPage& Lighting() { return *lightingPage_; }
-  TFormEdit& FormEdit() { return *formEdit_; }
+  ProfileDialog& ProfileEditDialog() { return *profileDialog_; }
   ColourPanel& ColourPanelControl() { return *colourPanel_; }
   ColourTrackBar& ColourTrackBarControl() { return *colourBar_; }
   // The close handler also closes these (the macro manager and edit windows).
@@ -128,8 +128,8 @@ class TForm1 final : public QWidget, private DeviceLinkHost {
   bool PlaceControlOverButton(const QString& name, QWidget& control);
 
   // --- Pages and navigation --------------------------------------------------
-  void FrameClick(TSkin& skin, TSkinButton& button);
-  void HelpPageClick(TSkin& skin, TSkinButton& button);
+  void OnFrameClicked(SkinSurface& skin, SkinElement& button);
+  void OnHelpPageClicked(SkinSurface& skin, SkinElement& button);
   // "Create", "Edit", "Load" and "Save" of the frame.
   void ProfileManagementClick(const QString& name);
   void ShowPage(int index);
@@ -141,8 +141,8 @@ class TForm1 final : public QWidget, private DeviceLinkHost {
   // --- Tray and connection state ---------------------------------------------
   void UpdateDeviceIndicators();
   void SetTrayImage(bool connected);
-  void ExitClick();
-  void ConfigClick();
+  void ExitProgram();
+  void OpenConfiguration();
 
   // --- Requests that arrive as messages ---------------------------------------
   // From a second instance: close for real, or show the window.
@@ -150,7 +150,7 @@ class TForm1 final : public QWidget, private DeviceLinkHost {
   void ShowInstanceRequested();
   // A profile switch posted by the linked-application watcher: a profile
   // index and the token of this window, which must match.
-  void SwitchProfileRequested(int index, quintptr owner);
+  void SwitchProfileRequested(const SwitchRequest& request);
   quintptr SwitchToken() const { return reinterpret_cast<quintptr>(this); }
 
   void SetMenuCaptions();
@@ -197,16 +197,16 @@ class TForm1 final : public QWidget, private DeviceLinkHost {
   int currentPage_ = 0;
   QString firmwareText_;
 
-  SkinImageControl* imageConfig_ = nullptr;
+  SkinImageControl* frameImage_ = nullptr;
   std::array<SkinImageControl*, kPageCount> pageImages_{};
-  std::unique_ptr<TSkin> frame_;
-  std::array<std::unique_ptr<TSkin>, kPageCount> pages_;
+  std::unique_ptr<SkinSurface> frame_;
+  std::array<std::unique_ptr<SkinSurface>, kPageCount> pages_;
 
-  QLineEdit* editName_ = nullptr;        // TntEditName
-  QLineEdit* editExeName_ = nullptr;     // TntEditExeName
-  ColourPanel* colourPanel_ = nullptr;   // JvFullColorPanel1
-  ColourTrackBar* colourBar_ = nullptr;  // JvFullColorTrackBar1
-  TFormEdit* formEdit_ = nullptr;
+  QLineEdit* editName_ = nullptr;
+  QLineEdit* editPath_ = nullptr;
+  ColourPanel* colourPanel_ = nullptr;
+  ColourTrackBar* colourBar_ = nullptr;
+  ProfileDialog* profileDialog_ = nullptr;
   std::unique_ptr<ButtonPage> buttonPage_;
   std::unique_ptr<SensitivityPage> sensitivityPage_;
   std::unique_ptr<LightingPage> lightingPage_;
@@ -219,8 +219,8 @@ class TForm1 final : public QWidget, private DeviceLinkHost {
   QAction* exitAction_ = nullptr;
   QIcon trayIconNormal_;
   QIcon trayIconUnplugged_;
-  QMenu buttonMenu_;  // TntPopupMenuButtonConfig
-  QPointer<TFormHint> hint_;
+  QMenu buttonMenu_;
+  QPointer<SkinMessageDialog> hint_;
   std::vector<QPointer<QWidget>> auxiliary_;
 };
 

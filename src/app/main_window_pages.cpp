@@ -11,7 +11,7 @@
 #include "model/profile_files.h"
 #include "pages/colour_panel.h"
 #include "skin/skin_menu.h"
-#include "skin/unit_hint.h"
+#include "skin/skin_message_dialog.h"
 
 Q_DECLARE_LOGGING_CATEGORY(lcMainWindow)
 
@@ -45,19 +45,19 @@ QString FileVersion() {
 
 }  // namespace
 
-void TForm1::DestroySkins() {
+void MainWindow::DestroySkins() {
   for (auto& page : pages_) {
     page.reset();
   }
   frame_.reset();
 }
 
-bool TForm1::BuildSkins() {
+bool MainWindow::BuildSkins() {
   DestroySkins();
   const QString folder = SkinFolder();
-  frame_ =
-      std::make_unique<TSkin>(folder, QStringLiteral("skin_config.ini"), 0, 0, this, imageConfig_,
-                              [this](TSkin& skin, TSkinButton& b) { FrameClick(skin, b); });
+  frame_ = std::make_unique<SkinSurface>(
+      folder, QStringLiteral("skin_config.ini"), 0, 0, this, frameImage_,
+      [this](SkinSurface& skin, SkinElement& b) { OnFrameClicked(skin, b); });
   frame_->ApplyWindowShape(0, 0, 0, 0, kWhite);
   frame_->SetEnabledList(Numbered(QStringLiteral("Profile "), 1, 5, QStringLiteral(" name")),
                          false);
@@ -66,7 +66,7 @@ bool TForm1::BuildSkins() {
   frame_->SetTextStyle(QStringLiteral("Software Version"), QString(), -1, 10, kWhite, 0, true,
                        false);
   frame_->SetCaption(QStringLiteral("Software Version"), FileVersion());
-  if (TSkinButton* origin = frame_->FindButton(QStringLiteral("Page position"))) {
+  if (SkinElement* origin = frame_->FindButton(QStringLiteral("Page position"))) {
     BuildFramePages(QPoint(origin->Main.Rect.Left, origin->Main.Rect.Top));
     frame_->SetVisible(QStringLiteral("Page position"), false);
   }
@@ -80,40 +80,40 @@ bool TForm1::BuildSkins() {
   return frame_->NormalImage().width() > 0;
 }
 
-void TForm1::BuildFramePages(const QPoint& origin) {
+void MainWindow::BuildFramePages(const QPoint& origin) {
   const QString folder = SkinFolder();
   // Created in this order so that the button page ends up in front.
   for (int index : {kPageButtons, kPageLighting, kPageSensitivity, kPageMacro, kPageHelp}) {
-    TSkinClickEvent onClick;
+    SkinClickHandler onClick;
     switch (index) {
       case kPageButtons:
-        onClick = [this](TSkin& skin, TSkinButton& b) { buttonPage_->Click(skin, b); };
+        onClick = [this](SkinSurface& skin, SkinElement& b) { buttonPage_->Click(skin, b); };
         break;
       case kPageSensitivity:
-        onClick = [this](TSkin& skin, TSkinButton& b) { sensitivityPage_->Click(skin, b); };
+        onClick = [this](SkinSurface& skin, SkinElement& b) { sensitivityPage_->Click(skin, b); };
         break;
       case kPageMacro:
-        onClick = [this](TSkin& skin, TSkinButton& b) {
+        onClick = [this](SkinSurface& skin, SkinElement& b) {
           if (editor_.skinClick) {
             editor_.skinClick(skin, b);
           }
         };
         break;
       case kPageLighting:
-        onClick = [this](TSkin& skin, TSkinButton& b) { lightingPage_->Click(skin, b); };
+        onClick = [this](SkinSurface& skin, SkinElement& b) { lightingPage_->Click(skin, b); };
         break;
       default:
-        onClick = [this](TSkin& skin, TSkinButton& b) { HelpPageClick(skin, b); };
+        onClick = [this](SkinSurface& skin, SkinElement& b) { OnHelpPageClicked(skin, b); };
         break;
     }
-    pages_[static_cast<std::size_t>(index)] = std::make_unique<TSkin>(
+    pages_[static_cast<std::size_t>(index)] = std::make_unique<SkinSurface>(
         folder, QString::fromLatin1(kPageFiles[index]), origin.x(), origin.y(), this,
         pageImages_[static_cast<std::size_t>(index)], std::move(onClick));
   }
 }
 
-void TForm1::SetUpPageElements() {
-  if (TSkin* buttons = PageSkin(kPageButtons)) {
+void MainWindow::SetUpPageElements() {
+  if (SkinSurface* buttons = PageSkin(kPageButtons)) {
     for (int i = 1; i <= 16; ++i) {
       const QString btn = QStringLiteral("Btn%1").arg(i);
       const QString ext = QStringLiteral("BtnExt%1").arg(i);
@@ -123,7 +123,7 @@ void TForm1::SetUpPageElements() {
     for (int i = 1; i <= 8; ++i) {
       for (const QString& name :
            {QStringLiteral("Btn%1").arg(i), QStringLiteral("BtnExt%1").arg(i)}) {
-        const TSkinButton* b = buttons->FindButton(name);
+        const SkinElement* b = buttons->FindButton(name);
         if (b == nullptr) {
           continue;
         }
@@ -136,7 +136,7 @@ void TForm1::SetUpPageElements() {
       }
     }
   }
-  if (TSkin* s = PageSkin(kPageSensitivity)) {
+  if (SkinSurface* s = PageSkin(kPageSensitivity)) {
     s->MakeChecks(Numbered(QStringLiteral("DPICheck"), 1, 6), -1);
     s->MakeChecks(Numbered(QStringLiteral("Mode"), 1, 6), 0);
     for (int i = 1; i <= 3; ++i) {
@@ -163,7 +163,7 @@ void TForm1::SetUpPageElements() {
       s->MakeSlider(QString::fromLatin1(spin), 1, 10, 1, false, true, false);
     }
   }
-  if (TSkin* l = PageSkin(kPageLighting)) {
+  if (SkinSurface* l = PageSkin(kPageLighting)) {
     l->MakeChecks({QStringLiteral("Standard Color"), QStringLiteral("Custom Color")}, 0);
     QStringList cells;
     for (int row = 0; row < 5; ++row) {
@@ -181,7 +181,7 @@ void TForm1::SetUpPageElements() {
                    QStringLiteral("EffectRipple"), QStringLiteral("EffectBreath")},
                   2);
   }
-  if (TSkin* h = PageSkin(kPageHelp)) {
+  if (SkinSurface* h = PageSkin(kPageHelp)) {
     h->SetTextStyle(QStringLiteral("Software Version"), QString(), -1, 10, kAccent, kStyleBold,
                     true, false);
     h->SetCaption(QStringLiteral("Software Version"), FileVersion());
@@ -190,8 +190,8 @@ void TForm1::SetUpPageElements() {
   }
 }
 
-void TForm1::RepaintSkins() {
-  for (TSkin* skin :
+void MainWindow::RepaintSkins() {
+  for (SkinSurface* skin :
        {frame_.get(), PageSkin(0), PageSkin(1), PageSkin(2), PageSkin(3), PageSkin(4)}) {
     if (skin != nullptr) {
       skin->ResetHover();
@@ -199,9 +199,9 @@ void TForm1::RepaintSkins() {
   }
 }
 
-bool TForm1::PlaceControlOverButton(const QString& name, QWidget& control) {
-  TSkin* lighting = PageSkin(kPageLighting);
-  TSkinButton* button = lighting != nullptr ? lighting->FindButton(name) : nullptr;
+bool MainWindow::PlaceControlOverButton(const QString& name, QWidget& control) {
+  SkinSurface* lighting = PageSkin(kPageLighting);
+  SkinElement* button = lighting != nullptr ? lighting->FindButton(name) : nullptr;
   if (button == nullptr) {
     control.hide();
     return false;
@@ -217,7 +217,7 @@ bool TForm1::PlaceControlOverButton(const QString& name, QWidget& control) {
   return true;
 }
 
-void TForm1::FrameClick(TSkin&, TSkinButton& button) {
+void MainWindow::OnFrameClicked(SkinSurface&, SkinElement& button) {
   const QString& name = button.Name;
   if (editor_.cancelEditor) {
     editor_.cancelEditor();
@@ -254,7 +254,7 @@ void TForm1::FrameClick(TSkin&, TSkinButton& button) {
   emit FrameClicked(name);
 }
 
-void TForm1::HelpPageClick(TSkin&, TSkinButton& button) {
+void MainWindow::OnHelpPageClicked(SkinSurface&, SkinElement& button) {
   if (button.Name != QLatin1String("Online") || setup_.settings.wwwLink.empty()) {
     return;
   }
@@ -264,7 +264,7 @@ void TForm1::HelpPageClick(TSkin&, TSkinButton& button) {
   }
 }
 
-void TForm1::ProfileManagementClick(const QString& name) {
+void MainWindow::ProfileManagementClick(const QString& name) {
   ProfileRecord& profile = state_.Profiles[static_cast<std::size_t>(state_.EditedProfile)];
   if (name == QLatin1String("Create") || name == QLatin1String("Edit")) {
     // Both texts are terminated at their last unit whatever the file held.
@@ -278,10 +278,10 @@ void TForm1::ProfileManagementClick(const QString& name) {
       shownName = QString::fromUtf16(n.data(), static_cast<qsizetype>(n.size()));
       shownPath = QString::fromUtf16(p.data(), static_cast<qsizetype>(p.size()));
     }
-    if (formEdit_->RunProfileDialog(QStringLiteral("skin_profile.ini"), shownName, shownPath) ==
-        kProfileDialogOk) {
-      const QString newName = formEdit_->NameEdit().text().left(kProfileNameMaxUnits);
-      const QString newPath = formEdit_->ExeNameEdit().text().left(kProfileExePathMaxUnits);
+    if (profileDialog_->RunProfileDialog(QStringLiteral("skin_profile.ini"), shownName,
+                                         shownPath) == kProfileDialogOk) {
+      const QString newName = profileDialog_->NameEdit().text().left(kProfileNameMaxUnits);
+      const QString newPath = profileDialog_->PathEdit().text().left(kProfileExePathMaxUnits);
       SetProfileName(profile, newName.toStdU16String());
       SetProfileExePath(profile, newPath.toStdU16String());
     }
@@ -310,7 +310,7 @@ void TForm1::ProfileManagementClick(const QString& name) {
   RepaintSkins();
 }
 
-void TForm1::ShowPage(int index) {
+void MainWindow::ShowPage(int index) {
   colourPanel_->hide();
   colourBar_->hide();
   if (!frame_ || index < 0 || index >= kPageCount || PageSkin(index) == nullptr) {
@@ -334,7 +334,7 @@ void TForm1::ShowPage(int index) {
   }
 }
 
-void TForm1::SelectProfileTab(int index) {
+void MainWindow::SelectProfileTab(int index) {
   if (!frame_ || index < 0 || index >= kProfileCount) {
     return;
   }
@@ -346,7 +346,7 @@ void TForm1::SelectProfileTab(int index) {
   RefreshPages();
 }
 
-void TForm1::RefreshFrame() {
+void MainWindow::RefreshFrame() {
   for (int p = 0; p < kProfileCount; ++p) {
     const std::u16string name = ProfileName(state_.Profiles[static_cast<std::size_t>(p)]);
     frame_->SetCaption(QStringLiteral("Profile %1 name").arg(p + 1),
@@ -354,7 +354,7 @@ void TForm1::RefreshFrame() {
   }
 }
 
-void TForm1::RefreshPages() {
+void MainWindow::RefreshPages() {
   if (frame_) {
     RefreshFrame();
   }
@@ -366,12 +366,12 @@ void TForm1::RefreshPages() {
   sensitivityPage_->ShowSensitivity(true);
 }
 
-void TForm1::ShowConfiguration(bool showWindow, bool reload) {
+void MainWindow::ShowConfiguration(bool showWindow, bool reload) {
   RepaintSkins();
   if (link_->Connected()) {
     if (reload || !isVisible()) {
       LoadProfiles(state_, setup_.folders.ConfigFolder(), -1);
-      if (!link_->SendCommand(CMD_STATUS, 0, 0, nullptr)) {
+      if (!link_->SendCommand(kCmdStatus, 0, 0, nullptr)) {
         qCDebug(lcMainWindow) << "status request failed:"
                               << QString::fromStdString(link_->LastFailure());
       }

@@ -159,7 +159,7 @@ int CommandStatus(const Context& context) {
   if (!session->link->ClaimConfigInterface()) {
     return NoMouse(context);
   }
-  if (!session->link->SendCommand(CMD_STATUS, 0, 0, nullptr)) {
+  if (!session->link->SendCommand(kCmdStatus, 0, 0, nullptr)) {
     return Failed(*session->link, "the status request");
   }
   const ModelState& state = session->state;

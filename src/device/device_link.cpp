@@ -65,18 +65,18 @@ bool DeviceLink::IsConfigInterface(const HidDeviceHandle& device) const {
 
 void DeviceLink::EnumerateDevices() {
   for (const HidDeviceHandle& device : controller_.Devices()) {
-    if (!HidCtrlEnumerate(device)) {
+    if (!OfferDevice(device)) {
       break;
     }
   }
 }
 
-bool DeviceLink::HidCtrlEnumerate(const HidDeviceHandle& device) {
+bool DeviceLink::OfferDevice(const HidDeviceHandle& device) {
   if (Stopped()) {
     return false;
   }
   if (IsConfigInterface(device)) {
-    HidCtrlArrival(device);
+    OnDeviceArrived(device);
     if (Connected()) {
       return false;
     }
@@ -100,7 +100,7 @@ bool DeviceLink::ClaimConfigInterface() {
   return false;
 }
 
-void DeviceLink::HidCtrlArrival(const HidDeviceHandle& device) {
+void DeviceLink::OnDeviceArrived(const HidDeviceHandle& device) {
   if (Stopped() || Connected() || !device) {
     return;
   }
@@ -127,7 +127,7 @@ void DeviceLink::HidCtrlArrival(const HidDeviceHandle& device) {
   host_.SetShellHookActive(true);
 }
 
-void DeviceLink::HidCtrlDeviceUnplug(const HidDeviceHandle& device) {
+void DeviceLink::OnDeviceUnplugged(const HidDeviceHandle& device) {
   if (Stopped() || !device || device != configDevice_) {
     return;
   }
@@ -139,8 +139,8 @@ void DeviceLink::HidCtrlDeviceUnplug(const HidDeviceHandle& device) {
   host_.Disconnected();
 }
 
-void DeviceLink::HidCtrlDeviceData(const HidDeviceHandle& device, std::uint8_t reportId,
-                                   std::span<const std::uint8_t> data) {
+void DeviceLink::OnDeviceReport(const HidDeviceHandle& device, std::uint8_t reportId,
+                                std::span<const std::uint8_t> data) {
   if (Stopped() || !IsOurDevice(device) || reportId != kConfigReportId ||
       data.size() != kCommandSize) {
     if (LogEnabled()) {
@@ -161,7 +161,7 @@ void DeviceLink::HandleDeviceReport() {
   const std::uint32_t count = std::min<std::uint32_t>(r[kCmdLengthOffset], kMaxCommandData);
   const std::uint8_t code = r[kCmdCodeOffset];
 
-  if (code == CMD_STATUS) {
+  if (code == kCmdStatus) {
     if (!state_.DpiTableValid) {
       for (std::size_t k = 0; k < state_.DpiTable.size(); ++k) {
         state_.DpiTable[k] = ReadU16(r, kStatusDpiTable + 2 * k);
@@ -190,7 +190,7 @@ void DeviceLink::HandleDeviceReport() {
     if (state_.EditedProfile == state_.ActiveProfile) {
       host_.StatusRefreshed();
     }
-  } else if (code == CMD_READ) {
+  } else if (code == kCmdRead) {
     const auto data = r.subspan(kCmdDataOffset, count);
     if (address >= kHeaderBlockAddress &&
         address + count <= kHeaderBlockAddress + kDeviceHeaderSize) {
@@ -274,7 +274,7 @@ bool DeviceLink::SendCommand(std::uint8_t code, std::uint16_t address, std::uint
 bool DeviceLink::ReadDeviceBlock(std::uint16_t address, std::uint16_t count) {
   while (count > 0) {
     const auto chunk = static_cast<std::uint16_t>(std::min<std::size_t>(count, kMaxCommandData));
-    if (!SendCommand(CMD_READ, address, chunk, nullptr)) {
+    if (!SendCommand(kCmdRead, address, chunk, nullptr)) {
       return false;
     }
     address = static_cast<std::uint16_t>(address + chunk);
@@ -285,7 +285,7 @@ bool DeviceLink::ReadDeviceBlock(std::uint16_t address, std::uint16_t count) {
 
 bool DeviceLink::WriteDeviceBlock(std::uint16_t address, std::uint16_t count,
                                   const std::uint8_t* data, bool header) {
-  const std::uint8_t code = header ? CMD_WRITE_HEADER : CMD_WRITE_PAGE;
+  const std::uint8_t code = header ? kCmdWriteHeader : kCmdWritePage;
   while (count > 0) {
     const auto chunk = static_cast<std::uint16_t>(std::min<std::size_t>(count, kMaxCommandData));
     if (!SendCommand(code, address, chunk, data)) {
@@ -301,7 +301,7 @@ bool DeviceLink::WriteDeviceBlock(std::uint16_t address, std::uint16_t count,
 bool DeviceLink::ReadDeviceConfig() {
   const int active = ProfileIndexOrFirst(state_.ActiveProfile, "active profile");
   LoadProfiles(state_, config_.configFolder, active);
-  if (!SendCommand(CMD_STATUS, 0, 0, nullptr)) {
+  if (!SendCommand(kCmdStatus, 0, 0, nullptr)) {
     return false;
   }
   // A block whose reads did not all arrive holds a mix of the file's and the
@@ -354,7 +354,7 @@ bool DeviceLink::WritePages(const ProfileRecord& p, bool force) {
       continue;
     }
     const auto address = static_cast<std::uint16_t>(kButtonAreaAddress + kButtonPageSize * b);
-    if (!SendCommand(CMD_ERASE_PAGE, address, kButtonPageSize, nullptr) ||
+    if (!SendCommand(kCmdErasePage, address, kButtonPageSize, nullptr) ||
         !WriteDeviceBlock(address, kButtonPageSize, page.data(), false)) {
       known = false;
       return false;
@@ -378,7 +378,7 @@ bool DeviceLink::ApplyToMouse(bool makeActive, bool force) {
   }
   const ProfileRecord& p = state_.Profiles[static_cast<std::size_t>(
       ProfileIndexOrFirst(state_.EditedProfile, "edited profile"))];
-  bool ok = SendCommand(CMD_BEGIN_WRITE, 0, 0, nullptr);
+  bool ok = SendCommand(kCmdBeginWrite, 0, 0, nullptr);
   if (ok) {
     // Only blocks whose commands all went through are recorded as the mouse's
     // content; a block that failed part-way is sent again by the next write.
@@ -387,7 +387,7 @@ bool DeviceLink::ApplyToMouse(bool makeActive, bool force) {
       LogDebug("the write stopped early; the blocks not written stay marked for the next write");
     }
     const std::string failure = lastFailure_;
-    if (!SendCommand(CMD_END_WRITE, 0, 0, nullptr)) {
+    if (!SendCommand(kCmdEndWrite, 0, 0, nullptr)) {
       LogDebug("the end of the write sequence was not acknowledged");
       ok = false;
     } else if (!ok) {

@@ -29,13 +29,13 @@
 
 namespace vermio {
 
-constexpr std::uint8_t CMD_STATUS = 1;
-constexpr std::uint8_t CMD_BEGIN_WRITE = 2;
-constexpr std::uint8_t CMD_READ = 3;
-constexpr std::uint8_t CMD_WRITE_PAGE = 4;
-constexpr std::uint8_t CMD_WRITE_HEADER = 5;
-constexpr std::uint8_t CMD_ERASE_PAGE = 6;
-constexpr std::uint8_t CMD_END_WRITE = 7;
+constexpr std::uint8_t kCmdStatus = 1;
+constexpr std::uint8_t kCmdBeginWrite = 2;
+constexpr std::uint8_t kCmdRead = 3;
+constexpr std::uint8_t kCmdWritePage = 4;
+constexpr std::uint8_t kCmdWriteHeader = 5;
+constexpr std::uint8_t kCmdErasePage = 6;
+constexpr std::uint8_t kCmdEndWrite = 7;
 
 constexpr std::uint8_t kConfigReportId = 4;
 constexpr std::uint16_t kConfigUsagePage = 0xFF32;
@@ -109,14 +109,14 @@ class DeviceLink final : public HidListener {
   bool IsConfigInterface(const HidDeviceHandle& device) const;
   static bool HasReportId(const HidDeviceHandle& device, std::uint8_t reportId);
 
-  // Offers every present device to HidCtrlEnumerate, in list order, until it
+  // Offers every present device to OfferDevice, in list order, until it
   // asks to stop.
   void EnumerateDevices();
-  bool HidCtrlEnumerate(const HidDeviceHandle& device);
-  void HidCtrlArrival(const HidDeviceHandle& device);
-  void HidCtrlDeviceUnplug(const HidDeviceHandle& device);
-  void HidCtrlDeviceData(const HidDeviceHandle& device, std::uint8_t reportId,
-                         std::span<const std::uint8_t> data);
+  bool OfferDevice(const HidDeviceHandle& device);
+  void OnDeviceArrived(const HidDeviceHandle& device);
+  void OnDeviceUnplugged(const HidDeviceHandle& device);
+  void OnDeviceReport(const HidDeviceHandle& device, std::uint8_t reportId,
+                      std::span<const std::uint8_t> data);
   void HandleDeviceReport();
 
   // Sends one command and waits for its acknowledgement.
@@ -143,11 +143,11 @@ class DeviceLink final : public HidListener {
   bool AckPending() const { return ackPending_; }
 
   // HidListener: the controller's notifications.
-  void OnArrival(const HidDeviceHandle& device) override { HidCtrlArrival(device); }
-  void OnUnplug(const HidDeviceHandle& device) override { HidCtrlDeviceUnplug(device); }
+  void OnArrival(const HidDeviceHandle& device) override { OnDeviceArrived(device); }
+  void OnUnplug(const HidDeviceHandle& device) override { OnDeviceUnplugged(device); }
   void OnInputReport(const HidDeviceHandle& device, std::uint8_t reportId,
                      std::span<const std::uint8_t> data) override {
-    HidCtrlDeviceData(device, reportId, data);
+    OnDeviceReport(device, reportId, data);
   }
 
  private:

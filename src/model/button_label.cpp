@@ -1,7 +1,7 @@
 #include "model/button_label.h"
 
 #include "model/captions.h"
-#include "model/editor_rows.h"
+#include "model/function_row_builders.h"
 #include "model/slot_record.h"
 
 namespace vermio {

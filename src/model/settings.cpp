@@ -126,8 +126,8 @@ SettingsResult ReadSettings(const std::filesystem::path& settingsFile,
   std::int32_t pid = 0;
   std::int32_t current = 0;
   for (auto [key, target, def, hex] :
-       {std::tuple{"VID", &vid, static_cast<std::int32_t>(DefaultVid), true},
-        std::tuple{"PID", &pid, static_cast<std::int32_t>(DefaultPid), true},
+       {std::tuple{"VID", &vid, static_cast<std::int32_t>(kDefaultVid), true},
+        std::tuple{"PID", &pid, static_cast<std::int32_t>(kDefaultPid), true},
         std::tuple{"CurrentProfile", &current, 0, false}}) {
     if (auto error = ReadIntKey(ini, kSettingSection, key, *target, def, hex)) {
       result.error = std::move(error);

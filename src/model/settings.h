@@ -18,14 +18,14 @@
 
 namespace vermio {
 
-constexpr std::uint32_t DefaultVid = 0x3A41;
-constexpr std::uint32_t DefaultPid = 0x5234;
+constexpr std::uint32_t kDefaultVid = 0x3A41;
+constexpr std::uint32_t kDefaultPid = 0x5234;
 
 constexpr const char* kSettingSection = "Setting";
 
 struct Settings {
-  std::uint32_t vid = DefaultVid;
-  std::uint32_t pid = DefaultPid;
+  std::uint32_t vid = kDefaultVid;
+  std::uint32_t pid = kDefaultPid;
   int currentProfile = 0;  // always 0..4 after ReadSettings
   std::string wwwLink;
 };

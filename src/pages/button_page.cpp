@@ -10,8 +10,8 @@
 #include "model/catalogue.h"
 #include "model/function_row.h"
 #include "model/slot_record.h"
-#include "skin/skin.h"
 #include "skin/skin_menu.h"
+#include "skin/skin_surface.h"
 
 Q_LOGGING_CATEGORY(lcButtonPage, "vermio.pages.buttons")
 
@@ -57,7 +57,7 @@ std::uint8_t CaptionIndexOfSlot(ConstBytes slot) {
 ButtonPage::ButtonPage(PageContext context, QMenu& menu, OpenEditorFunction openEditor)
     : context_(std::move(context)), menu_(menu), openEditor_(std::move(openEditor)) {}
 
-void ButtonPage::Click(TSkin& skin, TSkinButton& button) {
+void ButtonPage::Click(SkinSurface& skin, SkinElement& button) {
   const int b = ButtonOfElement(button.Name);
   if (b < 0) {
     return;
@@ -147,7 +147,7 @@ bool ButtonPage::AssignFunction(std::string_view entry, int b, int row, int laye
 }
 
 void ButtonPage::LabelButtons(int layer, int b) {
-  TSkin* page = context_.Page(kButtonPageIndex);
+  SkinSurface* page = context_.Page(kButtonPageIndex);
   if (page == nullptr || layer < 0 || layer >= kLayerCount) {
     return;
   }
@@ -167,7 +167,7 @@ void ButtonPage::LabelButtons(int layer, int b) {
 }
 
 void ButtonPage::MarkShiftButtons() {
-  TSkin* macroPage = context_.Page(kMacroPageIndex);
+  SkinSurface* macroPage = context_.Page(kMacroPageIndex);
   if (context_.Page(kButtonPageIndex) == nullptr || macroPage == nullptr) {
     return;
   }

@@ -14,7 +14,7 @@
 
 namespace vermio {
 
-struct TSkinButton;
+struct SkinElement;
 
 // Opens the macro manager's editor as a pop-up on a working copy of a slot;
 // returns 1 when the user confirmed (the copy then holds the new function).
@@ -37,7 +37,7 @@ class ButtonPage {
   ButtonPage(PageContext context, QMenu& menu, OpenEditorFunction openEditor);
 
   // The page skin's click handler.
-  void Click(TSkin& skin, TSkinButton& button);
+  void Click(SkinSurface& skin, SkinElement& button);
   // The handler of every leaf entry of the menu.
   void MenuEntry(const QAction& entry);
 

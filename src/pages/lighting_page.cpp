@@ -6,7 +6,7 @@
 #include <array>
 
 #include "pages/colour_panel.h"
-#include "skin/skin.h"
+#include "skin/skin_surface.h"
 
 Q_LOGGING_CATEGORY(lcLightingPage, "vermio.pages.lighting")
 
@@ -82,7 +82,7 @@ void LightingPage::SetLightColour(const ColourChoice& choice) {
 
 void LightingPage::SetupLightingPage() {
   working_ = LightColour();
-  TSkin* page = context_.Page(kLightingPageIndex);
+  SkinSurface* page = context_.Page(kLightingPageIndex);
   if (page == nullptr) {
     return;
   }
@@ -113,7 +113,7 @@ void LightingPage::SetupLightingPage() {
     }
     // The controls take the page's own colours under their placeholders.
     const QImage& art = page->NormalImage();
-    const auto pixelAt = [&art](const TSkinButton* b) {
+    const auto pixelAt = [&art](const SkinElement* b) {
       if (b == nullptr || art.isNull() || !art.valid(b->Main.Rect.Left, b->Main.Rect.Top)) {
         return QColor(Qt::black);
       }
@@ -134,7 +134,7 @@ void LightingPage::SetupLightingPage() {
 }
 
 void LightingPage::ShowWorkingColour(bool full, bool movePanel) {
-  TSkin* page = context_.Page(kLightingPageIndex);
+  SkinSurface* page = context_.Page(kLightingPageIndex);
   if (page == nullptr) {
     return;
   }
@@ -164,7 +164,7 @@ void LightingPage::ShowWorkingColour(bool full, bool movePanel) {
 }
 
 void LightingPage::ShowLightColour() {
-  TSkin* page = context_.Page(kLightingPageIndex);
+  SkinSurface* page = context_.Page(kLightingPageIndex);
   if (page == nullptr) {
     return;
   }
@@ -189,7 +189,7 @@ void LightingPage::CommonTail() {
 }
 
 int LightingPage::SelectedUserSlot() const {
-  TSkin* page = context_.Page(kLightingPageIndex);
+  SkinSurface* page = context_.Page(kLightingPageIndex);
   if (page == nullptr) {
     return -1;
   }
@@ -201,7 +201,7 @@ int LightingPage::SelectedUserSlot() const {
   return -1;
 }
 
-void LightingPage::Click(TSkin& skin, TSkinButton& button) {
+void LightingPage::Click(SkinSurface& skin, SkinElement& button) {
   const QString& name = button.Name;
   if (name == QLatin1String("Standard Color") || name == QLatin1String("Custom Color")) {
     const std::uint8_t custom = skin.IsChecked(QStringLiteral("Custom Color")) ? 1 : 0;
@@ -226,7 +226,7 @@ void LightingPage::Click(TSkin& skin, TSkinButton& button) {
     channel = static_cast<int>(kChannelSliders.indexOf(name));
   }
   if (channel >= 0) {
-    const int value = button.Kind == sbkSpin ? button.SpinValue : button.SliderPos;
+    const int value = button.Kind == SkinElementKind::Spin ? button.SpinValue : button.SliderPos;
     ColourChoice light = LightColour();
     light.rgb = WithChannel(light.rgb, channel, value);
     // The working colour follows, so that the other channels' sliders keep
@@ -289,7 +289,7 @@ void LightingPage::OnMouseColor(ColourValue colour) {
 }
 
 void LightingPage::Refresh() {
-  TSkin* page = context_.Page(kLightingPageIndex);
+  SkinSurface* page = context_.Page(kLightingPageIndex);
   if (page == nullptr) {
     return;
   }

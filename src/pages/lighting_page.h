@@ -16,15 +16,15 @@ class QWidget;
 
 namespace vermio {
 
-struct TSkinButton;
+struct SkinElement;
 class ColourPanel;
 class ColourTrackBar;
 
 class LightingPage {
  public:
   struct Controls {
-    ColourPanel* panel = nullptr;   // JvFullColorPanel1
-    ColourTrackBar* bar = nullptr;  // JvFullColorTrackBar1
+    ColourPanel* panel = nullptr;
+    ColourTrackBar* bar = nullptr;
     // Lays a control of the main window over an element of this page; false
     // (control hidden) when the element is missing.
     std::function<bool(const QString& element, QWidget& control)> placeOverElement;
@@ -36,7 +36,7 @@ class LightingPage {
 
   // Runs each time the page comes to the front.
   void SetupLightingPage();
-  void Click(TSkin& skin, TSkinButton& button);
+  void Click(SkinSurface& skin, SkinElement& button);
   // The panel's and the bar's report of the colour under the pointer.
   void OnMouseColor(ColourValue colour);
 

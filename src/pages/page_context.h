@@ -10,7 +10,7 @@
 
 namespace vermio {
 
-class TSkin;
+class SkinSurface;
 
 constexpr int kButtonPageIndex = 0;
 constexpr int kSensitivityPageIndex = 1;
@@ -20,7 +20,7 @@ constexpr int kLightingPageIndex = 3;
 struct PageContext {
   ModelState* state = nullptr;
   // The skin of page 0..4, or null when it does not exist.
-  std::function<TSkin*(int page)> pageSkin;
+  std::function<SkinSurface*(int page)> pageSkin;
   // Shows a skinned message dialog; returns 1 when it was confirmed.
   std::function<int(const QString& skinFile)> showSkinDialog;
   // Clears hover and press looks on every skin after menus and dialogs.
@@ -29,7 +29,7 @@ struct PageContext {
   ProfileRecord& Edited() const {
     return state->Profiles[static_cast<std::size_t>(state->EditedProfile)];
   }
-  TSkin* Page(int index) const { return pageSkin ? pageSkin(index) : nullptr; }
+  SkinSurface* Page(int index) const { return pageSkin ? pageSkin(index) : nullptr; }
 };
 
 }  // namespace vermio

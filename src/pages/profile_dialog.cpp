@@ -8,10 +8,10 @@
 #include <array>
 
 #include "model/profile_record.h"
-#include "skin/skin.h"
 #include "skin/skin_files.h"
 #include "skin/skin_image_control.h"
-#include "skin/unit_hint.h"
+#include "skin/skin_message_dialog.h"
+#include "skin/skin_surface.h"
 
 Q_LOGGING_CATEGORY(lcProfileDialog, "vermio.pages.profile")
 
@@ -60,49 +60,49 @@ QString ChooseExecutableFile(QWidget* parent, const QString& start) {
   return dialog.selectedFiles().constFirst();
 }
 
-TFormEdit::TFormEdit(QWidget* mainWindow, QString skinFolder)
+ProfileDialog::ProfileDialog(QWidget* mainWindow, QString skinFolder)
     : QDialog(mainWindow, Qt::Dialog | Qt::FramelessWindowHint),
       mainWindow_(mainWindow),
       skinFolder_(std::move(skinFolder)),
-      imageEdit_(new SkinImageControl(this)),
+      dialogImage_(new SkinImageControl(this)),
       editName_(new QLineEdit(this)),
-      editExeName_(new QLineEdit(this)),
+      editPath_(new QLineEdit(this)),
       choose_(ChooseExecutableFile) {
-  setObjectName(QStringLiteral("FormEdit"));
-  imageEdit_->setObjectName(QStringLiteral("ImageEdit"));
-  imageEdit_->move(0, 0);
-  editName_->setObjectName(QStringLiteral("TntEditName"));
+  setObjectName(QStringLiteral("profileDialog"));
+  dialogImage_->setObjectName(QStringLiteral("dialogImage"));
+  dialogImage_->move(0, 0);
+  editName_->setObjectName(QStringLiteral("profileNameEdit"));
   editName_->setMaxLength(static_cast<int>(kProfileNameMaxUnits));
   editName_->setFrame(false);
   editName_->hide();
-  editExeName_->setObjectName(QStringLiteral("TntEditExeName"));
-  editExeName_->setMaxLength(static_cast<int>(kProfileExePathMaxUnits));
-  editExeName_->setFrame(false);
-  editExeName_->hide();
+  editPath_->setObjectName(QStringLiteral("profilePathEdit"));
+  editPath_->setMaxLength(static_cast<int>(kProfileExePathMaxUnits));
+  editPath_->setFrame(false);
+  editPath_->hide();
 }
 
 // The skin goes before the image control it draws on.
-TFormEdit::~TFormEdit() = default;
+ProfileDialog::~ProfileDialog() = default;
 
-void TFormEdit::PlaceEdit(QLineEdit& edit, const QString& element) {
-  TSkinButton* button = skin_->FindButton(element);
+void ProfileDialog::PlaceEdit(QLineEdit& edit, const QString& element) {
+  SkinElement* button = skin_->FindButton(element);
   if (button == nullptr) {
     return;
   }
   const SkinRect& r = button->Main.Rect;
-  edit.setGeometry(imageEdit_->x() + r.Left, imageEdit_->y() + r.Top, r.Right - r.Left,
+  edit.setGeometry(dialogImage_->x() + r.Left, dialogImage_->y() + r.Top, r.Right - r.Left,
                    r.Bottom - r.Top);
   edit.show();
   edit.raise();
   skin_->SetVisible(element, false);
 }
 
-int TFormEdit::RunProfileDialog(const QString& skinFile, const std::optional<QString>& name,
-                                const std::optional<QString>& path) {
+int ProfileDialog::RunProfileDialog(const QString& skinFile, const std::optional<QString>& name,
+                                    const std::optional<QString>& path) {
   skin_.reset();
   try {
-    skin_ = std::make_unique<TSkin>(skinFolder_, skinFile, 0, 0, this, imageEdit_,
-                                    [this](TSkin&, TSkinButton& b) { Click(b.Name); });
+    skin_ = std::make_unique<SkinSurface>(skinFolder_, skinFile, 0, 0, this, dialogImage_,
+                                          [this](SkinSurface&, SkinElement& b) { Click(b.Name); });
   } catch (const SkinImageError& error) {
     qCDebug(lcProfileDialog) << "profile dialog skin" << skinFile << "not loaded:" << error.File()
                              << error.DecoderMessage();
@@ -114,15 +114,15 @@ int TFormEdit::RunProfileDialog(const QString& skinFile, const std::optional<QSt
     return kProfileDialogCancel;
   }
   const QRect main = mainWindow_ != nullptr ? mainWindow_->frameGeometry() : QRect();
-  setGeometry(HintPlacement(main, imageEdit_->size()));
+  setGeometry(HintPlacement(main, dialogImage_->size()));
   skin_->ApplyWindowShape(0, 0, 0, 0, kMaskKey);
 
   editName_->hide();
-  editExeName_->hide();
+  editPath_->hide();
   PlaceEdit(*editName_, QStringLiteral("Profile name"));
-  PlaceEdit(*editExeName_, QStringLiteral("Gaming path to executeable"));
+  PlaceEdit(*editPath_, QStringLiteral("Gaming path to executeable"));
   editName_->setText(name.value_or(QString()));
-  editExeName_->setText(path.value_or(QString()));
+  editPath_->setText(path.value_or(QString()));
   chooserStart_ = path.value_or(QString());
 
   const int result = exec();
@@ -130,7 +130,7 @@ int TFormEdit::RunProfileDialog(const QString& skinFile, const std::optional<QSt
   return result;
 }
 
-void TFormEdit::showEvent(QShowEvent* event) {
+void ProfileDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (editName_->isVisible() && editName_->isEnabled()) {
     editName_->setFocus();
@@ -138,15 +138,15 @@ void TFormEdit::showEvent(QShowEvent* event) {
   }
 }
 
-void TFormEdit::reject() {
+void ProfileDialog::reject() {
   done(kProfileDialogCancel);
 }
 
-void TFormEdit::Click(const QString& element) {
+void ProfileDialog::Click(const QString& element) {
   if (element == QLatin1String("browser1")) {
     const QString chosen = choose_ ? choose_(this, chooserStart_) : QString();
     if (!chosen.isEmpty()) {
-      editExeName_->setText(chosen);
+      editPath_->setText(chosen);
       chooserStart_ = chosen;
     }
     return;

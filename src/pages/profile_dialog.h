@@ -12,13 +12,13 @@
 namespace vermio {
 
 class SkinImageControl;
-class TSkin;
+class SkinSurface;
 
 // Results of RunProfileDialog.
 constexpr int kProfileDialogOk = 1;
 constexpr int kProfileDialogCancel = 2;
 
-class TFormEdit : public QDialog {
+class ProfileDialog : public QDialog {
   Q_OBJECT
 
  public:
@@ -26,8 +26,8 @@ class TFormEdit : public QDialog {
   // chosen file, or an empty text when the user cancelled.
   using ChooseExecutable = std::function<QString(QWidget* parent, const QString& start)>;
 
-  TFormEdit(QWidget* mainWindow, QString skinFolder);
-  ~TFormEdit() override;
+  ProfileDialog(QWidget* mainWindow, QString skinFolder);
+  ~ProfileDialog() override;
 
   // Shows the dialog skin modally with the edits filled from name and path
   // (empty when none). Returns kProfileDialogOk when OK closed it; the edits
@@ -36,8 +36,8 @@ class TFormEdit : public QDialog {
                        const std::optional<QString>& path);
 
   QLineEdit& NameEdit() { return *editName_; }
-  QLineEdit& ExeNameEdit() { return *editExeName_; }
-  TSkin* Skin() const { return skin_.get(); }
+  QLineEdit& PathEdit() { return *editPath_; }
+  SkinSurface* Skin() const { return skin_.get(); }
   void SetChooseExecutable(ChooseExecutable choose) { choose_ = std::move(choose); }
 
   void reject() override;
@@ -51,10 +51,10 @@ class TFormEdit : public QDialog {
 
   QWidget* mainWindow_;
   QString skinFolder_;
-  SkinImageControl* imageEdit_ = nullptr;
+  SkinImageControl* dialogImage_ = nullptr;
   QLineEdit* editName_ = nullptr;
-  QLineEdit* editExeName_ = nullptr;
-  std::unique_ptr<TSkin> skin_;
+  QLineEdit* editPath_ = nullptr;
+  std::unique_ptr<SkinSurface> skin_;
   ChooseExecutable choose_;
   QString chooserStart_;
 };

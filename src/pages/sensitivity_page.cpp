@@ -4,7 +4,7 @@
 #include <array>
 
 #include "model/bytes.h"
-#include "skin/skin.h"
+#include "skin/skin_surface.h"
 
 namespace vermio {
 
@@ -30,17 +30,17 @@ int IndexIn(const QString& name, const QString& prefix, int count) {
 
 // The value of the element the user changed: a spin's value, else the
 // slider's position.
-int ValueOf(const TSkinButton& button) {
-  return button.Kind == sbkSpin ? button.SpinValue : button.SliderPos;
+int ValueOf(const SkinElement& button) {
+  return button.Kind == SkinElementKind::Spin ? button.SpinValue : button.SliderPos;
 }
 
 // Shows v on a slider or a spin, whichever the element is.
-void ShowValue(TSkin& page, const QString& name, int v) {
-  const TSkinButton* b = page.FindButton(name);
+void ShowValue(SkinSurface& page, const QString& name, int v) {
+  const SkinElement* b = page.FindButton(name);
   if (b == nullptr) {
     return;
   }
-  if (b->Kind == sbkSpin) {
+  if (b->Kind == SkinElementKind::Spin) {
     page.SetSpinValue(name, v, QString());
   } else {
     page.SetSliderValue(name, v);
@@ -106,7 +106,7 @@ int SliderOfDoubleClickTime(std::int32_t time) {
 SensitivityPage::SensitivityPage(PageContext context, std::function<void()> showLightColour)
     : context_(std::move(context)), showLightColour_(std::move(showLightColour)) {}
 
-void SensitivityPage::Click(TSkin& skin, TSkinButton& button) {
+void SensitivityPage::Click(SkinSurface& skin, SkinElement& button) {
   const QString& name = button.Name;
   ProfileRecord& profile = context_.Edited();
   Bytes header = ProfileHeader(profile);
@@ -193,7 +193,7 @@ void SensitivityPage::Click(TSkin& skin, TSkinButton& button) {
 }
 
 void SensitivityPage::ShowDpiTexts() {
-  TSkin* page = context_.Page(kSensitivityPageIndex);
+  SkinSurface* page = context_.Page(kSensitivityPageIndex);
   if (page == nullptr) {
     return;
   }
@@ -210,7 +210,7 @@ void SensitivityPage::ShowDpiTexts() {
 }
 
 void SensitivityPage::ShowRateAndAxes() {
-  TSkin* page = context_.Page(kSensitivityPageIndex);
+  SkinSurface* page = context_.Page(kSensitivityPageIndex);
   if (page == nullptr) {
     return;
   }
@@ -238,7 +238,7 @@ void SensitivityPage::ShowRateAndAxes() {
 }
 
 void SensitivityPage::ShowStages() {
-  TSkin* page = context_.Page(kSensitivityPageIndex);
+  SkinSurface* page = context_.Page(kSensitivityPageIndex);
   if (page != nullptr) {
     const ConstBytes header = ProfileHeader(std::as_const(context_.Edited()));
     const int current = header[kHeaderDpiStage];
@@ -258,7 +258,7 @@ void SensitivityPage::ShowStages() {
 }
 
 void SensitivityPage::ShowSensitivity(bool desktopStep) {
-  TSkin* page = context_.Page(kSensitivityPageIndex);
+  SkinSurface* page = context_.Page(kSensitivityPageIndex);
   if (!desktopStep) {
     ShowDpiTexts();
     ShowRateAndAxes();

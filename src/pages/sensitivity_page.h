@@ -9,7 +9,7 @@
 
 namespace vermio {
 
-struct TSkinButton;
+struct SkinElement;
 
 // DPI slider position 0..8 <-> the code the mouse stores for the stage.
 std::uint8_t DpiCodeOfPosition(int position);
@@ -28,7 +28,7 @@ class SensitivityPage {
   // which shares the stage refresh.
   SensitivityPage(PageContext context, std::function<void()> showLightColour);
 
-  void Click(TSkin& skin, TSkinButton& button);
+  void Click(SkinSurface& skin, SkinElement& button);
 
   // Loads the page from the edited profile: the mouse settings (DPI texts,
   // report rate, axes, stages), or with desktopStep the pointer settings.

@@ -63,7 +63,7 @@ class SimFirmware {
   // A status reply as the mouse sends it unasked.
   std::vector<std::uint8_t> StatusReport() const;
 
-  // True after CMD_END_WRITE until the caller clears it: time to save.
+  // True after kCmdEndWrite until the caller clears it: time to save.
   bool TakeEndOfWrite();
 
   // The log line of a command: code in decimal, address as four upper-case

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "skin/skin_button.h"
 #include "skin/skin_colour.h"
+#include "skin/skin_element.h"
 
 namespace vermio {
 

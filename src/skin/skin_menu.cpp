@@ -12,10 +12,10 @@
 #include <QWidget>
 #include <utility>
 
-#include "skin/skin.h"
-#include "skin/skin_button.h"
 #include "skin/skin_colour.h"
+#include "skin/skin_element.h"
 #include "skin/skin_image_control.h"
+#include "skin/skin_surface.h"
 
 namespace vermio {
 namespace {
@@ -267,12 +267,12 @@ void PopupAtRect(QMenu& menu, QWidget* surface, const QRect& element) {
   menu.exec(surface->mapToGlobal(MenuAnchorPoint(element)));
 }
 
-void PopupAtButton(QMenu& menu, const TSkin& skin, const TSkinButton& element) {
+void PopupAtButton(QMenu& menu, const SkinSurface& skin, const SkinElement& element) {
   PopupAtRect(menu, skin.Image(), element.Main.Rect.ToQRect());
 }
 
-void PopupAtButton(QMenu& menu, const TSkin& skin, const QString& elementName) {
-  if (const TSkinButton* element = skin.FindButton(elementName); element != nullptr) {
+void PopupAtButton(QMenu& menu, const SkinSurface& skin, const QString& elementName) {
+  if (const SkinElement* element = skin.FindButton(elementName); element != nullptr) {
     PopupAtButton(menu, skin, *element);
   }
 }

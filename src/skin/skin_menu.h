@@ -15,8 +15,8 @@ class QWidget;
 
 namespace vermio {
 
-class TSkin;
-struct TSkinButton;
+class SkinSurface;
+struct SkinElement;
 
 // The numbers every prepared menu reports for its items. PopupAtButton sets
 // them from the element a menu opens at; they keep the last element's values
@@ -58,7 +58,7 @@ void PopupAtRect(QMenu& menu, QWidget* surface, const QRect& element);
 // Opens the menu under an element of the skin, in the skin's image control.
 // Nothing happens when the skin has no image control or, by name, when no
 // element has that name.
-void PopupAtButton(QMenu& menu, const TSkin& skin, const TSkinButton& element);
-void PopupAtButton(QMenu& menu, const TSkin& skin, const QString& elementName);
+void PopupAtButton(QMenu& menu, const SkinSurface& skin, const SkinElement& element);
+void PopupAtButton(QMenu& menu, const SkinSurface& skin, const QString& elementName);
 
 }  // namespace vermio

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "skin/skin.h"
+#include "skin/skin_surface.h"
 
 namespace vermio {
 
@@ -22,7 +22,7 @@ QRgb ToRgb(SkinColour c) {
               static_cast<int>((c >> 16) & 0xFF));
 }
 
-QFont CaptionFont(const QString& face, const TSkinTextStyle& style) {
+QFont CaptionFont(const QString& face, const SkinTextStyle& style) {
   QFont font(face);
   if (style.Size > 0) {
     font.setPointSize(style.Size);
@@ -40,9 +40,9 @@ Qt::Alignment HorizontalAlignment(int align) {
 
 }  // namespace
 
-SkinPainter::SkinPainter(const TSkin& skin, QImage& buffer) : skin_(skin), buffer_(buffer) {}
+SkinPainter::SkinPainter(const SkinSurface& skin, QImage& buffer) : skin_(skin), buffer_(buffer) {}
 
-const TSkinTextStyle& SkinPainter::CurrentStyle(const TSkinButton& b) {
+const SkinTextStyle& SkinPainter::CurrentStyle(const SkinElement& b) {
   if (b.Checked) {
     return b.DownStyle;
   }
@@ -52,7 +52,7 @@ const TSkinTextStyle& SkinPainter::CurrentStyle(const TSkinButton& b) {
   return b.NormalStyle;
 }
 
-const QImage& SkinPainter::LookImage(const TSkinButton& b, const TSkinPart& part) const {
+const QImage& SkinPainter::LookImage(const SkinElement& b, const SkinElementPart& part) const {
   if (b.Checked) {
     return skin_.DownImage();
   }
@@ -65,29 +65,29 @@ const QImage& SkinPainter::LookImage(const TSkinButton& b, const TSkinPart& part
   return part.Pressed ? skin_.DownImage() : skin_.OverImage();
 }
 
-void SkinPainter::PaintButton(const TSkinButton& b) {
+void SkinPainter::PaintButton(const SkinElement& b) {
   if (!b.Visible || buffer_.isNull()) {
     return;
   }
   switch (b.Kind) {
-    case sbkSpin:
+    case SkinElementKind::Spin:
       CopyRect(skin_.NormalImage(), b.SpinText.Rect);
       CopyRect(LookImage(b, b.SpinUp), b.SpinUp.Rect);
       CopyRect(LookImage(b, b.SpinDown), b.SpinDown.Rect);
       break;
-    case sbkSlider:
+    case SkinElementKind::Slider:
       PaintSlider(b);
       break;
     default:
       CopyRect(LookImage(b, b.Main), b.Main.Rect);
       break;
   }
-  if (b.Kind == sbkSpin) {
+  if (b.Kind == SkinElementKind::Spin) {
     DrawCaption(b.Caption, b.SpinText.Rect, kSkinAlignCentre, false, true, CurrentStyle(b));
   } else {
     DrawCaption(b.Caption, b.TextRect, b.Align, b.WordWrap, false, CurrentStyle(b));
   }
-  if (b.Kind == sbkSwatch) {
+  if (b.Kind == SkinElementKind::Swatch) {
     FillSwatch(b);
   }
   if (!b.LinkRect.Empty()) {
@@ -121,7 +121,7 @@ void SkinPainter::CopyRect(const QImage& source, const SkinRect& rect) {
   }
 }
 
-void SkinPainter::PaintSlider(const TSkinButton& b) {
+void SkinPainter::PaintSlider(const SkinElement& b) {
   const SkinRect& track = b.Track.Rect;
   CopyRect(skin_.NormalImage(), track);
   const SkinRect& thumb = b.Thumb.Rect;
@@ -135,7 +135,7 @@ void SkinPainter::PaintSlider(const TSkinButton& b) {
   PaintThumb(b);
 }
 
-void SkinPainter::PaintThumb(const TSkinButton& b) {
+void SkinPainter::PaintThumb(const SkinElement& b) {
   if (!b.ThumbImage || b.ArrowIndex < 0 || b.ArrowIndex > kArrowRight) {
     return;
   }
@@ -162,7 +162,7 @@ void SkinPainter::PaintThumb(const TSkinButton& b) {
   }
 }
 
-void SkinPainter::FillSwatch(const TSkinButton& b) {
+void SkinPainter::FillSwatch(const SkinElement& b) {
   const QRect r = Clip(b.Main.Rect, buffer_);
   const QRgb fill = ToRgb(b.FillColor);
   for (int y = r.top(); y <= r.bottom() && !r.isEmpty(); ++y) {
@@ -176,7 +176,7 @@ void SkinPainter::FillSwatch(const TSkinButton& b) {
   }
 }
 
-void SkinPainter::PaintLink(const TSkinButton& b) {
+void SkinPainter::PaintLink(const SkinElement& b) {
   const QImage* look = &skin_.OverImage();
   if (b.Checked) {
     look = &skin_.DownImage();
@@ -186,14 +186,14 @@ void SkinPainter::PaintLink(const TSkinButton& b) {
     look = &skin_.DownImage();
   }
   CopyRect(*look, b.LinkRect);
-  if (const TSkinButton* linked = skin_.FindButton(b.LinkName)) {
+  if (const SkinElement* linked = skin_.FindButton(b.LinkName)) {
     DrawCaption(linked->Caption, linked->TextRect, linked->Align, linked->WordWrap, false,
                 CurrentStyle(b));
   }
 }
 
 void SkinPainter::DrawCaption(const QString& text, const SkinRect& area, int align, bool wordWrap,
-                              bool spin, const TSkinTextStyle& style) {
+                              bool spin, const SkinTextStyle& style) {
   if (text.isEmpty()) {
     return;
   }

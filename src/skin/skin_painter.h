@@ -8,35 +8,35 @@
 #include <QRect>
 #include <QString>
 
-#include "skin/skin_button.h"
+#include "skin/skin_element.h"
 
 namespace vermio {
 
-class TSkin;
+class SkinSurface;
 
 class SkinPainter {
  public:
-  SkinPainter(const TSkin& skin, QImage& buffer);
+  SkinPainter(const SkinSurface& skin, QImage& buffer);
 
   // The element in its current look; invisible elements are left alone.
-  void PaintButton(const TSkinButton& button);
+  void PaintButton(const SkinElement& button);
 
   // The look image of one part of the element (may be a null image).
-  const QImage& LookImage(const TSkinButton& button, const TSkinPart& part) const;
+  const QImage& LookImage(const SkinElement& button, const SkinElementPart& part) const;
   // The caption style the element is drawn with now.
-  static const TSkinTextStyle& CurrentStyle(const TSkinButton& button);
+  static const SkinTextStyle& CurrentStyle(const SkinElement& button);
 
  private:
   void CopyRect(const QImage& source, const SkinRect& rect);
-  void PaintSlider(const TSkinButton& button);
-  void PaintThumb(const TSkinButton& button);
-  void FillSwatch(const TSkinButton& button);
-  void PaintLink(const TSkinButton& button);
+  void PaintSlider(const SkinElement& button);
+  void PaintThumb(const SkinElement& button);
+  void FillSwatch(const SkinElement& button);
+  void PaintLink(const SkinElement& button);
   void DrawCaption(const QString& text, const SkinRect& area, int align, bool wordWrap, bool spin,
-                   const TSkinTextStyle& style);
+                   const SkinTextStyle& style);
   QRect Clip(const SkinRect& rect, const QImage& other) const;
 
-  const TSkin& skin_;
+  const SkinSurface& skin_;
   QImage& buffer_;
 };
 

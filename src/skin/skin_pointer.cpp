@@ -10,29 +10,29 @@
 #include <QGuiApplication>
 #include <QTimer>
 
-#include "skin/skin.h"
+#include "skin/skin_surface.h"
 
 namespace vermio {
 
-void TSkin::HandleMouse(int x, int y) {
+void SkinSurface::HandleMouse(int x, int y) {
   const bool down = (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0;
   const bool foreground = hostForm_ && hostForm_->isActiveWindow();
   ProcessPointer(x, y, down, foreground);
 }
 
-void TSkin::ResetHover() {
+void SkinSurface::ResetHover() {
   ProcessPointer(0, 0, false, false);
 }
 
-void TSkin::SetCursorReader(std::function<QPoint()> reader) {
+void SkinSurface::SetCursorReader(std::function<QPoint()> reader) {
   cursorReader_ = std::move(reader);
 }
 
-bool TSkin::LeavePollActive() const {
+bool SkinSurface::LeavePollActive() const {
   return pollTimer_->isActive();
 }
 
-void TSkin::DragThumb(TSkinButton& b, int x, int y) {
+void SkinSurface::DragThumb(SkinElement& b, int x, int y) {
   if (!b.ThumbImage) {
     b.ThumbPos = QPoint(x, y);
   } else {
@@ -64,8 +64,9 @@ void TSkin::DragThumb(TSkinButton& b, int x, int y) {
   }
 }
 
-bool TSkin::EvaluatePart(TSkinButton& b, TSkinPart& p, int x, int y, bool down, bool fg) {
-  const bool slider = b.Kind == sbkSlider;
+bool SkinSurface::EvaluatePart(SkinElement& b, SkinElementPart& p, int x, int y, bool down,
+                               bool fg) {
+  const bool slider = b.Kind == SkinElementKind::Slider;
   if (slider && b.CapturedPart == &b.Thumb && &p == &b.Thumb && b.Visible && b.Enabled && p.Armed) {
     DragThumb(b, x, y);
     if (down && fg) {
@@ -118,13 +119,13 @@ bool TSkin::EvaluatePart(TSkinButton& b, TSkinPart& p, int x, int y, bool down, 
   return changed;
 }
 
-bool TSkin::EvaluateButton(TSkinButton& b, int x, int y, bool down, bool fg) {
+bool SkinSurface::EvaluateButton(SkinElement& b, int x, int y, bool down, bool fg) {
   bool changed = EvaluatePart(b, b.Main, x, y, down, fg);
-  if (b.Kind == sbkSpin) {
+  if (b.Kind == SkinElementKind::Spin) {
     changed |= EvaluatePart(b, b.SpinText, x, y, down, fg);
     changed |= EvaluatePart(b, b.SpinUp, x, y, down, fg);
     changed |= EvaluatePart(b, b.SpinDown, x, y, down, fg);
-  } else if (b.Kind == sbkSlider) {
+  } else if (b.Kind == SkinElementKind::Slider) {
     if (EvaluatePart(b, b.Thumb, x, y, down, fg)) {
       EvaluatePart(b, b.Track, x, y, false, false);
       changed = true;
@@ -136,7 +137,7 @@ bool TSkin::EvaluateButton(TSkinButton& b, int x, int y, bool down, bool fg) {
 }
 
 // Moves the host window with the cursor; returns whether the drag goes on.
-bool TSkin::ProcessDrag(bool down, bool fg) {
+bool SkinSurface::ProcessDrag(bool down, bool fg) {
   if (!down || !fg) {
     return false;
   }
@@ -149,10 +150,10 @@ bool TSkin::ProcessDrag(bool down, bool fg) {
 }
 
 // Evaluates every element; returns whether the leave poll must run.
-bool TSkin::EvaluateAll(int x, int y, bool down, bool fg) {
+bool SkinSurface::EvaluateAll(int x, int y, bool down, bool fg) {
   bool keepPoll = false;
   for (const auto& button : buttons_) {
-    TSkinButton& b = *button;
+    SkinElement& b = *button;
     if (EvaluateButton(b, x, y, down, fg)) {
       PaintButton(b);
     }
@@ -171,13 +172,13 @@ bool TSkin::EvaluateAll(int x, int y, bool down, bool fg) {
   return keepPoll;
 }
 
-void TSkin::ProcessPointer(int x, int y, bool down, bool fg) {
+void SkinSurface::ProcessPointer(int x, int y, bool down, bool fg) {
   bool keepPoll = false;
   if (dragging_) {
     dragging_ = ProcessDrag(down, fg);
   } else {
     if (captured_) {
-      TSkinButton& b = *captured_;
+      SkinElement& b = *captured_;
       if (EvaluateButton(b, x, y, down, fg)) {
         PaintButton(b);
       }
@@ -193,11 +194,11 @@ void TSkin::ProcessPointer(int x, int y, bool down, bool fg) {
   SetLeavePoll(keepPoll);
 }
 
-void TSkin::DispatchClicks(int x, int y, bool down, bool fg) {
+void SkinSurface::DispatchClicks(int x, int y, bool down, bool fg) {
   bool resetHover = false;
   // By index: a click function may repaint elements, never add or remove them.
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
-    TSkinButton& b = *buttons_[i];
+    SkinElement& b = *buttons_[i];
     if (!b.Main.Clicked) {
       continue;
     }
@@ -216,9 +217,9 @@ void TSkin::DispatchClicks(int x, int y, bool down, bool fg) {
 }
 
 // Applies a completed click by kind; returns whether the element activates.
-bool TSkin::DispatchOne(TSkinButton& b, int x, int y, bool down, bool fg) {
+bool SkinSurface::DispatchOne(SkinElement& b, int x, int y, bool down, bool fg) {
   switch (b.Kind) {
-    case sbkCheck:
+    case SkinElementKind::Check:
       if (b.Group < 0) {
         SetChecked(b.Name, !b.Checked);
         return true;
@@ -228,9 +229,9 @@ bool TSkin::DispatchOne(TSkinButton& b, int x, int y, bool down, bool fg) {
       }
       SetChecked(b.Name, true);
       return true;
-    case sbkSpin:
+    case SkinElementKind::Spin:
       return StepSpin(b);
-    case sbkSlider: {
+    case SkinElementKind::Slider: {
       const bool thumbClicked = b.Thumb.Clicked;
       const bool clicked = thumbClicked || b.Track.Clicked;
       b.Thumb.Clicked = b.Track.Clicked = false;
@@ -252,7 +253,7 @@ bool TSkin::DispatchOne(TSkinButton& b, int x, int y, bool down, bool fg) {
   }
 }
 
-bool TSkin::StepSpin(TSkinButton& b) {
+bool SkinSurface::StepSpin(SkinElement& b) {
   const bool up = b.SpinUp.Clicked;
   const bool downHalf = b.SpinDown.Clicked;
   b.SpinText.Clicked = b.SpinUp.Clicked = b.SpinDown.Clicked = false;
@@ -269,21 +270,21 @@ bool TSkin::StepSpin(TSkinButton& b) {
   return true;
 }
 
-void TSkin::Activate(TSkinButton& b) {
+void SkinSurface::Activate(SkinElement& b) {
   PaintButton(b);
   if (onClick_) {
     onClick_(*this, b);
   }
 }
 
-void TSkin::SetLeavePoll(bool on) {
+void SkinSurface::SetLeavePoll(bool on) {
   pollTimer_->stop();
   if (on) {
     pollTimer_->start();
   }
 }
 
-void TSkin::LeavePollTick() {
+void SkinSurface::LeavePollTick() {
   if (!hostForm_ || !image_) {
     pollTimer_->stop();
     return;

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "skin/skin.h"
+#include "skin/skin_surface.h"
 
 namespace vermio {
 
@@ -23,13 +23,13 @@ int TruncateToInt(float value) {
 
 }  // namespace
 
-void TSkin::MakeSlider(const QString& name, int min, int max, int value, bool reversed,
-                       bool thumbImage, bool farEdge) {
-  TSkinButton* b = FindButton(name);
+void SkinSurface::MakeSlider(const QString& name, int min, int max, int value, bool reversed,
+                             bool thumbImage, bool farEdge) {
+  SkinElement* b = FindButton(name);
   if (!b) {
     return;
   }
-  b->Kind = sbkSlider;
+  b->Kind = SkinElementKind::Slider;
   b->SliderMin = min;
   b->SliderMax = max;
   b->Reversed = reversed;
@@ -60,22 +60,22 @@ void TSkin::MakeSlider(const QString& name, int min, int max, int value, bool re
   SetSliderPos(*b, value);
 }
 
-void TSkin::SetSliderPos(TSkinButton& b, int value) {
+void SkinSurface::SetSliderPos(SkinElement& b, int value) {
   b.SliderPos = std::max(b.SliderMin, std::min(value, b.SliderMax));
   if (!b.ThumbDragged()) {
     PlaceThumb(b);
   }
 }
 
-void TSkin::SetSliderValue(const QString& name, int value) {
-  TSkinButton* b = FindButton(name);
-  if (b && b->Kind == sbkSlider) {
+void SkinSurface::SetSliderValue(const QString& name, int value) {
+  SkinElement* b = FindButton(name);
+  if (b && b->Kind == SkinElementKind::Slider) {
     SetSliderPos(*b, value);
     Repaint(*b);
   }
 }
 
-void TSkin::PlaceThumb(TSkinButton& b) {
+void SkinSurface::PlaceThumb(SkinElement& b) {
   SkinRect& thumb = b.Thumb.Rect;
   if (thumb.Empty() || b.SliderMax <= b.SliderMin) {
     thumb = SkinRect{};
@@ -104,7 +104,7 @@ void TSkin::PlaceThumb(TSkinButton& b) {
   }
 }
 
-std::optional<int> TSkin::SliderValueAt(const TSkinButton& b, int x, int y) const {
+std::optional<int> SkinSurface::SliderValueAt(const SkinElement& b, int x, int y) const {
   const SkinRect& track = b.Track.Rect;
   if (b.SliderMax <= b.SliderMin) {
     return std::nullopt;

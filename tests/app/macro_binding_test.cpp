@@ -28,11 +28,11 @@ void WhenVisible(QWidget& w, std::function<void()> f, int triesLeft = 300) {
 
 class MacroBindingTest : public MainWindowTest {
  protected:
-  std::unique_ptr<TFormSetup> editor;
+  std::unique_ptr<MacroEditor> editor;
 
   void StartWithEditor() {
     Start();
-    editor = std::make_unique<TFormSetup>(EditorHostOf(*form, hint.get()));
+    editor = std::make_unique<MacroEditor>(EditorHostOf(*form, hint.get()));
     form->SetMacroEditor(LinkToEditor(*editor));
   }
 

@@ -19,8 +19,8 @@
 namespace vermio {
 
 // A completed click on the named element, through the skin's pointer handling.
-inline void Click(TSkin& skin, const QString& name) {
-  TSkinButton* button = skin.FindButton(name);
+inline void Click(SkinSurface& skin, const QString& name) {
+  SkinElement* button = skin.FindButton(name);
   ASSERT_NE(button, nullptr) << name.toStdString();
   const QPoint c = button->Main.Rect.Centre();
   skin.ProcessPointer(c.x(), c.y(), true, true);
@@ -34,20 +34,20 @@ class MainWindowTest : public ::testing::Test {
   TempDir tmp;
   SimMouse* sim = nullptr;
   FakeShellHook* hook = nullptr;
-  std::unique_ptr<TForm1> form;
-  std::unique_ptr<TFormHint> hint;
+  std::unique_ptr<MainWindow> form;
+  std::unique_ptr<SkinMessageDialog> hint;
 
   void Start(bool plugged = true, bool showOnArrival = true, std::string www = {}) {
     MainWindowSetup setup;
     setup.folders.settingsDir = tmp.path();
     setup.folders.dataDir = VERMIO_DATA_FOLDER;
-    setup.settings.vid = DefaultVid;
-    setup.settings.pid = DefaultPid;
+    setup.settings.vid = kDefaultVid;
+    setup.settings.pid = kDefaultPid;
     setup.showOnArrival = showOnArrival;
     setup.settings.wwwLink = std::move(www);
     SimOptions options;
-    options.vid = DefaultVid;
-    options.pid = DefaultPid;
+    options.vid = kDefaultVid;
+    options.pid = kDefaultPid;
     options.startUnplugged = !plugged;
     auto owned = std::make_unique<SimMouse>(options);
     sim = owned.get();
@@ -56,10 +56,10 @@ class MainWindowTest : public ::testing::Test {
     auto ownedHook = std::make_unique<FakeShellHook>();
     hook = ownedHook.get();
     setup.shellHook = std::move(ownedHook);
-    form = std::make_unique<TForm1>(std::move(setup));
+    form = std::make_unique<MainWindow>(std::move(setup));
     ASSERT_TRUE(form->StartedOk());
-    hint = std::make_unique<TFormHint>(form.get(), form->SkinFolder());
-    form->SetHintForm(hint.get());
+    hint = std::make_unique<SkinMessageDialog>(form.get(), form->SkinFolder());
+    form->SetMessageDialog(hint.get());
   }
 
   void TearDown() override {

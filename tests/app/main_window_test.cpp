@@ -53,7 +53,7 @@ TEST_F(MainWindowTest, HideKeepsTheWindowHiddenOnTheFirstArrivalOnly) {
   sim->Plug();
   Pump();
   EXPECT_FALSE(form->isVisible()) << "later arrivals never pop the window up";
-  form->ConfigClick();
+  form->OpenConfiguration();
   EXPECT_TRUE(form->isVisible());
 }
 
@@ -83,7 +83,7 @@ TEST_F(MainWindowTest, CancelDropsTheEditsWhenTheWindowIsShownAgain) {
   Click(*form->FrameSkin(), QStringLiteral("BUTTON_CANCEL"));
   EXPECT_FALSE(form->isVisible());
   TakeLog();
-  form->ConfigClick();
+  form->OpenConfiguration();
   EXPECT_TRUE(form->isVisible());
   EXPECT_EQ(ProfileName(form->State().Profiles[0]), u"Default1");
   EXPECT_EQ(TakeLog(), std::vector<std::string>{"1 0000 0"}) << "only the status request";
@@ -140,11 +140,11 @@ TEST_F(MainWindowTest, UnplugHidesWindowAndTrayAndDisablesConfig) {
 TEST_F(MainWindowTest, ProfileSwitchRequestsAreChecked) {
   Start();
   TakeLog();
-  form->SwitchProfileRequested(5, form->SwitchToken());
-  form->SwitchProfileRequested(2, form->SwitchToken() + 1);
+  form->SwitchProfileRequested({5, form->SwitchToken()});
+  form->SwitchProfileRequested({2, form->SwitchToken() + 1});
   EXPECT_TRUE(TakeLog().empty());
   EXPECT_EQ(form->State().ActiveProfile, 0);
-  form->SwitchProfileRequested(2, form->SwitchToken());
+  form->SwitchProfileRequested({2, form->SwitchToken()});
   EXPECT_EQ(form->State().ActiveProfile, 2);
   EXPECT_EQ(form->State().EditedProfile, 2);
   EXPECT_EQ(TakeLog().size(), 2u) << "default profiles hold the same device bytes";
@@ -192,7 +192,7 @@ TEST_F(MainWindowTest, OnlineOpensTheConfiguredAddressOnly) {
   UrlRecorder recorder;
   QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "Open");
   Start(true, true, "https://example.invalid/support");
-  TSkin& help = *form->PageSkin(kPageHelp);
+  SkinSurface& help = *form->PageSkin(kPageHelp);
   form->ShowPage(kPageHelp);
   Click(help, QStringLiteral("Software Version"));
   EXPECT_TRUE(recorder.opened.empty());
@@ -215,9 +215,9 @@ TEST_F(MainWindowTest, CloseHidesExitEnds) {
   EXPECT_FALSE(form->isVisible());
   EXPECT_FALSE(form->ExitMark());
   EXPECT_TRUE(form->TrayIcon().isVisible() || !QSystemTrayIcon::isSystemTrayAvailable());
-  form->ConfigClick();
+  form->OpenConfiguration();
   EXPECT_TRUE(form->isVisible());
-  form->ExitClick();
+  form->ExitProgram();
   EXPECT_TRUE(form->ExitMark());
   EXPECT_FALSE(form->isVisible());
 }

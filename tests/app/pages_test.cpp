@@ -12,7 +12,7 @@
 #include "model/custom_colours.h"
 #include "model/profile_files.h"
 #include "pages/colour_panel.h"
-#include "skin/unit_hint.h"
+#include "skin/skin_message_dialog.h"
 
 namespace vermio {
 namespace {
@@ -23,9 +23,9 @@ class PagesTest : public MainWindowTest {
     return form->State().Profiles[static_cast<std::size_t>(form->State().EditedProfile)];
   }
   ConstBytes Header() { return ProfileHeader(std::as_const(Edited())); }
-  TSkin& Page(int index) { return *form->PageSkin(index); }
-  TSkinButton& Element(int page, const QString& name) {
-    TSkinButton* b = Page(page).FindButton(name);
+  SkinSurface& Page(int index) { return *form->PageSkin(index); }
+  SkinElement& Element(int page, const QString& name) {
+    SkinElement* b = Page(page).FindButton(name);
     EXPECT_NE(b, nullptr) << name.toStdString();
     return *b;
   }
@@ -34,8 +34,8 @@ class PagesTest : public MainWindowTest {
   // A slider or spin moved to v by the user: the element holds the value when
   // the page's click handler runs.
   void MoveTo(int page, const QString& name, int v) {
-    TSkinButton& b = Element(page, name);
-    if (b.Kind == sbkSpin) {
+    SkinElement& b = Element(page, name);
+    if (b.Kind == SkinElementKind::Spin) {
       b.SpinValue = v;
     } else {
       b.SliderPos = v;
@@ -209,7 +209,7 @@ TEST_F(PagesTest, ShiftButtonsAreMarkedOnTheMacroPage) {
   const FunctionRow& shift = CatalogueRow(55);
   std::copy(shift.begin(), shift.end(), SlotRow(ProfileSlot(Edited(), 4, 0)).begin());
   form->RefreshPages();
-  const TSkinButton& btn5 = Element(kPageMacro, QStringLiteral("Btn5"));
+  const SkinElement& btn5 = Element(kPageMacro, QStringLiteral("Btn5"));
   EXPECT_EQ(btn5.Caption, QString::fromStdString(CaptionText(kCaptionShift)));
   EXPECT_FALSE(btn5.Enabled);
   EXPECT_TRUE(Element(kPageMacro, QStringLiteral("Btn4")).Enabled);
@@ -426,9 +426,9 @@ TEST_F(PagesTest, CreateAndEditRunTheProfileDialog) {
   QString shownName = QStringLiteral("unset");
   QString shownPath = QStringLiteral("unset");
   WhenOpen([&] {
-    TFormEdit& dialog = form->FormEdit();
+    ProfileDialog& dialog = form->ProfileEditDialog();
     shownName = dialog.NameEdit().text();
-    shownPath = dialog.ExeNameEdit().text();
+    shownPath = dialog.PathEdit().text();
     Click(*dialog.Skin(), QStringLiteral("BUTTON_OK"));
   });
   Click(*form->FrameSkin(), QStringLiteral("Create"));
@@ -440,9 +440,9 @@ TEST_F(PagesTest, CreateAndEditRunTheProfileDialog) {
   SetProfileName(Edited(), u"Racing");
   SetProfileExePath(Edited(), u"/opt/race/bin/race");
   WhenOpen([&] {
-    TFormEdit& dialog = form->FormEdit();
+    ProfileDialog& dialog = form->ProfileEditDialog();
     shownName = dialog.NameEdit().text();
-    shownPath = dialog.ExeNameEdit().text();
+    shownPath = dialog.PathEdit().text();
     dialog.NameEdit().setText(QStringLiteral("Changed"));
     Click(*dialog.Skin(), QStringLiteral("BUTTON_CANCEL"));
   });
@@ -455,13 +455,13 @@ TEST_F(PagesTest, CreateAndEditRunTheProfileDialog) {
   // A path of 520 characters is kept whole and terminated; the browser,
   // cancelled, leaves the edit alone.
   const QString longPath = QStringLiteral("/") + QString(519, QLatin1Char('p'));
-  form->FormEdit().SetChooseExecutable([](QWidget*, const QString&) { return QString(); });
+  form->ProfileEditDialog().SetChooseExecutable([](QWidget*, const QString&) { return QString(); });
   WhenOpen([&] {
-    TFormEdit& dialog = form->FormEdit();
+    ProfileDialog& dialog = form->ProfileEditDialog();
     dialog.NameEdit().setText(QStringLiteral("Long"));
-    dialog.ExeNameEdit().setText(longPath);
+    dialog.PathEdit().setText(longPath);
     Click(*dialog.Skin(), QStringLiteral("browser1"));
-    shownPath = dialog.ExeNameEdit().text();
+    shownPath = dialog.PathEdit().text();
     Click(*dialog.Skin(), QStringLiteral("BUTTON_OK"));
   });
   Click(*form->FrameSkin(), QStringLiteral("Edit"));
@@ -470,10 +470,10 @@ TEST_F(PagesTest, CreateAndEditRunTheProfileDialog) {
   EXPECT_EQ(ReadU16(Edited(), kProfileExePathOffset + 2 * 520), 0);
   EXPECT_EQ(ProfileName(Edited()), u"Long");
 
-  form->FormEdit().SetChooseExecutable(
+  form->ProfileEditDialog().SetChooseExecutable(
       [](QWidget*, const QString&) { return QStringLiteral("/usr/games/chosen"); });
   WhenOpen([&] {
-    TFormEdit& dialog = form->FormEdit();
+    ProfileDialog& dialog = form->ProfileEditDialog();
     Click(*dialog.Skin(), QStringLiteral("browser1"));
     Click(*dialog.Skin(), QStringLiteral("BUTTON_OK"));
   });

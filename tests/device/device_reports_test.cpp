@@ -152,7 +152,7 @@ TEST_F(FaultyRepliesTest, LengthsAreCappedAndEmptyReadsSendNothing) {
   Connect();
   TakeLog();
   std::vector<std::uint8_t> data(100, 0x11);
-  EXPECT_TRUE(link->SendCommand(CMD_WRITE_HEADER, 0xBE00, 60, data.data()));
+  EXPECT_TRUE(link->SendCommand(kCmdWriteHeader, 0xBE00, 60, data.data()));
   EXPECT_EQ(link->CommandBuffer()[3], 59);
   EXPECT_EQ(link->CommandBuffer()[62], 0x11);
   EXPECT_TRUE(link->ReadDeviceBlock(0xBE00, 0));

@@ -115,7 +115,7 @@ TEST_F(DiscoveryTest, SettingsChooseTheDeviceAndNothingHappensBeforeStart) {
   DeviceLink link = MakeLink(0x1234, 0x0042);
   link.EnumerateDevices();
   EXPECT_FALSE(link.Connected()) << "not started yet";
-  link.HidCtrlArrival(controller.devices[1]);
+  link.OnDeviceArrived(controller.devices[1]);
   EXPECT_FALSE(link.Connected());
 
   link.SetStartedOk(true);
@@ -126,13 +126,13 @@ TEST_F(DiscoveryTest, SettingsChooseTheDeviceAndNothingHappensBeforeStart) {
   // A second matching interface arriving while connected is ignored, and an
   // unplug of another device changes nothing.
   controller.Add(other);
-  link.HidCtrlArrival(controller.devices[2]);
+  link.OnDeviceArrived(controller.devices[2]);
   EXPECT_EQ(link.ConfigDevice(), controller.devices[1]);
   controller.devices[0]->SetPluggedIn(false);
-  link.HidCtrlDeviceUnplug(controller.devices[0]);
+  link.OnDeviceUnplugged(controller.devices[0]);
   EXPECT_TRUE(link.Connected());
   controller.devices[1]->SetPluggedIn(false);
-  link.HidCtrlDeviceUnplug(controller.devices[1]);
+  link.OnDeviceUnplugged(controller.devices[1]);
   EXPECT_FALSE(link.Connected());
   EXPECT_FALSE(controller.devices[1]->IsCheckedOut()) << "released";
 }
@@ -140,7 +140,7 @@ TEST_F(DiscoveryTest, SettingsChooseTheDeviceAndNothingHappensBeforeStart) {
 TEST_F(DiscoveryTest, ACommandWithoutAMouseSendsNothing) {
   DeviceLink link = MakeLink();
   link.SetStartedOk(true);
-  EXPECT_FALSE(link.SendCommand(CMD_STATUS, 0, 0, nullptr));
+  EXPECT_FALSE(link.SendCommand(kCmdStatus, 0, 0, nullptr));
   EXPECT_FALSE(link.AckPending());
 }
 

@@ -13,11 +13,11 @@
 #include <memory>
 #include <vector>
 
-#include "macro/unit_setup.h"
+#include "macro/macro_editor.h"
 #include "platform/keyboard/keyboard_hook.h"
-#include "skin/skin.h"
 #include "skin/skin_image_control.h"
-#include "skin/unit_hint.h"
+#include "skin/skin_message_dialog.h"
+#include "skin/skin_surface.h"
 #include "test_support/temp_dir.h"
 
 namespace vermio::macro_test {
@@ -57,8 +57,8 @@ class FakeKeyboardHook : public KeyboardHook {
 
 // A full click on the named element as the pointer gives it, coming from
 // outside the surface.
-inline void Click(TSkin& skin, const QString& name) {
-  TSkinButton* button = skin.FindButton(name);
+inline void Click(SkinSurface& skin, const QString& name) {
+  SkinElement* button = skin.FindButton(name);
   ASSERT_NE(button, nullptr) << name.toStdString();
   const QPoint c = button->Main.Rect.Centre();
   skin.ResetHover();
@@ -104,16 +104,16 @@ class EditorFixture : public ::testing::Test {
   TempDir tmp;
   QWidget mainWindow;
   SkinImageControl* pageImage = nullptr;
-  std::unique_ptr<TSkin> pageSkin;
-  std::unique_ptr<TFormHint> hint;
-  std::unique_ptr<TFormSetup> form;
+  std::unique_ptr<SkinSurface> pageSkin;
+  std::unique_ptr<SkinMessageDialog> hint;
+  std::unique_ptr<MacroEditor> form;
   FakeKeyboardHook* hook = nullptr;
   std::uint32_t clock = 1000;
 
   void SetUp() override {
     mainWindow.setGeometry(100, 100, 900, 520);
-    hint = std::make_unique<TFormHint>(&mainWindow, SkinHome());
-    form = std::make_unique<TFormSetup>(
+    hint = std::make_unique<SkinMessageDialog>(&mainWindow, SkinHome());
+    form = std::make_unique<MacroEditor>(
         EditorHost{&mainWindow, SkinHome(), tmp.path() / "config", hint.get()});
     form->SetHookFactory([this](std::function<bool(const HookKeyEvent&)> handler) {
       auto owned = std::make_unique<FakeKeyboardHook>(std::move(handler));
@@ -133,9 +133,9 @@ class EditorFixture : public ::testing::Test {
   // 20-pixel frame strip, its clicks routed to the editor.
   void OpenPage() {
     pageImage = new SkinImageControl(&mainWindow);
-    pageSkin = std::make_unique<TSkin>(
+    pageSkin = std::make_unique<SkinSurface>(
         SkinHome(), QStringLiteral("skin_R4_macro_manager.ini"), 8, 20, &mainWindow, pageImage,
-        [this](TSkin& skin, TSkinButton& button) { form->SkinClick(skin, button); });
+        [this](SkinSurface& skin, SkinElement& button) { form->SkinClick(skin, button); });
     ASSERT_FALSE(pageSkin->NormalImage().isNull());
     pageImage->show();
     form->OpenMacroPage(*pageSkin);

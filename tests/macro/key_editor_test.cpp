@@ -5,8 +5,8 @@
 
 #include "editor_fixture.h"
 #include "model/catalogue.h"
-#include "model/editor_rows.h"
 #include "model/function_row.h"
+#include "model/function_row_builders.h"
 #include "model/slot_record.h"
 
 namespace vermio::macro_test {
@@ -119,7 +119,7 @@ TEST_F(KeyEditor, NoneReleasesTheModifiersAndKeepsTheirChoices) {
                                               0x00, 0x00, 0x00, 0x3E, 0x00};
   std::copy(words.begin(), words.end(), row.begin() + kRowWordsOffset);
   const int result = RunPopup(QStringLiteral("skin_shortcut.ini"), EditorMode::HotKey, slot, [&] {
-    TSkin& skin = *form->Skin();
+    SkinSurface& skin = *form->Skin();
     EXPECT_TRUE(skin.IsChecked(QStringLiteral("Ctrl")));
     EXPECT_TRUE(skin.IsChecked(QStringLiteral("Shift")));
     EXPECT_FALSE(skin.IsChecked(QStringLiteral("Alt")));
@@ -185,11 +185,12 @@ TEST(KeySource, RealHookFeedsTheRecorder) {
   TempDir tmp;
   QWidget mainWindow;
   mainWindow.setGeometry(100, 100, 900, 520);
-  TFormSetup form(EditorHost{&mainWindow, SkinHome(), tmp.path() / "config", nullptr});
+  MacroEditor form(EditorHost{&mainWindow, SkinHome(), tmp.path() / "config", nullptr});
   MakeActive(&mainWindow);
   auto* image = new SkinImageControl(&mainWindow);
-  TSkin page(SkinHome(), QStringLiteral("skin_R4_macro_manager.ini"), 0, 0, &mainWindow, image,
-             [&form](TSkin& skin, TSkinButton& button) { form.SkinClick(skin, button); });
+  SkinSurface page(
+      SkinHome(), QStringLiteral("skin_R4_macro_manager.ini"), 0, 0, &mainWindow, image,
+      [&form](SkinSurface& skin, SkinElement& button) { form.SkinClick(skin, button); });
   form.OpenMacroPage(page);
   Click(page, QStringLiteral("BUTTON_New"));
   Type(form.TwinNameEdit(), QStringLiteral("Real\r"));

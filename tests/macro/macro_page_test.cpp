@@ -8,8 +8,8 @@
 
 #include "editor_fixture.h"
 #include "macro/macro_event_list.h"
-#include "model/editor_rows.h"
 #include "model/function_row.h"
+#include "model/function_row_builders.h"
 #include "model/slot_record.h"
 
 namespace vermio::macro_test {
@@ -62,7 +62,7 @@ TEST_F(MacroPage, TwinControlsLieOverThePageElementsOnTheMainWindow) {
   MacroEventList* list = form->TwinEventList();
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->parentWidget(), &mainWindow);
-  EXPECT_EQ(list->objectName(), QStringLiteral("TntListViewMacroData"));
+  EXPECT_EQ(list->objectName(), QStringLiteral("macroEventList"));
   EXPECT_TRUE(list->isVisible());
   // "BUTTON_List_key_sequence" is at 290,46 (294 x 334) on a page image at 8,20.
   EXPECT_EQ(list->geometry(), QRect(298, 66, 294, 334));
@@ -311,7 +311,7 @@ TEST_F(MacroPage, ClickUnderRightInsertsPressAndReleaseBeforeTheSelectedRow) {
 TEST_F(MacroPage, NumericEditsKeepTheirLimits) {
   OpenPage();
   NewMacroOnPage(QStringLiteral("Keys"));
-  TCenterEdit* fixed = form->TwinFixedDelayEdit();
+  CentredEdit* fixed = form->TwinFixedDelayEdit();
   fixed->clear();
   Type(fixed, QStringLiteral("1500"));
   EXPECT_EQ(fixed->text(), QStringLiteral("1000"));
@@ -319,7 +319,7 @@ TEST_F(MacroPage, NumericEditsKeepTheirLimits) {
   fixed->clear();
   Type(fixed, QStringLiteral("x7"));
   EXPECT_EQ(fixed->text(), QStringLiteral("7")) << "only digits are typed";
-  TCenterEdit* repeat = form->TwinRepeatEdit();
+  CentredEdit* repeat = form->TwinRepeatEdit();
   repeat->clear();
   Type(repeat, QStringLiteral("0"));
   EXPECT_EQ(repeat->text(), QStringLiteral("1"));

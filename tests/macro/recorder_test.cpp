@@ -6,8 +6,8 @@
 #include "editor_fixture.h"
 #include "macro/macro_event_list.h"
 #include "model/catalogue.h"
-#include "model/editor_rows.h"
 #include "model/function_row.h"
+#include "model/function_row_builders.h"
 #include "model/slot_record.h"
 
 namespace vermio::macro_test {
@@ -54,7 +54,7 @@ TEST_F(Recorder, JumpBoundWithEachLoopMode) {
     SlotRecord slot = MacroSlot();
     const int result =
         RunPopup(QStringLiteral("skin_macro_manager_pop.ini"), EditorMode::MacroManager, slot, [&] {
-          TSkin& skin = *form->Skin();
+          SkinSurface& skin = *form->Skin();
           Click(skin, QStringLiteral("BUTTON_New"));
           Type(form->NameEdit(), QStringLiteral("Jump\r"));
           Click(skin, QStringLiteral("BUTTON_Start_Record"));

@@ -23,8 +23,8 @@ class SettingsTest : public ::testing::Test {
 TEST_F(SettingsTest, MissingFilesGiveDefaultsWrittenBack) {
   const SettingsResult r = ReadSettings(ini, templ);
   ASSERT_FALSE(r.error);
-  EXPECT_EQ(r.settings.vid, DefaultVid);
-  EXPECT_EQ(r.settings.pid, DefaultPid);
+  EXPECT_EQ(r.settings.vid, kDefaultVid);
+  EXPECT_EQ(r.settings.pid, kDefaultPid);
   EXPECT_EQ(r.settings.currentProfile, 0);
   EXPECT_EQ(r.settings.wwwLink, "");
   EXPECT_EQ(Read(ini), "[Setting]\r\nVID=3A41\r\nPID=5234\r\nCurrentProfile=0\r\n");

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "skin/skin.h"
+#include "skin/skin_surface.h"
 #include "skin_test_folder.h"
 
 namespace vermio {
@@ -61,7 +61,7 @@ TEST(SkinDescription, ElementsInFileOrderAndLookupsFindTheFirstOfAName) {
   folder.WriteText("s.ini",
                    "[buttonpos]\nz=Btn1,0,0,10,10\nbad=Btn2,0,0,0,10\na=Btn1 ,1,1,5,5\n"
                    "m=Btn1,20,20,10,10\n[Other]\nx=Btn9,0,0,1,1\n[SCREEN]\nNORMAL = normal.bmp\n");
-  TSkin skin(folder.Path(), "s.ini", 0, 0, nullptr, nullptr, nullptr);
+  SkinSurface skin(folder.Path(), "s.ini", 0, 0, nullptr, nullptr, nullptr);
   ASSERT_EQ(skin.Buttons().size(), 3u);
   EXPECT_EQ(skin.Buttons()[1]->Name, "Btn1 ");
   EXPECT_EQ(skin.FindButton("Btn1"), skin.Buttons()[0].get());
@@ -73,7 +73,7 @@ TEST(SkinDescription, ElementsInFileOrderAndLookupsFindTheFirstOfAName) {
 
 TEST(SkinDescription, MissingFileGivesAnEmptySurface) {
   SkinFolder folder;
-  TSkin skin(folder.Path(), "absent.ini", 0, 0, nullptr, nullptr, nullptr);
+  SkinSurface skin(folder.Path(), "absent.ini", 0, 0, nullptr, nullptr, nullptr);
   EXPECT_TRUE(skin.Buttons().empty());
   EXPECT_TRUE(skin.Buffer().isNull());
   skin.PaintAll();
@@ -104,10 +104,12 @@ TEST(SkinImage, UndecodableImageFailsTheSkinsConstruction) {
   SkinFolder folder;
   folder.WriteImage("normal.JPEG", SkinFolder::Solid(8, 6, 0xFF336699), "JPG");
   folder.WriteText("s.ini", "[SCREEN]\nNormal=normal.JPEG\n");
-  EXPECT_THROW(TSkin(folder.Path(), "s.ini", 0, 0, nullptr, nullptr, nullptr), SkinImageError);
+  EXPECT_THROW(SkinSurface(folder.Path(), "s.ini", 0, 0, nullptr, nullptr, nullptr),
+               SkinImageError);
   folder.WriteText("garbage.bmp", "BM not really");
   folder.WriteText("t.ini", "[SCREEN]\nOver=garbage.bmp\n");
-  EXPECT_THROW(TSkin(folder.Path(), "t.ini", 0, 0, nullptr, nullptr, nullptr), SkinImageError);
+  EXPECT_THROW(SkinSurface(folder.Path(), "t.ini", 0, 0, nullptr, nullptr, nullptr),
+               SkinImageError);
 }
 
 TEST(ArrowImages, TransparentColourFromTheSamplePixel) {

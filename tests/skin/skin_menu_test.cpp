@@ -13,9 +13,9 @@
 #include <memory>
 #include <vector>
 
-#include "skin/skin.h"
 #include "skin/skin_colour.h"
 #include "skin/skin_image_control.h"
+#include "skin/skin_surface.h"
 #include "test_support/temp_dir.h"
 
 namespace vermio {
@@ -226,7 +226,7 @@ class SkinMenuOnSkin : public SkinMenu {
 
 TEST_F(SkinMenuOnSkin, OpensUnderTheElementInTheSkinsImageControl) {
   auto* image = new SkinImageControl(&host_);
-  const TSkin skin(folder_, "page.ini", 25, 35, &host_, image, {});
+  const SkinSurface skin(folder_, "page.ini", 25, 35, &host_, image, {});
   ASSERT_TRUE(PrepareOwnerDrawMenu(menu_, record_, &host_));
 
   OpenedMenu seen;
@@ -248,10 +248,10 @@ TEST_F(SkinMenuOnSkin, NoMenuWithoutImageControlOrElement) {
   QObject::connect(&menu_, &QMenu::aboutToShow, [&] { ++shown; });
   QTimer::singleShot(0, &menu_, [&] { menu_.close(); });
 
-  const TSkin unbound(folder_, "page.ini", 0, 0, &host_, nullptr, {});
+  const SkinSurface unbound(folder_, "page.ini", 0, 0, &host_, nullptr, {});
   PopupAtButton(menu_, unbound, QStringLiteral("Btn4"));
   auto* image = new SkinImageControl(&host_);
-  const TSkin bound(folder_, "page.ini", 0, 0, &host_, image, {});
+  const SkinSurface bound(folder_, "page.ini", 0, 0, &host_, image, {});
   PopupAtButton(menu_, bound, QStringLiteral("btn4"));  // names compare exactly
 
   EXPECT_EQ(shown, 0);

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "skin/skin.h"
+#include "skin/skin_surface.h"
 #include "skin_test_folder.h"
 
 namespace vermio {
@@ -34,8 +34,9 @@ class SkinPointer : public ::testing::Test {
     folder_.WriteLooks(200, 120);
     folder_.WriteImage("scroll_arrow_up.bmp", SkinFolder::Solid(12, 10, 0xFF0000FF));
     folder_.WriteSkin("s.ini", kElements);
-    skin_ = std::make_unique<TSkin>(folder_.Path(), "s.ini", 0, 0, nullptr, nullptr,
-                                    [this](TSkin&, TSkinButton& b) { clicks_.push_back(b.Name); });
+    skin_ = std::make_unique<SkinSurface>(
+        folder_.Path(), "s.ini", 0, 0, nullptr, nullptr,
+        [this](SkinSurface&, SkinElement& b) { clicks_.push_back(b.Name); });
     skin_->MakeCheck("Check", -1);
     skin_->MakeChecks({"RadioA", "RadioB"}, 0);
     skin_->SetEnabled("Off", false);
@@ -50,10 +51,10 @@ class SkinPointer : public ::testing::Test {
     Move(x, y, true);
     Move(x, y, false);
   }
-  const TSkinButton& B(const char* name) { return *skin_->FindButton(name); }
+  const SkinElement& B(const char* name) { return *skin_->FindButton(name); }
 
   SkinFolder folder_;
-  std::unique_ptr<TSkin> skin_;
+  std::unique_ptr<SkinSurface> skin_;
   std::vector<QString> clicks_;
 };
 
@@ -181,7 +182,7 @@ TEST_F(SkinPointer, ReversedAndVerticalSliderValues) {
   Click(0, 85);
   EXPECT_EQ(B("Slider").SliderPos, 10);
   folder_.WriteSkin("v.ini", {"V,10,10,20,100"});
-  TSkin vertical(folder_.Path(), "v.ini", 0, 0, nullptr, nullptr, nullptr);
+  SkinSurface vertical(folder_.Path(), "v.ini", 0, 0, nullptr, nullptr, nullptr);
   vertical.MakeSlider("V", 0, 8, 0, false, false, false);
   vertical.ProcessPointer(20, 60, true, true);
   vertical.ProcessPointer(20, 60, false, true);
@@ -215,7 +216,7 @@ TEST_F(SkinPointer, SliderWithoutArrowImageTakesTrackClicks) {
   SkinFolder bare;
   bare.WriteLooks(120, 40);
   bare.WriteSkin("n.ini", {"H,0,0,100,20"});
-  TSkin skin(bare.Path(), "n.ini", 0, 0, nullptr, nullptr, nullptr);
+  SkinSurface skin(bare.Path(), "n.ini", 0, 0, nullptr, nullptr, nullptr);
   skin.MakeSlider("H", 0, 8, 0, false, true, false);
   EXPECT_TRUE(skin.FindButton("H")->Thumb.Rect.Empty());
   skin.ProcessPointer(50, 10, true, true);
@@ -230,7 +231,7 @@ TEST(SkinWindowDrag, BarePressMovesTheHostWithTheCursor) {
   QWidget host;
   host.move(300, 200);
   auto* image = new SkinImageControl(&host);
-  TSkin skin(folder.Path(), "s.ini", 0, 0, &host, image, nullptr);
+  SkinSurface skin(folder.Path(), "s.ini", 0, 0, &host, image, nullptr);
   QPoint cursor(500, 500);
   skin.SetCursorReader([&cursor] { return cursor; });
 
@@ -255,7 +256,7 @@ TEST(SkinLeavePoll, HoverClearsAfterThePointerLeftWithoutAnEvent) {
   QWidget host;
   host.setGeometry(50, 50, 200, 100);
   auto* image = new SkinImageControl(&host);
-  TSkin skin(folder.Path(), "s.ini", 0, 0, &host, image, nullptr);
+  SkinSurface skin(folder.Path(), "s.ini", 0, 0, &host, image, nullptr);
   host.show();
   QPoint cursor = host.mapToGlobal(QPoint(20, 20));
   skin.SetCursorReader([&cursor] { return cursor; });

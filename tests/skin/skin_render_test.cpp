@@ -3,8 +3,8 @@
 #include <QWidget>
 #include <memory>
 
-#include "skin/skin.h"
 #include "skin/skin_files.h"
+#include "skin/skin_surface.h"
 #include "skin_test_folder.h"
 
 namespace vermio {
@@ -28,15 +28,16 @@ QImage UpArrow() {
 
 class SkinRender : public ::testing::Test {
  protected:
-  std::unique_ptr<TSkin> Load(const std::vector<std::string>& elements,
-                              const std::string& over = "over.bmp") {
+  std::unique_ptr<SkinSurface> Load(const std::vector<std::string>& elements,
+                                    const std::string& over = "over.bmp") {
     folder_.WriteLooks(200, 120);
     folder_.WriteSkin("s.ini", elements, over);
-    return std::make_unique<TSkin>(folder_.Path(), "s.ini", 0, 0, nullptr, &image_,
-                                   [this](TSkin&, TSkinButton& b) { clicks_.push_back(b.Name); });
+    return std::make_unique<SkinSurface>(
+        folder_.Path(), "s.ini", 0, 0, nullptr, &image_,
+        [this](SkinSurface&, SkinElement& b) { clicks_.push_back(b.Name); });
   }
 
-  QRgb At(const TSkin& skin, int x, int y) const { return skin.Buffer().pixel(x, y); }
+  QRgb At(const SkinSurface& skin, int x, int y) const { return skin.Buffer().pixel(x, y); }
 
   SkinFolder folder_;
   SkinImageControl image_;
@@ -48,8 +49,8 @@ TEST_F(SkinRender, ConstructionTakesColoursFromTheNormalImageAndShowsIt) {
   normal.setPixel(24, 14, 0xFF102030);  // centre of 10, 10, 29 x 9
   folder_.WriteImage("normal.bmp", normal);
   folder_.WriteSkin("s.ini", {"E,10,10,29,9"});
-  TSkin skin(folder_.Path(), "s.ini", 7, 9, nullptr, &image_, nullptr);
-  const TSkinButton& e = *skin.FindButton("E");
+  SkinSurface skin(folder_.Path(), "s.ini", 7, 9, nullptr, &image_, nullptr);
+  const SkinElement& e = *skin.FindButton("E");
   EXPECT_EQ(e.BackColor, 0x302010u);
   EXPECT_EQ(e.ContrastColor, 0xCFDFEFu);
   EXPECT_EQ(e.NormalStyle.Color, 0xCFDFEFu);
@@ -63,7 +64,7 @@ TEST_F(SkinRender, ConstructionTakesColoursFromTheNormalImageAndShowsIt) {
 
 TEST_F(SkinRender, WithoutNormalImageCaptionsAreBlackAndNothingIsDrawn) {
   folder_.WriteText("s.ini", "[BUTTONPOS]\nb=E,0,0,10,10\n");
-  TSkin skin(folder_.Path(), "s.ini", 0, 0, nullptr, nullptr, nullptr);
+  SkinSurface skin(folder_.Path(), "s.ini", 0, 0, nullptr, nullptr, nullptr);
   EXPECT_EQ(skin.FindButton("E")->OverStyle.Color, 0u);
   EXPECT_EQ(skin.FindButton("E")->BackColor, 0xFFFFFFu);
   skin.SetCaption("E", "text");
@@ -113,8 +114,8 @@ TEST_F(SkinRender, ElementsReachingOutOfTheSurfaceAreClipped) {
 TEST_F(SkinRender, SpinParts) {
   auto skin = Load({"S,100,50,40,21"});
   skin->MakeSpin("S", 0, 255, 300, true, "ignored");
-  const TSkinButton& s = *skin->FindButton("S");
-  EXPECT_EQ(s.Kind, sbkSpin);
+  const SkinElement& s = *skin->FindButton("S");
+  EXPECT_EQ(s.Kind, SkinElementKind::Spin);
   EXPECT_EQ(s.SpinText.Rect, (SkinRect{100, 50, 124, 71}));
   EXPECT_EQ(s.SpinUp.Rect, (SkinRect{125, 50, 140, 61}));
   EXPECT_EQ(s.SpinDown.Rect, (SkinRect{125, 62, 140, 71}));
@@ -146,7 +147,7 @@ TEST_F(SkinRender, ThumbPlacementFromTheValue) {
   for (const ThumbCase& c : cases) {
     SCOPED_TRACE(c.what);
     skin->MakeSlider("H", c.min, c.max, c.value, c.reversed, true, false);
-    const TSkinButton& h = *skin->FindButton("H");
+    const SkinElement& h = *skin->FindButton("H");
     EXPECT_EQ(h.Thumb.Rect, (SkinRect{20 + c.expectedOffset, 30, 32 + c.expectedOffset, 40}));
     EXPECT_EQ(h.ThumbPos, QPoint(20 + c.expectedOffset, 30));
   }
@@ -159,14 +160,14 @@ TEST_F(SkinRender, SliderGeometryWithoutThumbOrArrow) {
   folder_.WriteImage("scroll_arrow_left.bmp", SkinFolder::Solid(10, 12, kArrowBody));
   auto skin = Load({"V,10,10,20,100", "N,40,10,100,20", "Q,40,40,20,20"});
   skin->MakeSlider("V", 0, 8, 4, false, true, false);
-  const TSkinButton& v = *skin->FindButton("V");
+  const SkinElement& v = *skin->FindButton("V");
   EXPECT_TRUE(v.Vertical);
   EXPECT_EQ(v.ArrowIndex, kArrowLeft);
   // (100 - 12) / 8 = 11 per unit; the thumb rises from the bottom.
   EXPECT_EQ(v.Thumb.Rect, (SkinRect{10, 110 - 12 - 44, 20, 110 - 44}));
 
   skin->MakeSlider("N", 0, 8, 4, false, false, false);
-  const TSkinButton& n = *skin->FindButton("N");
+  const SkinElement& n = *skin->FindButton("N");
   EXPECT_EQ(n.Thumb.Rect, n.Track.Rect) << "without thumb image only ThumbPos moves";
   EXPECT_EQ(n.ThumbPos, QPoint(40 + 50, 10));
 
@@ -201,7 +202,7 @@ TEST_F(SkinRender, SwatchRecoloursNearWhitePixelsIncludingItsCaption) {
   folder_.WriteLooks(200, 120);
   folder_.WriteImage("normal.bmp", normal);
   folder_.WriteSkin("s.ini", {"W,10,10,20,20", "G,0,40,100,30"});
-  TSkin skin(folder_.Path(), "s.ini", 0, 0, nullptr, nullptr, nullptr);
+  SkinSurface skin(folder_.Path(), "s.ini", 0, 0, nullptr, nullptr, nullptr);
   skin.MakeSwatch("W");
   skin.SetFillColor("W", 0x332211);
   EXPECT_EQ(skin.Buffer().pixel(20, 20), 0xFF112233);
@@ -325,7 +326,7 @@ TEST_F(SkinRender, TextStylesKeepColoursGivenAsNegative) {
   const SkinColour initial = skin->FindButton("E")->NormalStyle.Color;
   skin->SetTextStyles("E", "t", kSkinAlignLeft, {12, 0xFFFFFF, kSkinStyleBold}, {11, -1, 0},
                       {9, 0x1CA8CC, kSkinStyleItalic}, true, true, SkinRect{40, 10, 70, 30});
-  const TSkinButton& e = *skin->FindButton("E");
+  const SkinElement& e = *skin->FindButton("E");
   EXPECT_EQ(e.NormalStyle.Color, 0xFFFFFFu);
   EXPECT_EQ(e.OverStyle.Color, initial);
   EXPECT_EQ(e.OverStyle.Size, 11);
@@ -343,7 +344,7 @@ TEST_F(SkinRender, LinkedElementMirrorsTheOwnersLookWithItsOwnCaption) {
   skin->SetVisible("BtnExt1", false);
   skin->LinkButton("Btn1", "BtnExt1");
   skin->LinkButton("Btn1", "missing");
-  const TSkinButton& owner = *skin->FindButton("Btn1");
+  const SkinElement& owner = *skin->FindButton("Btn1");
   EXPECT_EQ(owner.LinkRect, (SkinRect{100, 10, 140, 30}));
   EXPECT_EQ(owner.LinkName, "BtnExt1");
   EXPECT_TRUE(skin->FindButton("BtnExt1")->Visible);
@@ -362,7 +363,7 @@ TEST(SkinWindowShape, MaskCentringAndRemoval) {
   folder.WriteSkin("s.ini", {});
   QWidget host;
   auto* image = new SkinImageControl(&host);
-  TSkin skin(folder.Path(), "s.ini", 0, 0, &host, image, nullptr);
+  SkinSurface skin(folder.Path(), "s.ini", 0, 0, &host, image, nullptr);
   skin.ApplyWindowShape(100, 50, 200, 151, 0xFFFFFF);
   EXPECT_EQ(host.size(), QSize(4, 2));
   EXPECT_EQ(host.pos(), QPoint(148, 99));

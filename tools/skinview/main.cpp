@@ -15,12 +15,12 @@
 #include <cstdio>
 #include <memory>
 
-#include "skin/skin.h"
 #include "skin/skin_files.h"
+#include "skin/skin_surface.h"
 
 namespace {
 
-using vermio::TSkin;
+using vermio::SkinSurface;
 
 struct Options {
   QString skin, out, look = QStringLiteral("normal"), home, frame;
@@ -73,11 +73,11 @@ std::pair<QString, QString> Locate(const Options& o, const QString& skin) {
 
 // Every element in the look: hover for "over", hover and press for "down",
 // disabled for "disable"; then checks, names and one full repaint.
-void PrepareElements(TSkin& skin, const Options& o, bool applyLook) {
+void PrepareElements(SkinSurface& skin, const Options& o, bool applyLook) {
   for (const auto& b : skin.Buttons()) {
     if (applyLook && o.look != QLatin1String("normal")) {
       const bool down = o.look == QLatin1String("down");
-      for (vermio::TSkinPart* part : {&b->Main, &b->SpinUp, &b->SpinDown}) {
+      for (vermio::SkinElementPart* part : {&b->Main, &b->SpinUp, &b->SpinDown}) {
         part->Hover = o.look != QLatin1String("disable");
         part->Pressed = down;
       }
@@ -89,13 +89,13 @@ void PrepareElements(TSkin& skin, const Options& o, bool applyLook) {
   skin.PaintAll();
 }
 
-std::unique_ptr<TSkin> Load(const Options& o, const QString& file, QWidget& host) {
+std::unique_ptr<SkinSurface> Load(const Options& o, const QString& file, QWidget& host) {
   const auto [folder, name] = Locate(o, file);
   if (!QFileInfo::exists(folder + name)) {
     std::fprintf(stderr, "vermio-skinview: no skin file %s\n", qPrintable(folder + name));
     return nullptr;
   }
-  auto skin = std::make_unique<TSkin>(folder, name, 0, 0, &host, nullptr, nullptr);
+  auto skin = std::make_unique<SkinSurface>(folder, name, 0, 0, &host, nullptr, nullptr);
   if (skin->NormalImage().isNull()) {
     std::fprintf(stderr, "vermio-skinview: %s has no Normal image\n", qPrintable(name));
     return nullptr;
@@ -114,14 +114,14 @@ int main(int argc, char** argv) {
   QWidget host;
   QImage picture;
   try {
-    const std::unique_ptr<TSkin> skin = Load(o, o.skin, host);
+    const std::unique_ptr<SkinSurface> skin = Load(o, o.skin, host);
     if (!skin) return 1;
     PrepareElements(*skin, o, true);
     picture = skin->Buffer().convertToFormat(QImage::Format_RGB32);
     if (!o.frame.isEmpty()) {
-      const std::unique_ptr<TSkin> frame = Load(o, o.frame, host);
+      const std::unique_ptr<SkinSurface> frame = Load(o, o.frame, host);
       if (!frame) return 1;
-      const vermio::TSkinButton* origin = frame->FindButton(QStringLiteral("Page position"));
+      const vermio::SkinElement* origin = frame->FindButton(QStringLiteral("Page position"));
       if (!origin) {
         std::fprintf(stderr, "vermio-skinview: the frame has no \"Page position\"\n");
         return 1;

@@ -7,7 +7,7 @@ namespace vermio {
 InstanceRequestRecord EncodeInstanceRequest(InstanceRequest request) {
   InstanceRequestRecord record{};
   WriteU32(record, kRequestMessageOffset,
-           request == InstanceRequest::Close ? UM_CLOSE_INSTANCE : UM_SHOW_INSTANCE);
+           request == InstanceRequest::Close ? kCloseRequestCode : kShowRequestCode);
   WriteU16(record, kRequestMarker16Offset, InstanceMarker16);
   WriteU32(record, kRequestMarker32Offset, InstanceMarker32);
   return record;
@@ -21,9 +21,9 @@ std::optional<InstanceRequest> ParseInstanceRequest(std::span<const std::uint8_t
     return std::nullopt;
   }
   switch (ReadU32(bytes, kRequestMessageOffset)) {
-    case UM_CLOSE_INSTANCE:
+    case kCloseRequestCode:
       return InstanceRequest::Close;
-    case UM_SHOW_INSTANCE:
+    case kShowRequestCode:
       return InstanceRequest::Show;
     default:
       return std::nullopt;

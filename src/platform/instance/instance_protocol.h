@@ -23,8 +23,8 @@ namespace vermio {
 inline constexpr char InstanceSemaphoreName[] = "Teskarn-ZR40KT2 USB Gaming Mouse Semaphore";
 
 // Message identifiers of the two requests.
-inline constexpr std::uint32_t UM_CLOSE_INSTANCE = 0x46F;
-inline constexpr std::uint32_t UM_SHOW_INSTANCE = 0x471;
+inline constexpr std::uint32_t kCloseRequestCode = 0x46F;
+inline constexpr std::uint32_t kShowRequestCode = 0x471;
 
 // The two instance markers, the same in sender and receiver.
 inline constexpr std::uint16_t InstanceMarker16 = 0x5A3C;
@@ -36,7 +36,7 @@ enum class InstanceRequest { Close, Show };
 //
 // | offset | size | field                                          |
 // |--------|------|------------------------------------------------|
-// | 0      | 4    | message: UM_CLOSE_INSTANCE or UM_SHOW_INSTANCE |
+// | 0      | 4    | message: kCloseRequestCode or kShowRequestCode |
 // | 4      | 2    | InstanceMarker16                               |
 // | 6      | 4    | InstanceMarker32                               |
 constexpr std::size_t kRequestMessageOffset = 0;

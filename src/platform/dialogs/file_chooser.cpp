@@ -1,4 +1,4 @@
-#include "skin/file_chooser.h"
+#include "platform/dialogs/file_chooser.h"
 
 #include <QFileDialog>
 

@@ -1,6 +1,6 @@
 // The skinned message dialog: warnings and confirmations drawn entirely from a
 // dialog skin, whose images carry the text and whose elements are the
-// buttons. One TFormHint serves every such dialog, one at a time; each showing
+// buttons. One SkinMessageDialog serves every such dialog, one at a time; each showing
 // loads its skin afresh and frees it when the dialog closes.
 #pragma once
 
@@ -14,7 +14,7 @@
 namespace vermio {
 
 class SkinImageControl;
-class TSkin;
+class SkinSurface;
 
 // Results of ShowSkinDialog.
 constexpr int kHintOk = 1;
@@ -24,14 +24,14 @@ constexpr int kHintCancel = 2;
 // toward zero), sized to the dialog image.
 QRect HintPlacement(const QRect& mainWindow, const QSize& image);
 
-class TFormHint : public QDialog {
+class SkinMessageDialog : public QDialog {
   Q_OBJECT
 
  public:
   // skinFolder ends with its separator: skin file names are appended to it.
   // Without a main window the dialog is centred on the primary screen.
-  TFormHint(QWidget* mainWindow, QString skinFolder);
-  ~TFormHint() override;
+  SkinMessageDialog(QWidget* mainWindow, QString skinFolder);
+  ~SkinMessageDialog() override;
 
   // Shows the dialog skin modally, centred over the main window and cut to the
   // skin's mask, and returns kHintOk when "BUTTON_OK" closed it, kHintCancel
@@ -41,9 +41,9 @@ class TFormHint : public QDialog {
   // another dialog is still open.
   int ShowSkinDialog(const QString& fileName);
 
-  SkinImageControl* ImageHint() const { return imageHint_; }
+  SkinImageControl* DialogImage() const { return dialogImage_; }
   // The skin of the dialog being shown, null between showings.
-  TSkin* Skin() const { return skin_.get(); }
+  SkinSurface* Skin() const { return skin_.get(); }
 
   // Closing by the window system or Escape counts as cancel.
   void reject() override;
@@ -54,8 +54,8 @@ class TFormHint : public QDialog {
 
   QPointer<QWidget> mainWindow_;
   QString skinFolder_;
-  SkinImageControl* imageHint_ = nullptr;  // child widget
-  std::unique_ptr<TSkin> skin_;
+  SkinImageControl* dialogImage_ = nullptr;  // child widget
+  std::unique_ptr<SkinSurface> skin_;
 };
 
 }  // namespace vermio

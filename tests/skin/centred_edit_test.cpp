@@ -1,4 +1,4 @@
-#include "skin/center_edit.h"
+#include "skin/centred_edit.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,7 @@ class CenterEdit : public ::testing::Test {
     EXPECT_NEAR((first + last) / 2.0, edit_.width() / 2.0, 3.0);
   }
 
-  TCenterEdit edit_;
+  CentredEdit edit_;
 };
 
 TEST_F(CenterEdit, TypedTextStaysCentredUpToTheMaximumLength) {
@@ -87,7 +87,7 @@ TEST_F(CenterEdit, ReadOnlyFieldShowsCentredTextAndTakesNoTyping) {
 
 TEST_F(CenterEdit, KeyPressFilterDecidesWhichTypedCharactersArrive) {
   std::vector<QChar> seen;
-  edit_.SetKeyPressFilter([&](TCenterEdit& edit, QChar key) {
+  edit_.SetKeyPressFilter([&](CentredEdit& edit, QChar key) {
     EXPECT_EQ(&edit, &edit_);
     seen.push_back(key);
     return key.isDigit() || key.category() == QChar::Other_Control;
@@ -115,7 +115,7 @@ TEST_F(CenterEdit, KeyPressFilterDecidesWhichTypedCharactersArrive) {
 }
 
 TEST_F(CenterEdit, DiscardedCharacterChangesNothing) {
-  edit_.SetKeyPressFilter([](TCenterEdit&, QChar) { return false; });
+  edit_.SetKeyPressFilter([](CentredEdit&, QChar) { return false; });
   int changes = 0;
   QObject::connect(&edit_, &QLineEdit::textChanged, [&] { ++changes; });
   TypeDigits(edit_, QStringLiteral("9"));

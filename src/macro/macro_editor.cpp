@@ -1,4 +1,4 @@
-#include "macro/unit_setup.h"
+#include "macro/macro_editor.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -16,13 +16,13 @@
 #include "macro/macro_event_list.h"
 #include "macro/macro_log.h"
 #include "model/slot_record.h"
+#include "platform/dialogs/file_chooser.h"
 #include "platform/keyboard/keyboard_hook.h"
 #include "platform/keyboard/keyboard_layout.h"
-#include "skin/center_edit.h"
-#include "skin/file_chooser.h"
-#include "skin/skin.h"
+#include "skin/centred_edit.h"
 #include "skin/skin_image_control.h"
-#include "skin/unit_hint.h"
+#include "skin/skin_message_dialog.h"
+#include "skin/skin_surface.h"
 
 namespace vermio {
 
@@ -37,8 +37,8 @@ bool IsDigitOrControl(QChar key) {
   return key.isDigit() || key.category() == QChar::Other_Control;
 }
 
-TCenterEdit* MakeEdit(QWidget* parent, const QString& name, int maxLength) {
-  auto* edit = new TCenterEdit(parent);
+CentredEdit* MakeEdit(QWidget* parent, const QString& name, int maxLength) {
+  auto* edit = new CentredEdit(parent);
   edit->setObjectName(name);
   if (maxLength > 0) {
     edit->setMaxLength(maxLength);
@@ -49,12 +49,12 @@ TCenterEdit* MakeEdit(QWidget* parent, const QString& name, int maxLength) {
 
 }  // namespace
 
-TFormSetup::TFormSetup(EditorHost host)
+MacroEditor::MacroEditor(EditorHost host)
     : QWidget(host.mainWindow, Qt::Window | Qt::FramelessWindowHint),
       host_(std::move(host)),
       macros_(host_.configFolder),
       layout_(MakeUsKeyboardLayout()) {
-  setObjectName(QStringLiteral("FormSetup"));
+  setObjectName(QStringLiteral("macroEditor"));
   fileChooser_ = [this](bool save) { return ChooseMacroFile(save); };
   hookFactory_ = [](std::function<bool(const HookKeyEvent&)> handler) {
     return MakeKeyboardHook(std::move(handler));
@@ -65,7 +65,7 @@ TFormSetup::TFormSetup(EditorHost host)
           [this](Qt::ApplicationState state) { ApplicationStateChanged(state); });
 }
 
-TFormSetup::~TFormSetup() {
+MacroEditor::~MacroEditor() {
   SetKeyboardHook(false);
   if (listBoxMacro_ != nullptr && listBoxMacro_->parentWidget() != this) {
     delete listBoxMacro_.data();
@@ -78,7 +78,7 @@ TFormSetup::~TFormSetup() {
       list->SetEditedHandler({});
     }
   }
-  for (TCenterEdit* edit : {twinMacroName_.data(), twinRepeat_.data(), twinFixedDelay_.data()}) {
+  for (CentredEdit* edit : {twinMacroName_.data(), twinRepeat_.data(), twinFixedDelay_.data()}) {
     if (edit != nullptr) {
       edit->SetKeyPressFilter({});
       edit->disconnect(this);
@@ -86,12 +86,12 @@ TFormSetup::~TFormSetup() {
   }
 }
 
-void TFormSetup::CreateControls() {
-  imageMain_ = new SkinImageControl(this);
-  imageMain_->setObjectName(QStringLiteral("ImageMain"));
+void MacroEditor::CreateControls() {
+  editorImage_ = new SkinImageControl(this);
+  editorImage_->setObjectName(QStringLiteral("editorImage"));
 
   listBoxMacro_ = new QListWidget(this);
-  listBoxMacro_->setObjectName(QStringLiteral("TntListBoxMacro"));
+  listBoxMacro_->setObjectName(QStringLiteral("macroNameList"));
   listBoxMacro_->setFrameShape(QFrame::NoFrame);
   listBoxMacro_->setUniformItemSizes(true);
   listBoxMacro_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -101,28 +101,27 @@ void TFormSetup::CreateControls() {
   listBoxMacro_->hide();
   connect(listBoxMacro_, &QListWidget::currentRowChanged, this, [this] { RefreshSelection(); });
 
-  editMacroName_ = MakeEdit(this, QStringLiteral("TntEditMacroName"), kSlotNameMaxUnits);
+  editMacroName_ = MakeEdit(this, QStringLiteral("macroNameEdit"), kSlotNameMaxUnits);
   listViewMacroData_ = new MacroEventList(this);
-  listViewMacroData_->setObjectName(QStringLiteral("TntListViewMacroData"));
+  listViewMacroData_->setObjectName(QStringLiteral("macroEventList"));
   listViewMacroData_->hide();
-  editRepeat_ = MakeEdit(this, QStringLiteral("CenterEditRepeat"), 3);
-  editFixedDelay_ = MakeEdit(this, QStringLiteral("CenterEditFixedDelay"), 4);
-  editSpeed_ = MakeEdit(this, QStringLiteral("CenterEditSpeed"), 3);
-  editKeyboard_ = MakeEdit(this, QStringLiteral("CenterEditKeyboard"), 0);
+  editRepeat_ = MakeEdit(this, QStringLiteral("repeatEdit"), 3);
+  editFixedDelay_ = MakeEdit(this, QStringLiteral("fixedDelayEdit"), 4);
+  editSpeed_ = MakeEdit(this, QStringLiteral("speedEdit"), 3);
+  editKeyboard_ = MakeEdit(this, QStringLiteral("keyEdit"), 0);
   editKeyboard_->setReadOnly(true);
 
   if (host_.mainWindow != nullptr) {
     twinListView_ = new MacroEventList(host_.mainWindow);
-    twinListView_->setObjectName(QStringLiteral("TntListViewMacroData"));
+    twinListView_->setObjectName(QStringLiteral("macroEventList"));
     twinListView_->hide();
     // The window's own list follows the twin's selection, as the row
     // operations work on the own list's selected row.
     connect(twinListView_, &QTreeWidget::currentItemChanged, this,
             [this] { listViewMacroData_->SelectRow(twinListView_->SelectedRow()); });
-    twinMacroName_ =
-        MakeEdit(host_.mainWindow, QStringLiteral("TntEditMacroName"), kSlotNameMaxUnits);
-    twinRepeat_ = MakeEdit(host_.mainWindow, QStringLiteral("CenterEditRepeat"), 3);
-    twinFixedDelay_ = MakeEdit(host_.mainWindow, QStringLiteral("CenterEditFixedDelay"), 4);
+    twinMacroName_ = MakeEdit(host_.mainWindow, QStringLiteral("macroNameEdit"), kSlotNameMaxUnits);
+    twinRepeat_ = MakeEdit(host_.mainWindow, QStringLiteral("repeatEdit"), 3);
+    twinFixedDelay_ = MakeEdit(host_.mainWindow, QStringLiteral("fixedDelayEdit"), 4);
   }
 
   for (MacroEventList* list : {listViewMacroData_, twinListView_.data()}) {
@@ -136,36 +135,36 @@ void TFormSetup::CreateControls() {
     list->SetEditedHandler(
         [this](MacroEventList& l, int row, const QString& text) { EventListEdited(l, row, text); });
   }
-  for (TCenterEdit* edit : {editMacroName_, twinMacroName_.data()}) {
+  for (CentredEdit* edit : {editMacroName_, twinMacroName_.data()}) {
     if (edit != nullptr) {
       edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
       edit->SetKeyPressFilter(
-          [this](TCenterEdit& e, QChar key) { return !MacroNameKeyPress(e, key); });
+          [this](CentredEdit& e, QChar key) { return !MacroNameKeyPress(e, key); });
     }
   }
-  for (TCenterEdit* edit :
+  for (CentredEdit* edit :
        {editRepeat_, editFixedDelay_, editSpeed_, twinRepeat_.data(), twinFixedDelay_.data()}) {
     if (edit != nullptr) {
-      edit->SetKeyPressFilter([](TCenterEdit&, QChar key) { return IsDigitOrControl(key); });
+      edit->SetKeyPressFilter([](CentredEdit&, QChar key) { return IsDigitOrControl(key); });
       connect(edit, &QLineEdit::textChanged, this, [this, edit] { EditChanged(*edit); });
     }
   }
 
   popupMenu_ = new QMenu(this);
-  popupMenu_->setObjectName(QStringLiteral("TntPopupMenu"));
+  popupMenu_->setObjectName(QStringLiteral("macroChoiceMenu"));
 }
 
 // --- Opening and closing -------------------------------------------------------
 
-int TFormSetup::OpenEditor(const QString& skinFile, int mode, Bytes slot) {
+int MacroEditor::OpenEditor(const QString& skinFile, int mode, Bytes slot) {
   if (slot.size() < kSlotRecordSize || mode < 0 || mode > 3) {
     qCDebug(lcMacroEditor) << "editor opened with a bad slot or mode" << mode;
     return kEditorCancelled;
   }
   try {
-    popupSkin_ = std::make_unique<TSkin>(
-        host_.skinFolder, skinFile, 0, 0, this, imageMain_,
-        [this](TSkin& skin, TSkinButton& button) { SkinClick(skin, button); });
+    popupSkin_ = std::make_unique<SkinSurface>(
+        host_.skinFolder, skinFile, 0, 0, this, editorImage_,
+        [this](SkinSurface& skin, SkinElement& button) { SkinClick(skin, button); });
   } catch (const std::exception& error) {
     qCDebug(lcMacroEditor) << "editor skin" << skinFile << "not loaded:" << error.what();
     popupSkin_.reset();
@@ -194,11 +193,11 @@ int TFormSetup::OpenEditor(const QString& skinFile, int mode, Bytes slot) {
   return result;
 }
 
-void TFormSetup::OpenMacroPage(TSkin& pageSkin) {
+void MacroEditor::OpenMacroPage(SkinSurface& pageSkin) {
   ShowEditor(&pageSkin, EditorMode::MacroManager, macros_.WorkingRecord(), true);
 }
 
-void TFormSetup::ShowEditor(TSkin* skin, EditorMode mode, Bytes slot, bool page) {
+void MacroEditor::ShowEditor(SkinSurface* skin, EditorMode mode, Bytes slot, bool page) {
   page_ = page;
   lastOpeningWasPage_ = page;
   mode_ = mode;
@@ -212,7 +211,7 @@ void TFormSetup::ShowEditor(TSkin* skin, EditorMode mode, Bytes slot, bool page)
     return;
   }
   if (!page_) {
-    const QSize size = imageMain_->size();
+    const QSize size = editorImage_->size();
     QRect main = host_.mainWindow != nullptr ? host_.mainWindow->geometry() : QRect();
     if (host_.mainWindow == nullptr && QGuiApplication::primaryScreen() != nullptr) {
       main = QGuiApplication::primaryScreen()->availableGeometry();
@@ -261,7 +260,7 @@ void TFormSetup::ShowEditor(TSkin* skin, EditorMode mode, Bytes slot, bool page)
   }
 }
 
-void TFormSetup::CloseEditor(int result) {
+void MacroEditor::CloseEditor(int result) {
   ResetRecorder(false, true);
   SetRecording(false, false);
   SetEditorEnabled(true, false);
@@ -272,7 +271,7 @@ void TFormSetup::CloseEditor(int result) {
   }
 }
 
-void TFormSetup::CancelEditor() {
+void MacroEditor::CancelEditor() {
   CloseEditor(kEditorCancelled);
   if (!lastOpeningWasPage_) {
     return;
@@ -287,7 +286,7 @@ void TFormSetup::CancelEditor() {
   RefreshSelection();
 }
 
-void TFormSetup::HidePageControls() {
+void MacroEditor::HidePageControls() {
   if (host_.mainWindow != nullptr && listBoxMacro_->parentWidget() == host_.mainWindow) {
     listBoxMacro_->hide();
   }
@@ -300,7 +299,7 @@ void TFormSetup::HidePageControls() {
   }
 }
 
-void TFormSetup::SkinClick(TSkin& skin, TSkinButton& button) {
+void MacroEditor::SkinClick(SkinSurface& skin, SkinElement& button) {
   static const QStringList kConfirm = {QStringLiteral("OK"), QStringLiteral("BUTTON_OK"),
                                        QStringLiteral("Ok")};
   static const QStringList kCancel = {QStringLiteral("Cancel"), QStringLiteral("BUTTON_CANCEL"),
@@ -323,11 +322,11 @@ void TFormSetup::SkinClick(TSkin& skin, TSkinButton& button) {
 
 // --- Layout --------------------------------------------------------------------
 
-void TFormSetup::PlaceControl(const QString& element, QWidget* control) {
+void MacroEditor::PlaceControl(const QString& element, QWidget* control) {
   if (control == nullptr) {
     return;
   }
-  TSkinButton* button = skin_ != nullptr ? skin_->FindButton(element) : nullptr;
+  SkinElement* button = skin_ != nullptr ? skin_->FindButton(element) : nullptr;
   SkinImageControl* image = skin_ != nullptr ? skin_->Image() : nullptr;
   if (button == nullptr || image == nullptr) {
     control->hide();
@@ -373,25 +372,25 @@ void TFormSetup::PlaceControl(const QString& element, QWidget* control) {
   control->show();
 }
 
-QWidget* TFormSetup::OwnWindow() const {
-  return page_ ? host_.mainWindow : const_cast<TFormSetup*>(this);
+QWidget* MacroEditor::OwnWindow() const {
+  return page_ ? host_.mainWindow : const_cast<MacroEditor*>(this);
 }
 
-MacroEventList* TFormSetup::PresentedEventList() const {
+MacroEventList* MacroEditor::PresentedEventList() const {
   return page_ && twinListView_ != nullptr ? twinListView_.data() : listViewMacroData_;
 }
 
-TCenterEdit* TFormSetup::PresentedNameEdit() const {
+CentredEdit* MacroEditor::PresentedNameEdit() const {
   return page_ && twinMacroName_ != nullptr ? twinMacroName_.data() : editMacroName_;
 }
 
-TCenterEdit* TFormSetup::PresentedFixedDelayEdit() const {
+CentredEdit* MacroEditor::PresentedFixedDelayEdit() const {
   return page_ && twinFixedDelay_ != nullptr ? twinFixedDelay_.data() : editFixedDelay_;
 }
 
 // --- Numeric edits -----------------------------------------------------------------
 
-void TFormSetup::EditChanged(TCenterEdit& edit) {
+void MacroEditor::EditChanged(CentredEdit& edit) {
   const QString text = edit.text();
   if (text.isEmpty()) {
     return;
@@ -419,15 +418,15 @@ void TFormSetup::EditChanged(TCenterEdit& edit) {
   }
 }
 
-void TFormSetup::SetEditText(TCenterEdit* edit, TCenterEdit* twin, const QString& text) {
-  for (TCenterEdit* e : {edit, twin}) {
+void MacroEditor::SetEditText(CentredEdit* edit, CentredEdit* twin, const QString& text) {
+  for (CentredEdit* e : {edit, twin}) {
     if (e != nullptr) {
       e->setText(text);
     }
   }
 }
 
-int TFormSetup::ShowDialog(const QString& skinFile) {
+int MacroEditor::ShowDialog(const QString& skinFile) {
   if (host_.hint == nullptr) {
     qCDebug(lcMacroEditor) << "no dialog window for" << skinFile;
     return kHintCancel;
@@ -435,7 +434,7 @@ int TFormSetup::ShowDialog(const QString& skinFile) {
   return host_.hint->ShowSkinDialog(skinFile);
 }
 
-QString TFormSetup::ChooseMacroFile(bool save) {
+QString MacroEditor::ChooseMacroFile(bool save) {
   if (dialogFolder_.isEmpty()) {
     dialogFolder_ = QString::fromStdString(host_.configFolder.string());
   }
@@ -447,11 +446,11 @@ QString TFormSetup::ChooseMacroFile(bool save) {
   return chosen;
 }
 
-void TFormSetup::SetFileChooser(FileChooser chooser) {
+void MacroEditor::SetFileChooser(FileChooser chooser) {
   fileChooser_ = std::move(chooser);
 }
 
-void TFormSetup::ImportMacros() {
+void MacroEditor::ImportMacros() {
   const QString path = fileChooser_ ? fileChooser_(false) : QString();
   if (path.isEmpty()) {
     return;
@@ -469,14 +468,14 @@ void TFormSetup::ImportMacros() {
   DisplayRecord(true);
 }
 
-void TFormSetup::ExportMacros() {
+void MacroEditor::ExportMacros() {
   const QString path = fileChooser_ ? fileChooser_(true) : QString();
   if (!path.isEmpty() && !macros_.SaveMacros(path.toStdString())) {
     qCDebug(lcMacroEditor) << "export to" << path << "failed";
   }
 }
 
-void TFormSetup::ApplicationStateChanged(Qt::ApplicationState state) {
+void MacroEditor::ApplicationStateChanged(Qt::ApplicationState state) {
   if (state == Qt::ApplicationActive) {
     ResetRecorder(hookWanted_, false);
   } else {

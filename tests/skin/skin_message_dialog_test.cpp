@@ -1,4 +1,4 @@
-#include "skin/unit_hint.h"
+#include "skin/skin_message_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "skin/skin.h"
+#include "skin/skin_surface.h"
 #include "test_support/temp_dir.h"
 
 namespace vermio {
@@ -61,8 +61,8 @@ void WriteText(const std::filesystem::path& path, const char* text) {
 }
 
 // A full click on the element as the pointer gives it: over, down, up.
-void Click(TSkin& skin, const QString& name) {
-  TSkinButton* button = skin.FindButton(name);
+void Click(SkinSurface& skin, const QString& name) {
+  SkinElement* button = skin.FindButton(name);
   ASSERT_NE(button, nullptr) << name.toStdString();
   const QPoint c = button->Main.Rect.Centre();
   skin.ProcessPointer(c.x(), c.y(), false, true);
@@ -70,7 +70,7 @@ void Click(TSkin& skin, const QString& name) {
   skin.ProcessPointer(c.x(), c.y(), false, true);
 }
 
-class FormHint : public ::testing::Test {
+class SkinMessageDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     mainWindow_.setGeometry(100, 100, 863, 484);
@@ -85,7 +85,7 @@ class FormHint : public ::testing::Test {
   // Shows the dialog and runs whileShown once it is on screen; a dialog still
   // open after three seconds is closed with kNeverClosed. Both timers end
   // with the call, so a dialog that never showed leaves nothing behind.
-  int Run(const QString& file, std::function<void(TFormHint&)> whileShown = {}) {
+  int Run(const QString& file, std::function<void(SkinMessageDialog&)> whileShown = {}) {
     QTimer onShown;
     onShown.setSingleShot(true);
     QObject::connect(&onShown, &QTimer::timeout, [this, whileShown] {
@@ -105,7 +105,7 @@ class FormHint : public ::testing::Test {
 
   TempDir folder_;
   QWidget mainWindow_;
-  TFormHint dialog_{&mainWindow_, QString::fromStdString(folder_.path().string() + "/")};
+  SkinMessageDialog dialog_{&mainWindow_, QString::fromStdString(folder_.path().string() + "/")};
   QRect shownGeometry_;
   QRegion shownMask_;
 };
@@ -130,21 +130,22 @@ TEST(HintPlacement, CentresOverTheMainWindowRoundingHalvesTowardZero) {
   }
 }
 
-TEST_F(FormHint, ClosingElementsAndWindowCloseGiveTheirResults) {
+TEST_F(SkinMessageDialogTest, ClosingElementsAndWindowCloseGiveTheirResults) {
   struct Case {
     const char* how;
-    std::function<void(TFormHint&)> close;
+    std::function<void(SkinMessageDialog&)> close;
     int result;
   };
   const Case cases[] = {
-      {"BUTTON_OK", [](TFormHint& d) { Click(*d.Skin(), "BUTTON_OK"); }, kHintOk},
-      {"BUTTON_CANCEL", [](TFormHint& d) { Click(*d.Skin(), "BUTTON_CANCEL"); }, kHintCancel},
-      {"BUTTON_EXIT", [](TFormHint& d) { Click(*d.Skin(), "BUTTON_EXIT"); }, kHintCancel},
-      {"window close", [](TFormHint& d) { d.close(); }, kHintCancel},
+      {"BUTTON_OK", [](SkinMessageDialog& d) { Click(*d.Skin(), "BUTTON_OK"); }, kHintOk},
+      {"BUTTON_CANCEL", [](SkinMessageDialog& d) { Click(*d.Skin(), "BUTTON_CANCEL"); },
+       kHintCancel},
+      {"BUTTON_EXIT", [](SkinMessageDialog& d) { Click(*d.Skin(), "BUTTON_EXIT"); }, kHintCancel},
+      {"window close", [](SkinMessageDialog& d) { d.close(); }, kHintCancel},
   };
   for (const Case& c : cases) {
     bool modal = false;
-    const int result = Run("skin_reset_warn.ini", [&](TFormHint& d) {
+    const int result = Run("skin_reset_warn.ini", [&](SkinMessageDialog& d) {
       modal = QApplication::activeModalWidget() == &d;
       c.close(d);
     });
@@ -155,9 +156,9 @@ TEST_F(FormHint, ClosingElementsAndWindowCloseGiveTheirResults) {
   }
 }
 
-TEST_F(FormHint, ElementNamedOkDoesNotClose) {
+TEST_F(SkinMessageDialogTest, ElementNamedOkDoesNotClose) {
   bool stillOpen = false;
-  const int result = Run("skin_reset_warn.ini", [&](TFormHint& d) {
+  const int result = Run("skin_reset_warn.ini", [&](SkinMessageDialog& d) {
     Click(*d.Skin(), "OK");
     stillOpen = d.isVisible();
     Click(*d.Skin(), "BUTTON_CANCEL");
@@ -166,23 +167,23 @@ TEST_F(FormHint, ElementNamedOkDoesNotClose) {
   EXPECT_EQ(result, kHintCancel);
 }
 
-TEST_F(FormHint, TwoDialogsInARowTakeTheSizeAndShapeOfTheirOwnSkins) {
+TEST_F(SkinMessageDialogTest, TwoDialogsInARowTakeTheSizeAndShapeOfTheirOwnSkins) {
   WriteDialogSkin(folder_.path(), "skin_click_warn", QSize(200, 120),
                   {{"BUTTON_OK", QRect(10, 80, 50, 20)}}, false);
 
-  EXPECT_EQ(Run("skin_reset_warn.ini", [](TFormHint& d) { Click(*d.Skin(), "BUTTON_OK"); }),
+  EXPECT_EQ(Run("skin_reset_warn.ini", [](SkinMessageDialog& d) { Click(*d.Skin(), "BUTTON_OK"); }),
             kHintOk);
   EXPECT_EQ(shownGeometry_, QRect(381, 267, 300, 150));
   EXPECT_FALSE(shownMask_.contains(QPoint(5, 5))) << "white corner cut away";
   EXPECT_TRUE(shownMask_.contains(QPoint(150, 75)));
 
-  EXPECT_EQ(Run("skin_click_warn.ini", [](TFormHint& d) { Click(*d.Skin(), "BUTTON_OK"); }),
+  EXPECT_EQ(Run("skin_click_warn.ini", [](SkinMessageDialog& d) { Click(*d.Skin(), "BUTTON_OK"); }),
             kHintOk);
   EXPECT_EQ(shownGeometry_, QRect(431, 282, 200, 120));
   EXPECT_TRUE(shownMask_.isEmpty()) << "a skin without mask shows the whole rectangle";
 }
 
-TEST_F(FormHint, UnusableSkinsReturnCancelAtOnceWithoutShowing) {
+TEST_F(SkinMessageDialogTest, UnusableSkinsReturnCancelAtOnceWithoutShowing) {
   const auto& dir = folder_.path();
   WriteText(dir / "no_normal.ini", "[SCREEN]\nOver=x.bmp\n[BUTTONPOS]\nb=BUTTON_OK,0,0,10,10\n");
   WriteText(dir / "normal_missing.ini", "[SCREEN]\nNormal=absent.bmp\n");
@@ -197,23 +198,23 @@ TEST_F(FormHint, UnusableSkinsReturnCancelAtOnceWithoutShowing) {
   for (const char* file : {"absent.ini", "no_normal.ini", "normal_missing.ini",
                            "normal_garbage.ini", "all_white_mask.ini"}) {
     bool shown = false;
-    const int result = Run(file, [&](TFormHint&) { shown = true; });
+    const int result = Run(file, [&](SkinMessageDialog&) { shown = true; });
     EXPECT_EQ(result, kHintCancel) << file;
     EXPECT_FALSE(shown) << file;
     EXPECT_EQ(dialog_.Skin(), nullptr) << file;
   }
   // The window is still good for a usable skin afterwards.
-  EXPECT_EQ(Run("skin_reset_warn.ini", [](TFormHint& d) { Click(*d.Skin(), "BUTTON_OK"); }),
+  EXPECT_EQ(Run("skin_reset_warn.ini", [](SkinMessageDialog& d) { Click(*d.Skin(), "BUTTON_OK"); }),
             kHintOk);
 }
 
-TEST_F(FormHint, SecondDialogWhileOneIsOpenIsRefused) {
+TEST_F(SkinMessageDialogTest, SecondDialogWhileOneIsOpenIsRefused) {
   WriteDialogSkin(folder_.path(), "skin_click_warn", QSize(200, 120),
                   {{"BUTTON_OK", QRect(10, 80, 50, 20)}}, false);
   int nested = 0;
-  TSkin* skinDuringNested = nullptr;
-  TSkin* skinBefore = nullptr;
-  const int result = Run("skin_reset_warn.ini", [&](TFormHint& d) {
+  SkinSurface* skinDuringNested = nullptr;
+  SkinSurface* skinBefore = nullptr;
+  const int result = Run("skin_reset_warn.ini", [&](SkinMessageDialog& d) {
     skinBefore = d.Skin();
     nested = d.ShowSkinDialog("skin_click_warn.ini");
     skinDuringNested = d.Skin();

@@ -1,10 +1,10 @@
-#include "skin/skin_button.h"
+#include "skin/skin_element.h"
 
 #include <utility>
 
 namespace vermio {
 
-TSkinButton::TSkinButton(QString name, const SkinRect& rect)
+SkinElement::SkinElement(QString name, const SkinRect& rect)
     : Name(std::move(name)), TextRect(rect) {
   Main.Rect = rect;
   SpinText.Rect = rect;

@@ -6,17 +6,17 @@
 #include <array>
 #include <vector>
 
+#include "macro/macro_editor.h"
 #include "macro/macro_event_list.h"
 #include "macro/macro_log.h"
-#include "macro/unit_setup.h"
 #include "model/captions.h"
-#include "model/editor_rows.h"
 #include "model/function_row.h"
+#include "model/function_row_builders.h"
 #include "model/keys.h"
 #include "model/slot_record.h"
-#include "skin/center_edit.h"
-#include "skin/skin.h"
+#include "skin/centred_edit.h"
 #include "skin/skin_menu.h"
+#include "skin/skin_surface.h"
 
 namespace vermio {
 
@@ -93,7 +93,7 @@ constexpr int kMouseClick = 2;
 
 // --- Set-up and display --------------------------------------------------------------
 
-void TFormSetup::SetUpMacroManager() {
+void MacroEditor::SetUpMacroManager() {
   skin_->MakeCheck(kDelaySwitch, -1);
   const QString loopIndicator = QStringLiteral("BUTTON_LoopTimes_ON_OFF");
   skin_->MakeCheck(loopIndicator, -1);
@@ -120,12 +120,12 @@ void TFormSetup::SetUpMacroManager() {
   SetEditorEnabled(true, false);
 }
 
-int TFormSetup::SelectedMacro() const {
+int MacroEditor::SelectedMacro() const {
   const int row = listBoxMacro_->currentRow();
   return row >= 0 && row < macros_.Count() ? row : -1;
 }
 
-void TFormSetup::FillMacroListBox(int selection) {
+void MacroEditor::FillMacroListBox(int selection) {
   const QSignalBlocker blocker(listBoxMacro_);
   listBoxMacro_->clear();
   for (const std::u16string& name : macros_.Names()) {
@@ -135,12 +135,12 @@ void TFormSetup::FillMacroListBox(int selection) {
   listBoxMacro_->setCurrentRow(selection);
 }
 
-void TFormSetup::SelectListItem(int index) {
+void MacroEditor::SelectListItem(int index) {
   const QSignalBlocker blocker(listBoxMacro_);
   listBoxMacro_->setCurrentRow(index);
 }
 
-void TFormSetup::RefreshSelection() {
+void MacroEditor::RefreshSelection() {
   macros_.SelectMacro(listBoxMacro_->currentRow());
   DisplayRecord(true);
   if (skin_ == nullptr) {
@@ -148,13 +148,13 @@ void TFormSetup::RefreshSelection() {
   }
   const bool valid = SelectedMacro() >= 0;
   skin_->SetEnabled(QStringLiteral("BUTTON_Delete"), valid);
-  for (TCenterEdit* edit :
+  for (CentredEdit* edit :
        {editRepeat_, twinRepeat_.data(), editFixedDelay_, twinFixedDelay_.data()}) {
     if (edit != nullptr) {
       edit->setEnabled(valid);
     }
   }
-  for (TCenterEdit* edit : {editMacroName_, twinMacroName_.data()}) {
+  for (CentredEdit* edit : {editMacroName_, twinMacroName_.data()}) {
     if (edit != nullptr) {
       edit->setEnabled(true);
     }
@@ -171,7 +171,7 @@ void TFormSetup::RefreshSelection() {
   skin_->SetEnabled(QStringLiteral("BUTTON_New"), macros_.Count() < kMaxMacros);
 }
 
-void TFormSetup::DisplayRecord(bool withFields) {
+void MacroEditor::DisplayRecord(bool withFields) {
   const std::uint8_t category =
       SlotRow(ConstBytes(macros_.WorkingRecord()))[kRowCategoryOffset] & 0x0F;
   if (category == kCategoryMacro) {
@@ -184,7 +184,7 @@ void TFormSetup::DisplayRecord(bool withFields) {
   }
 }
 
-void TFormSetup::DisplayMacro(bool withFields) {
+void MacroEditor::DisplayMacro(bool withFields) {
   SlotRecord& working = macros_.WorkingRecord();
   armedRow_ = -1;
   ClearEventRows();
@@ -240,7 +240,7 @@ void TFormSetup::DisplayMacro(bool withFields) {
   ShowDelayMode();
 }
 
-void TFormSetup::ShowDelayMode() {
+void MacroEditor::ShowDelayMode() {
   const std::uint8_t flags = macros_.WorkingRecord()[kSlotDelayFlagsOffset];
   const bool record = (flags & kDelayFlagRecord) != 0;
   const bool fixed = (flags & kDelayFlagFixed) != 0;
@@ -249,7 +249,7 @@ void TFormSetup::ShowDelayMode() {
   skin_->SetChecked(kDelayFixed, fixed);
 }
 
-void TFormSetup::SetEditorEnabled(bool enabled, bool listsToo) {
+void MacroEditor::SetEditorEnabled(bool enabled, bool listsToo) {
   listBoxMacro_->setEnabled(enabled);
   if (listsToo || enabled) {
     for (MacroEventList* list : {listViewMacroData_, twinListView_.data()}) {
@@ -258,7 +258,7 @@ void TFormSetup::SetEditorEnabled(bool enabled, bool listsToo) {
       }
     }
   }
-  for (TCenterEdit* edit :
+  for (CentredEdit* edit :
        {editRepeat_, twinRepeat_.data(), editFixedDelay_, twinFixedDelay_.data()}) {
     if (edit != nullptr) {
       edit->setEnabled(enabled);
@@ -281,7 +281,7 @@ void TFormSetup::SetEditorEnabled(bool enabled, bool listsToo) {
   skin_->SetEnabledList(kConfirmNames, enabled);
 }
 
-void TFormSetup::BuildEditorMenu(bool reload) {
+void MacroEditor::BuildEditorMenu(bool reload) {
   popupMenu_->clear();
   if (mode_ == EditorMode::FireClick) {
     for (int i = 0; i < 3; ++i) {
@@ -301,7 +301,7 @@ void TFormSetup::BuildEditorMenu(bool reload) {
       *popupMenu_, [this](QAction& item) { MacroMenuItemClick(item); }, this);
 }
 
-void TFormSetup::MacroMenuItemClick(QAction& item) {
+void MacroEditor::MacroMenuItemClick(QAction& item) {
   if (skin_ == nullptr) {
     return;
   }
@@ -320,34 +320,34 @@ void TFormSetup::MacroMenuItemClick(QAction& item) {
 
 // --- Skin clicks ------------------------------------------------------------------------
 
-void TFormSetup::ClickMacroManager(const QString& name, TSkinButton& button) {
-  using Action = void (*)(TFormSetup&, TSkinButton&);
+void MacroEditor::ClickMacroManager(const QString& name, SkinElement& button) {
+  using Action = void (*)(MacroEditor&, SkinElement&);
   struct Entry {
     QString name;
     Action action;
   };
   static const std::vector<Entry> kActions = {
-      {QStringLiteral("BUTTON_New"), [](TFormSetup& f, TSkinButton&) { f.NewMacro(); }},
-      {QStringLiteral("BUTTON_Delete"), [](TFormSetup& f, TSkinButton&) { f.DeleteMacro(); }},
-      {kStartRecord, [](TFormSetup& f, TSkinButton&) { f.StartRecordClicked(); }},
+      {QStringLiteral("BUTTON_New"), [](MacroEditor& f, SkinElement&) { f.NewMacro(); }},
+      {QStringLiteral("BUTTON_Delete"), [](MacroEditor& f, SkinElement&) { f.DeleteMacro(); }},
+      {kStartRecord, [](MacroEditor& f, SkinElement&) { f.StartRecordClicked(); }},
       {kDelaySwitch,
-       [](TFormSetup& f, TSkinButton& b) {
+       [](MacroEditor& f, SkinElement& b) {
          std::uint8_t& flags = f.macros_.WorkingRecord()[kSlotDelayFlagsOffset];
          flags = b.Checked ? (flags | kDelayFlagRecord) : (flags & ~kDelayFlagRecord);
        }},
       {kMacroSelect,
-       [](TFormSetup& f, TSkinButton& b) { PopupAtButton(*f.popupMenu_, *f.skin_, b); }},
-      {QStringLiteral("ImPort"), [](TFormSetup& f, TSkinButton&) { f.ImportMacros(); }},
-      {QStringLiteral("Export"), [](TFormSetup& f, TSkinButton&) { f.ExportMacros(); }},
-      {kDelayOn, [](TFormSetup& f, TSkinButton& b) { f.DelayModeClicked(b.Name, b.Checked); }},
-      {kDelayOff, [](TFormSetup& f, TSkinButton& b) { f.DelayModeClicked(b.Name, b.Checked); }},
-      {kDelayFixed, [](TFormSetup& f, TSkinButton& b) { f.DelayModeClicked(b.Name, b.Checked); }},
+       [](MacroEditor& f, SkinElement& b) { PopupAtButton(*f.popupMenu_, *f.skin_, b); }},
+      {QStringLiteral("ImPort"), [](MacroEditor& f, SkinElement&) { f.ImportMacros(); }},
+      {QStringLiteral("Export"), [](MacroEditor& f, SkinElement&) { f.ExportMacros(); }},
+      {kDelayOn, [](MacroEditor& f, SkinElement& b) { f.DelayModeClicked(b.Name, b.Checked); }},
+      {kDelayOff, [](MacroEditor& f, SkinElement& b) { f.DelayModeClicked(b.Name, b.Checked); }},
+      {kDelayFixed, [](MacroEditor& f, SkinElement& b) { f.DelayModeClicked(b.Name, b.Checked); }},
       {kLoopModes[0],
-       [](TFormSetup& f, TSkinButton&) { SetLoopMode(f.WorkingRecord(), LoopMode::LoopTimes); }},
+       [](MacroEditor& f, SkinElement&) { SetLoopMode(f.WorkingRecord(), LoopMode::LoopTimes); }},
       {kLoopModes[1],
-       [](TFormSetup& f, TSkinButton&) { SetLoopMode(f.WorkingRecord(), LoopMode::UntilPress); }},
-      {kLoopModes[2],
-       [](TFormSetup& f, TSkinButton&) { SetLoopMode(f.WorkingRecord(), LoopMode::UntilRelease); }},
+       [](MacroEditor& f, SkinElement&) { SetLoopMode(f.WorkingRecord(), LoopMode::UntilPress); }},
+      {kLoopModes[2], [](MacroEditor& f,
+                         SkinElement&) { SetLoopMode(f.WorkingRecord(), LoopMode::UntilRelease); }},
   };
   for (const Entry& entry : kActions) {
     if (entry.name == name) {
@@ -357,7 +357,7 @@ void TFormSetup::ClickMacroManager(const QString& name, TSkinButton& button) {
   }
 }
 
-void TFormSetup::NewMacro() {
+void MacroEditor::NewMacro() {
   const int index = macros_.AddMacro();
   if (index < 0) {
     return;
@@ -368,14 +368,14 @@ void TFormSetup::NewMacro() {
   RefreshSelection();
   SetEditorEnabled(false, true);
   skin_->SetVisible(kMacroSelect, false);
-  TCenterEdit* edit = PresentedNameEdit();
+  CentredEdit* edit = PresentedNameEdit();
   PlaceControl(QStringLiteral("Edit_Macro_Name"), edit);
   if (edit->isVisible() && edit->isEnabled()) {
     edit->setFocus();
   }
 }
 
-void TFormSetup::DeleteMacro() {
+void MacroEditor::DeleteMacro() {
   if (ShowDialog(QStringLiteral("skin_delete_macro_warn.ini")) != 1) {
     return;
   }
@@ -386,7 +386,7 @@ void TFormSetup::DeleteMacro() {
   skin_->SetEnabled(QStringLiteral("BUTTON_New"), macros_.Count() < kMaxMacros);
 }
 
-void TFormSetup::StartRecordClicked() {
+void MacroEditor::StartRecordClicked() {
   if (!recording_ &&
       (macros_.Count() == 0 || SelectedMacro() < 0 || !PresentedNameEdit()->isHidden())) {
     skin_->SetChecked(kStartRecord, false);
@@ -397,7 +397,7 @@ void TFormSetup::StartRecordClicked() {
   SetRecording(!recording_, true);
 }
 
-void TFormSetup::DelayModeClicked(const QString& name, bool down) {
+void MacroEditor::DelayModeClicked(const QString& name, bool down) {
   std::uint8_t& flags = macros_.WorkingRecord()[kSlotDelayFlagsOffset];
   flags &= static_cast<std::uint8_t>(~(kDelayFlagRecord | kDelayFlagFixed));
   if (name == kDelayOn && down) {
@@ -415,7 +415,7 @@ void TFormSetup::DelayModeClicked(const QString& name, bool down) {
 
 // --- Naming a new macro -----------------------------------------------------------------
 
-bool TFormSetup::MacroNameKeyPress(TCenterEdit& edit, QChar key) {
+bool MacroEditor::MacroNameKeyPress(CentredEdit& edit, QChar key) {
   if (key != QChar(u'\r') && key != QChar(u'\x1b')) {
     return false;
   }
@@ -450,9 +450,9 @@ bool TFormSetup::MacroNameKeyPress(TCenterEdit& edit, QChar key) {
 
 // --- Event list and its context menu ---------------------------------------------------
 
-void TFormSetup::CreateEventMenu() {
+void MacroEditor::CreateEventMenu() {
   eventMenu_ = new QMenu(this);
-  eventMenu_->setObjectName(QStringLiteral("TntPopupMenuMacroEdit"));
+  eventMenu_->setObjectName(QStringLiteral("eventMenu"));
   const auto addLeaf = [this](QMenu* menu, const QString& name, const QString& caption) {
     QAction* action = menu->addAction(caption);
     action->setObjectName(name);
@@ -478,19 +478,19 @@ void TFormSetup::CreateEventMenu() {
   addLeaf(eventMenu_, kDelete, QStringLiteral("Delete"));
 }
 
-QAction* TFormSetup::EventMenuAction(const QString& name) const {
+QAction* MacroEditor::EventMenuAction(const QString& name) const {
   return eventMenu_->findChild<QAction*>(name);
 }
 
-void TFormSetup::ShowEventMenuEntries(const MacroEventList& list, int row) {
+void MacroEditor::ShowEventMenuEntries(const MacroEventList& list, int row) {
   const bool delay = IsDelayWord(list.Word(row));
   const bool afterDelay = row > 0 && IsDelayWord(list.Word(row - 1));
   EventMenuAction(kInsertDelay)->setVisible(!delay && !afterDelay);
   EventMenuAction(kEditDelay)->setVisible(delay);
 }
 
-void TFormSetup::EventListMouseDown(MacroEventList& list, Qt::MouseButton button,
-                                    const QPoint& pos) {
+void MacroEditor::EventListMouseDown(MacroEventList& list, Qt::MouseButton button,
+                                     const QPoint& pos) {
   const int row = list.SelectedRow();
   if (&list == twinListView_.data()) {
     listViewMacroData_->SelectRow(row);
@@ -510,7 +510,7 @@ void TFormSetup::EventListMouseDown(MacroEventList& list, Qt::MouseButton button
   eventMenu_->popup(list.viewport()->mapToGlobal(pos));
 }
 
-void TFormSetup::UpdateEventMenu() {
+void MacroEditor::UpdateEventMenu() {
   if (recording_) {
     return;
   }
@@ -531,7 +531,7 @@ void TFormSetup::UpdateEventMenu() {
   }
 }
 
-void TFormSetup::EventMenuClick(QAction& item) {
+void MacroEditor::EventMenuClick(QAction& item) {
   MacroEventList* list = PresentedEventList();
   const int row = list->SelectedRow();
   if (row < 0) {
@@ -578,13 +578,13 @@ void TFormSetup::EventMenuClick(QAction& item) {
   UpdateEventMenu();
 }
 
-bool TFormSetup::EventListEditing(int row) {
+bool MacroEditor::EventListEditing(int row) {
   const bool allowed = row >= 0 && row == armedRow_;
   armedRow_ = -1;
   return allowed;
 }
 
-void TFormSetup::EventListEdited(MacroEventList& list, int row, const QString& text) {
+void MacroEditor::EventListEdited(MacroEventList& list, int row, const QString& text) {
   bool ok = false;
   int value = text.toInt(&ok, 10);
   if (!ok) {
@@ -605,8 +605,8 @@ void TFormSetup::EventListEdited(MacroEventList& list, int row, const QString& t
 
 // --- Rows -----------------------------------------------------------------------------------
 
-bool TFormSetup::InsertEventRow(int position, const QString& caption, std::uint16_t word, int image,
-                                bool scroll) {
+bool MacroEditor::InsertEventRow(int position, const QString& caption, std::uint16_t word,
+                                 int image, bool scroll) {
   for (MacroEventList* list : {listViewMacroData_, twinListView_.data()}) {
     if (list == nullptr) {
       continue;
@@ -620,17 +620,17 @@ bool TFormSetup::InsertEventRow(int position, const QString& caption, std::uint1
   return true;
 }
 
-bool TFormSetup::InsertDelayRow(int position, int milliseconds, bool scroll) {
+bool MacroEditor::InsertDelayRow(int position, int milliseconds, bool scroll) {
   return InsertEventRow(position, DelayCaption(milliseconds),
                         static_cast<std::uint16_t>(kWordDelay + milliseconds), kImageDelay, scroll);
 }
 
-bool TFormSetup::InsertKeyRow(const QString& name, std::uint16_t word) {
+bool MacroEditor::InsertKeyRow(const QString& name, std::uint16_t word) {
   return InsertEventRow(-1, name, word, word >= kWordRelease ? kImageKeyRelease : kImageKeyPress,
                         false);
 }
 
-bool TFormSetup::InsertMouseRow(std::uint16_t word, bool atSelection) {
+bool MacroEditor::InsertMouseRow(std::uint16_t word, bool atSelection) {
   if (((word >> 12) & 0x3) != 2) {
     return false;
   }
@@ -647,7 +647,7 @@ bool TFormSetup::InsertMouseRow(std::uint16_t word, bool atSelection) {
                         false);
 }
 
-void TFormSetup::DeleteEventRow(int row) {
+void MacroEditor::DeleteEventRow(int row) {
   for (MacroEventList* list : {listViewMacroData_, twinListView_.data()}) {
     if (list != nullptr) {
       list->RemoveRow(row);
@@ -655,7 +655,7 @@ void TFormSetup::DeleteEventRow(int row) {
   }
 }
 
-void TFormSetup::ClearEventRows() {
+void MacroEditor::ClearEventRows() {
   for (MacroEventList* list : {listViewMacroData_, twinListView_.data()}) {
     if (list != nullptr) {
       list->clear();
@@ -663,7 +663,7 @@ void TFormSetup::ClearEventRows() {
   }
 }
 
-void TFormSetup::SelectEventRow(int row) {
+void MacroEditor::SelectEventRow(int row) {
   for (MacroEventList* list : {listViewMacroData_, twinListView_.data()}) {
     if (list != nullptr) {
       list->SelectRow(row);

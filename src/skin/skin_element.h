@@ -1,9 +1,9 @@
 // One named element of a skin surface and the small value types it is made of.
 //
-// Elements are plain data: the surface (TSkin) owns them, changes them through
+// Elements are plain data: the surface (SkinSurface) owns them, changes them through
 // its operations and its pointer handling, and draws them. Callers read the
 // fields directly (for instance a slider's SliderPos after a click) and change
-// them only through TSkin.
+// them only through SkinSurface.
 #pragma once
 
 #include <QPoint>
@@ -37,7 +37,7 @@ struct SkinRect {
 };
 
 // One hit-testable area of an element and its pointer flags.
-struct TSkinPart {
+struct SkinElementPart {
   SkinRect Rect;
   bool Pressed = false;  // the primary button went down inside and the pointer is inside
   bool Hover = false;    // the pointer is inside
@@ -45,33 +45,33 @@ struct TSkinPart {
   bool Clicked = false;  // released inside while armed; consumed by the click dispatch
 };
 
-// Font style bits of TSkinTextStyle::Style.
+// Font style bits of SkinTextStyle::Style.
 constexpr int kSkinStyleBold = 1;
 constexpr int kSkinStyleItalic = 2;
 constexpr int kSkinStyleUnderline = 4;
 constexpr int kSkinStyleStrikeOut = 8;
 
 // Caption look in one state.
-struct TSkinTextStyle {
+struct SkinTextStyle {
   std::int32_t Size = 10;  // points
   std::int32_t Style = 0;  // kSkinStyle* bits
   SkinColour Color = 0;
 };
 
-// Caption alignment values of TSkinButton::Align.
+// Caption alignment values of SkinElement::Align.
 constexpr int kSkinAlignLeft = -1;  // any negative value: left, 4 px inset
 constexpr int kSkinAlignCentre = 0;
 constexpr int kSkinAlignRight = 1;  // any positive value: right, 4 px inset
 
-enum TSkinButtonKind : int {
-  sbkPush = 0,
-  sbkCheck = 1,
-  sbkSwatch = 2,
-  sbkSpin = 3,
-  sbkSlider = 4,
+enum class SkinElementKind : int {
+  Push = 0,
+  Check = 1,
+  Swatch = 2,
+  Spin = 3,
+  Slider = 4,
 };
 
-// Thumb images of sliders, indexes into TSkin's arrow images.
+// Thumb images of sliders, indexes into SkinSurface's arrow images.
 constexpr int kArrowUp = 0;
 constexpr int kArrowDown = 1;
 constexpr int kArrowLeft = 2;
@@ -79,36 +79,36 @@ constexpr int kArrowRight = 3;
 
 // One element, with the defaults it gets when created from its element line.
 // Not copyable: CapturedPart points into the element itself.
-struct TSkinButton {
-  TSkinButton(QString name, const SkinRect& rect);
-  TSkinButton(const TSkinButton&) = delete;
-  TSkinButton& operator=(const TSkinButton&) = delete;
+struct SkinElement {
+  SkinElement(QString name, const SkinRect& rect);
+  SkinElement(const SkinElement&) = delete;
+  SkinElement& operator=(const SkinElement&) = delete;
 
   QString Caption;
-  TSkinButtonKind Kind = sbkPush;
+  SkinElementKind Kind = SkinElementKind::Push;
   bool Enabled = true;  // disabled elements show the Disable look and start nothing
   bool Visible = true;  // invisible elements are neither drawn nor hit
   bool Checked = false;
-  TSkinPart* CapturedPart = nullptr;  // sub-part holding the pointer: one of the parts below
-  std::int32_t Group = -1;            // radio group within the skin; -1: independent
+  SkinElementPart* CapturedPart = nullptr;  // sub-part holding the pointer: one of the parts below
+  std::int32_t Group = -1;                  // radio group within the skin; -1: independent
   QString Name;
   SkinColour BackColor = 0xFFFFFF;  // Normal image pixel at the element centre
   SkinColour ContrastColor = 0;     // BackColor with its 24 colour bits inverted
   std::int32_t Align = kSkinAlignCentre;
   bool WordWrap = false;
-  TSkinTextStyle NormalStyle;
-  TSkinTextStyle OverStyle;
-  TSkinTextStyle DownStyle;
-  TSkinPart Main;
+  SkinTextStyle NormalStyle;
+  SkinTextStyle OverStyle;
+  SkinTextStyle DownStyle;
+  SkinElementPart Main;
   SkinColour FillColor = 0;  // swatch colour
 
   std::int32_t SpinMin = -1;
   std::int32_t SpinMax = -1;
   std::int32_t SpinValue = -1;
   bool ShowNumber = true;  // spin caption is the decimal value
-  TSkinPart SpinText;
-  TSkinPart SpinUp;
-  TSkinPart SpinDown;
+  SkinElementPart SpinText;
+  SkinElementPart SpinUp;
+  SkinElementPart SpinDown;
 
   std::int32_t SliderMin = -1;
   std::int32_t SliderMax = -1;
@@ -118,8 +118,8 @@ struct TSkinButton {
   bool ThumbImage = true;  // thumb drawn with an arrow image
   int ArrowIndex = kArrowUp;
   QPoint ThumbPos;  // thumb top-left, or the fill end without thumb image
-  TSkinPart Thumb;
-  TSkinPart Track;
+  SkinElementPart Thumb;
+  SkinElementPart Track;
 
   SkinRect LinkRect;  // area of another element that mirrors this element's look
   QString LinkName;   // name of that element

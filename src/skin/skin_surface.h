@@ -29,41 +29,41 @@
 #include <optional>
 #include <vector>
 
-#include "skin/skin_button.h"
 #include "skin/skin_colour.h"
+#include "skin/skin_element.h"
 #include "skin/skin_image_control.h"
 
 class QTimer;
 
 namespace vermio {
 
-class TSkin;
+class SkinSurface;
 
 // Called for every completed activation of an element, after the surface was
 // presented. It may call any operation of any skin and open modal windows, but
 // must not destroy the skin that calls it.
-using TSkinClickEvent = std::function<void(TSkin& skin, TSkinButton& button)>;
+using SkinClickHandler = std::function<void(SkinSurface& skin, SkinElement& button)>;
 
 // Caption size, colour and style of one look as SetTextStyles takes them: a
 // negative colour keeps the element's current colour.
-struct TSkinTextLook {
+struct SkinTextLook {
   std::int32_t Size = 10;
   std::int64_t Color = -1;
   std::int32_t Style = 0;
 };
 
-class TSkin {
+class SkinSurface {
  public:
   // Loads folder + fileName (a missing file gives an empty surface). Either
   // window may be null: without them the surface loads and draws into its
   // buffer but shows nothing and takes no pointer input. With an image control,
   // the control shows the buffer, takes its size and is moved to (left, top).
   // Throws SkinImageError when an image file exists but does not decode.
-  TSkin(const QString& folder, const QString& fileName, int left, int top, QWidget* hostForm,
-        SkinImageControl* image, TSkinClickEvent onClick);
-  ~TSkin();
-  TSkin(const TSkin&) = delete;
-  TSkin& operator=(const TSkin&) = delete;
+  SkinSurface(const QString& folder, const QString& fileName, int left, int top, QWidget* hostForm,
+              SkinImageControl* image, SkinClickHandler onClick);
+  ~SkinSurface();
+  SkinSurface(const SkinSurface&) = delete;
+  SkinSurface& operator=(const SkinSurface&) = delete;
 
   // Font face every new surface draws its captions in (default "Arial").
   static void SetDefaultFontFace(const QString& face);
@@ -72,7 +72,7 @@ class TSkin {
   // --- Operations by element name -------------------------------------------
 
   // The first element of that name (names compare exactly), or null.
-  TSkinButton* FindButton(const QString& name) const;
+  SkinElement* FindButton(const QString& name) const;
 
   void MakeCheck(const QString& name, int group);
   void MakeChecks(const QStringList& names, int group);
@@ -108,15 +108,14 @@ class TSkin {
                     std::int64_t colour, int style, bool disable, bool wordWrap,
                     const SkinRect& textRect = {});
   void SetTextStyles(const QString& name, const QString& text, int align,
-                     const TSkinTextLook& normal, const TSkinTextLook& over,
-                     const TSkinTextLook& down, bool disable, bool wordWrap,
-                     const SkinRect& textRect = {});
+                     const SkinTextLook& normal, const SkinTextLook& over, const SkinTextLook& down,
+                     bool disable, bool wordWrap, const SkinRect& textRect = {});
 
   // --- Whole surface ---------------------------------------------------------
 
   // Draws one element into the buffer and marks the buffer dirty; nothing for
   // an invisible element.
-  void PaintButton(TSkinButton& button);
+  void PaintButton(SkinElement& button);
   // When forced or dirty, the image control takes a copy of the buffer.
   void Present(bool force);
   void PaintAll();
@@ -148,7 +147,7 @@ class TSkin {
 
   // --- State -----------------------------------------------------------------
 
-  const std::vector<std::unique_ptr<TSkinButton>>& Buttons() const { return buttons_; }
+  const std::vector<std::unique_ptr<SkinElement>>& Buttons() const { return buttons_; }
   const QImage& NormalImage() const { return normal_; }
   const QImage& OverImage() const { return over_; }
   const QImage& DownImage() const { return down_; }
@@ -158,44 +157,44 @@ class TSkin {
   const QImage& Buffer() const { return buffer_; }
   const QString& MaskPath() const { return maskPath_; }
   bool Dirty() const { return dirty_; }
-  TSkinButton* Captured() const { return captured_; }
+  SkinElement* Captured() const { return captured_; }
   bool Dragging() const { return dragging_; }
   QWidget* HostForm() const { return hostForm_; }
   SkinImageControl* Image() const { return image_; }
-  const TSkinClickEvent& OnClick() const { return onClick_; }
+  const SkinClickHandler& OnClick() const { return onClick_; }
 
  private:
-  SkinColour SampleBackground(const TSkinButton& button) const;
-  void Repaint(TSkinButton& button);
-  void SetSpinCaption(TSkinButton& button, int value, const QString& text);
-  void SetSliderPos(TSkinButton& button, int value);
-  void PlaceThumb(TSkinButton& button);
+  SkinColour SampleBackground(const SkinElement& button) const;
+  void Repaint(SkinElement& button);
+  void SetSpinCaption(SkinElement& button, int value, const QString& text);
+  void SetSliderPos(SkinElement& button, int value);
+  void PlaceThumb(SkinElement& button);
   // The slider value under the pointer, or nothing for an empty range.
-  std::optional<int> SliderValueAt(const TSkinButton& button, int x, int y) const;
-  bool EvaluatePart(TSkinButton& button, TSkinPart& part, int x, int y, bool down, bool fg);
-  bool EvaluateButton(TSkinButton& button, int x, int y, bool down, bool fg);
-  void DragThumb(TSkinButton& button, int x, int y);
+  std::optional<int> SliderValueAt(const SkinElement& button, int x, int y) const;
+  bool EvaluatePart(SkinElement& button, SkinElementPart& part, int x, int y, bool down, bool fg);
+  bool EvaluateButton(SkinElement& button, int x, int y, bool down, bool fg);
+  void DragThumb(SkinElement& button, int x, int y);
   bool ProcessDrag(bool down, bool fg);
   bool EvaluateAll(int x, int y, bool down, bool fg);
   void DispatchClicks(int x, int y, bool down, bool fg);
-  bool DispatchOne(TSkinButton& button, int x, int y, bool down, bool fg);
-  bool StepSpin(TSkinButton& button);
-  void Activate(TSkinButton& button);
+  bool DispatchOne(SkinElement& button, int x, int y, bool down, bool fg);
+  bool StepSpin(SkinElement& button);
+  void Activate(SkinElement& button);
   void SetLeavePoll(bool on);
   void LeavePollTick();
 
   QPointer<QWidget> hostForm_;
   QPointer<SkinImageControl> image_;
-  TSkinClickEvent onClick_;
+  SkinClickHandler onClick_;
   QString maskPath_;
   QImage normal_, over_, down_, disable_;
   std::array<QImage, 4> arrows_;
   std::array<SkinColour, 4> arrowKeys_{};
-  std::vector<std::unique_ptr<TSkinButton>> buttons_;
+  std::vector<std::unique_ptr<SkinElement>> buttons_;
   QImage buffer_;
   QString fontFace_;
   bool dirty_ = false;
-  TSkinButton* captured_ = nullptr;
+  SkinElement* captured_ = nullptr;
   bool dragging_ = false;
   QPoint dragLast_;
   std::function<QPoint()> cursorReader_;

@@ -1,4 +1,4 @@
-#include "model/editor_rows.h"
+#include "model/function_row_builders.h"
 
 #include <algorithm>
 #include <array>

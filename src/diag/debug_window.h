@@ -9,27 +9,27 @@
 
 namespace vermio {
 
-class TFormDebugInfo final : public QWidget {
+class DebugWindow final : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TFormDebugInfo(QWidget* parent = nullptr);
+  explicit DebugWindow(QWidget* parent = nullptr);
 
-  QPushButton* Button1() const { return button1_; }
-  QTextEdit* RichEdit1() const { return richEdit1_; }
+  QPushButton* ClearButton() const { return clearButton_; }
+  QTextEdit* Text() const { return text_; }
 
   // Empties the text and moves the window to the top-left of the screen.
-  void FormCreate();
+  void ClearAndMoveToCorner();
 
  public slots:
-  void Button1Click();
+  void ClearText();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  QPushButton* button1_;
-  QTextEdit* richEdit1_;
+  QPushButton* clearButton_;
+  QTextEdit* text_;
 };
 
 }  // namespace vermio

@@ -4,17 +4,17 @@
 #include <QMenu>
 #include <vector>
 
+#include "macro/macro_editor.h"
 #include "macro/macro_event_list.h"
 #include "macro/macro_log.h"
-#include "macro/unit_setup.h"
 #include "model/captions.h"
-#include "model/editor_rows.h"
 #include "model/function_row.h"
+#include "model/function_row_builders.h"
 #include "model/keys.h"
 #include "model/slot_record.h"
-#include "skin/center_edit.h"
-#include "skin/skin.h"
+#include "skin/centred_edit.h"
 #include "skin/skin_menu.h"
+#include "skin/skin_surface.h"
 
 namespace vermio {
 
@@ -26,7 +26,7 @@ const QStringList kModifiers = {QStringLiteral("Ctrl"), QStringLiteral("Shift"),
                                 QStringLiteral("Alt"), QStringLiteral("Win+")};
 
 // The edit's text as a number, 0 when it is not one.
-int NumberOf(const TCenterEdit& edit) {
+int NumberOf(const CentredEdit& edit) {
   bool ok = false;
   const int value = edit.text().toInt(&ok, 10);
   return ok ? value : 0;
@@ -34,7 +34,7 @@ int NumberOf(const TCenterEdit& edit) {
 
 }  // namespace
 
-void TFormSetup::SetUpKeyEditor() {
+void MacroEditor::SetUpKeyEditor() {
   switch (mode_) {
     case EditorMode::HotKey:
       skin_->MakeCheck(kNone, -1);
@@ -55,7 +55,7 @@ void TFormSetup::SetUpKeyEditor() {
   }
 }
 
-void TFormSetup::DisplayKeyFunction() {
+void MacroEditor::DisplayKeyFunction() {
   const SlotRecord& working = macros_.WorkingRecord();
   const ConstBytes row = SlotRow(ConstBytes(working));
   const int words = row[kRowWordCountOffset];
@@ -101,7 +101,7 @@ void TFormSetup::DisplayKeyFunction() {
   }
 }
 
-void TFormSetup::ShowHotKeyModifiers() {
+void MacroEditor::ShowHotKeyModifiers() {
   const SlotRecord& working = macros_.WorkingRecord();
   if (working[kSlotHotKeyNoneOffset] != 0) {
     skin_->SetEnabledList(kModifiers, false);
@@ -115,7 +115,7 @@ void TFormSetup::ShowHotKeyModifiers() {
   }
 }
 
-void TFormSetup::ClickKeyEditor(const QString& name, TSkinButton& button) {
+void MacroEditor::ClickKeyEditor(const QString& name, SkinElement& button) {
   SlotRecord& working = macros_.WorkingRecord();
   if (mode_ == EditorMode::FireClick && name == QStringLiteral("btn")) {
     PopupAtButton(*popupMenu_, *skin_, button);
@@ -130,7 +130,7 @@ void TFormSetup::ClickKeyEditor(const QString& name, TSkinButton& button) {
   }
 }
 
-bool TFormSetup::EncodeWorkingRecord(bool saveFile) {
+bool MacroEditor::EncodeWorkingRecord(bool saveFile) {
   SlotRecord& working = macros_.WorkingRecord();
   const Bytes row = SlotRow(Bytes(working));
   switch (row[kRowCategoryOffset] & 0x0F) {

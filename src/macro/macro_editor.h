@@ -26,7 +26,7 @@
 #include "macro/macro_event_list.h"
 #include "model/bytes.h"
 #include "model/macro_list.h"
-#include "skin/center_edit.h"
+#include "skin/centred_edit.h"
 
 class QAction;
 class QEventLoop;
@@ -39,9 +39,9 @@ namespace vermio {
 class KeyboardHook;
 class KeyboardLayout;
 class SkinImageControl;
-class TFormHint;
-class TSkin;
-struct TSkinButton;
+class SkinMessageDialog;
+class SkinSurface;
+struct SkinElement;
 struct HookKeyEvent;
 
 enum class EditorMode : int { HotKey = 0, FireClick = 1, FireKey = 2, MacroManager = 3 };
@@ -66,15 +66,15 @@ struct EditorHost {
   QWidget* mainWindow = nullptr;       // parent of the twin controls; the pop-up centres over it
   QString skinFolder;                  // ends with '/'
   std::filesystem::path configFolder;  // holds the default macro file (MacroList)
-  TFormHint* hint = nullptr;           // skinned message dialogs
+  SkinMessageDialog* hint = nullptr;   // skinned message dialogs
 };
 
-class TFormSetup : public QWidget {
+class MacroEditor : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TFormSetup(EditorHost host);
-  ~TFormSetup() override;
+  explicit MacroEditor(EditorHost host);
+  ~MacroEditor() override;
 
   // Pop-up presentation: edits a copy of `slot` (295 bytes) in mode 0..3 with
   // the given skin file; on 1 (confirmed) the working record has been copied
@@ -82,8 +82,8 @@ class TFormSetup : public QWidget {
   int OpenEditor(const QString& skinFile, int mode, Bytes slot);
   // Page presentation on the main window's "Macro" page skin; the page skin's
   // clicks are routed by the main window to SkinClick.
-  void OpenMacroPage(TSkin& pageSkin);
-  void SkinClick(TSkin& skin, TSkinButton& button);
+  void OpenMacroPage(SkinSurface& pageSkin);
+  void SkinClick(SkinSurface& skin, SkinElement& button);
   // Ends the editor unconfirmed; on the page the macro file is read again,
   // dropping changes that OK did not save.
   void CancelEditor();
@@ -121,7 +121,7 @@ class TFormSetup : public QWidget {
   bool EventListEditing(int row);
   void EventListEdited(MacroEventList& list, int row, const QString& text);
   // Enter and Escape end the naming of a new macro; returns whether the key was taken.
-  bool MacroNameKeyPress(TCenterEdit& edit, QChar key);
+  bool MacroNameKeyPress(CentredEdit& edit, QChar key);
 
   // --- Test seams ----------------------------------------------------------------
   // Picks the file of an import (save = false) or export (save = true); an
@@ -137,23 +137,23 @@ class TFormSetup : public QWidget {
   // --- State --------------------------------------------------------------------
   EditorMode Mode() const { return mode_; }
   bool PagePresentation() const { return page_; }
-  TSkin* Skin() const { return skin_; }
+  SkinSurface* Skin() const { return skin_; }
   MacroList& Macros() { return macros_; }
   Bytes WorkingRecord() { return macros_.WorkingRecord(); }
   // The window's own controls.
   QListWidget* MacroListBox() const { return listBoxMacro_; }
   MacroEventList* EventList() const { return listViewMacroData_; }
-  TCenterEdit* NameEdit() const { return editMacroName_; }
-  TCenterEdit* RepeatEdit() const { return editRepeat_; }
-  TCenterEdit* FixedDelayEdit() const { return editFixedDelay_; }
-  TCenterEdit* SpeedEdit() const { return editSpeed_; }
-  TCenterEdit* KeyboardEdit() const { return editKeyboard_; }
+  CentredEdit* NameEdit() const { return editMacroName_; }
+  CentredEdit* RepeatEdit() const { return editRepeat_; }
+  CentredEdit* FixedDelayEdit() const { return editFixedDelay_; }
+  CentredEdit* SpeedEdit() const { return editSpeed_; }
+  CentredEdit* KeyboardEdit() const { return editKeyboard_; }
   // The twins on the main window.
   MacroEventList* TwinEventList() const { return twinListView_; }
-  TCenterEdit* TwinNameEdit() const { return twinMacroName_; }
-  TCenterEdit* TwinRepeatEdit() const { return twinRepeat_; }
-  TCenterEdit* TwinFixedDelayEdit() const { return twinFixedDelay_; }
-  SkinImageControl* ImageMain() const { return imageMain_; }
+  CentredEdit* TwinNameEdit() const { return twinMacroName_; }
+  CentredEdit* TwinRepeatEdit() const { return twinRepeat_; }
+  CentredEdit* TwinFixedDelayEdit() const { return twinFixedDelay_; }
+  SkinImageControl* EditorImage() const { return editorImage_; }
   QMenu* EditorMenu() const { return popupMenu_; }
   QMenu* EventMenu() const { return eventMenu_; }
   // The context-menu entry of that object name ("InsertDelay", "Right.Click").
@@ -166,7 +166,7 @@ class TFormSetup : public QWidget {
  private:
   void CreateControls();
   void CreateEventMenu();
-  void ShowEditor(TSkin* skin, EditorMode mode, Bytes slot, bool page);
+  void ShowEditor(SkinSurface* skin, EditorMode mode, Bytes slot, bool page);
   void SetUpMacroManager();
   void SetUpKeyEditor();
   void CloseEditor(int result);
@@ -183,8 +183,8 @@ class TFormSetup : public QWidget {
   // The selected macro of the name list, or -1.
   int SelectedMacro() const;
   QString ChooseMacroFile(bool save);
-  void ClickMacroManager(const QString& name, TSkinButton& button);
-  void ClickKeyEditor(const QString& name, TSkinButton& button);
+  void ClickMacroManager(const QString& name, SkinElement& button);
+  void ClickKeyEditor(const QString& name, SkinElement& button);
   void NewMacro();
   void DeleteMacro();
   void StartRecordClicked();
@@ -193,7 +193,7 @@ class TFormSetup : public QWidget {
   void DelayModeClicked(const QString& name, bool down);
   void ShowDelayMode();
   void ShowHotKeyModifiers();
-  void EndNaming(TCenterEdit& edit, bool enter);
+  void EndNaming(CentredEdit& edit, bool enter);
   int ShowDialog(const QString& skinFile);
 
   // Event rows, kept equal in the window's list and its twin.
@@ -207,13 +207,13 @@ class TFormSetup : public QWidget {
   void SelectEventRow(int row);
   // The event list of the presentation: the twin on the page.
   MacroEventList* PresentedEventList() const;
-  TCenterEdit* PresentedNameEdit() const;
-  TCenterEdit* PresentedFixedDelayEdit() const;
+  CentredEdit* PresentedNameEdit() const;
+  CentredEdit* PresentedFixedDelayEdit() const;
   QWidget* OwnWindow() const;
   void RecordKey(const QString& name, std::uint16_t word, std::uint32_t delay);
 
-  void EditChanged(TCenterEdit& edit);
-  void SetEditText(TCenterEdit* edit, TCenterEdit* twin, const QString& text);
+  void EditChanged(CentredEdit& edit);
+  void SetEditText(CentredEdit* edit, CentredEdit* twin, const QString& text);
   void ApplicationStateChanged(Qt::ApplicationState state);
 
   EditorHost host_;
@@ -221,8 +221,8 @@ class TFormSetup : public QWidget {
   EditorMode mode_ = EditorMode::MacroManager;
   bool page_ = false;
   bool lastOpeningWasPage_ = false;
-  TSkin* skin_ = nullptr;
-  std::unique_ptr<TSkin> popupSkin_;
+  SkinSurface* skin_ = nullptr;
+  std::unique_ptr<SkinSurface> popupSkin_;
   int armedRow_ = -1;
   int menuTag_ = 0;
   std::uint16_t keyWord_ = 0;
@@ -243,19 +243,19 @@ class TFormSetup : public QWidget {
   std::unique_ptr<KeyboardLayout> layout_;
   FileChooser fileChooser_;
 
-  SkinImageControl* imageMain_ = nullptr;
+  SkinImageControl* editorImage_ = nullptr;
   // Lives on the main window while the Macro page shows it.
   QPointer<QListWidget> listBoxMacro_;
-  TCenterEdit* editMacroName_ = nullptr;
+  CentredEdit* editMacroName_ = nullptr;
   MacroEventList* listViewMacroData_ = nullptr;
-  TCenterEdit* editRepeat_ = nullptr;
-  TCenterEdit* editFixedDelay_ = nullptr;
-  TCenterEdit* editSpeed_ = nullptr;
-  TCenterEdit* editKeyboard_ = nullptr;
+  CentredEdit* editRepeat_ = nullptr;
+  CentredEdit* editFixedDelay_ = nullptr;
+  CentredEdit* editSpeed_ = nullptr;
+  CentredEdit* editKeyboard_ = nullptr;
   QPointer<MacroEventList> twinListView_;
-  QPointer<TCenterEdit> twinMacroName_;
-  QPointer<TCenterEdit> twinRepeat_;
-  QPointer<TCenterEdit> twinFixedDelay_;
+  QPointer<CentredEdit> twinMacroName_;
+  QPointer<CentredEdit> twinRepeat_;
+  QPointer<CentredEdit> twinFixedDelay_;
   QMenu* popupMenu_ = nullptr;
   QMenu* eventMenu_ = nullptr;
 };

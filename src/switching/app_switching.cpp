@@ -1,4 +1,4 @@
-#include "pages/app_switching.h"
+#include "switching/app_switching.h"
 
 #include <QChar>
 #include <QMetaObject>
@@ -25,7 +25,7 @@ bool EqualUpperCased(std::u16string_view a, std::u16string_view b) {
 
 void Post(const AppSwitchingContext& context, int profile) {
   if (context.post) {
-    context.post(SwitchProfileMessage{profile, context.senderToken});
+    context.post(SwitchRequest{profile, context.senderToken});
   }
 }
 
@@ -42,8 +42,8 @@ int FindLaunchProfile(const ModelState& state, std::u16string_view exePath) {
   return -1;
 }
 
-void JvShellHook1ShellMessage(ModelState& state, const AppSwitchingContext& context, int message,
-                              ShellWindowHandle window, std::string_view exePath) {
+void OnDesktopWindowEvent(ModelState& state, const AppSwitchingContext& context, int message,
+                          ShellWindowHandle window, std::string_view exePath) {
   if (window == context.ownWindow ||
       (message != kShellWindowCreated && message != kShellWindowDestroyed)) {
     return;
@@ -82,12 +82,11 @@ void JvShellHook1ShellMessage(ModelState& state, const AppSwitchingContext& cont
 }
 
 bool HandleSwitchProfile(ModelState& state, DeviceLink& link, std::uint64_t senderToken,
-                         const SwitchProfileMessage& message,
-                         const std::function<void()>& refreshPages) {
-  if (message.wParam < 0 || message.wParam >= kProfileCount || message.lParam != senderToken) {
+                         const SwitchRequest& message, const std::function<void()>& refreshPages) {
+  if (message.profile < 0 || message.profile >= kProfileCount || message.token != senderToken) {
     return false;
   }
-  const int profile = static_cast<int>(message.wParam);
+  const int profile = static_cast<int>(message.profile);
   LogDebug(Format("switching the mouse to profile %d", profile + 1));
   state.EditedProfile = profile;
   if (refreshPages) {
@@ -96,10 +95,10 @@ bool HandleSwitchProfile(ModelState& state, DeviceLink& link, std::uint64_t send
   return link.ApplyToMouse(true, false);
 }
 
-PostSwitchProfile QueuedSwitchPoster(QObject* receiver,
-                                     std::function<void(const SwitchProfileMessage&)> handler) {
+PostSwitchRequest QueuedSwitchPoster(QObject* receiver,
+                                     std::function<void(const SwitchRequest&)> handler) {
   return [target = QPointer<QObject>(receiver),
-          handler = std::move(handler)](const SwitchProfileMessage& message) {
+          handler = std::move(handler)](const SwitchRequest& message) {
     if (target) {
       QMetaObject::invokeMethod(
           target.data(), [handler, message] { handler(message); }, Qt::QueuedConnection);

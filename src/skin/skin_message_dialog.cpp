@@ -1,14 +1,14 @@
-#include "skin/unit_hint.h"
+#include "skin/skin_message_dialog.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <array>
 #include <utility>
 
-#include "skin/skin.h"
 #include "skin/skin_files.h"
 #include "skin/skin_image_control.h"
 #include "skin/skin_log.h"
+#include "skin/skin_surface.h"
 
 namespace vermio {
 namespace {
@@ -41,30 +41,30 @@ QRect HintPlacement(const QRect& mainWindow, const QSize& image) {
                image.height());
 }
 
-TFormHint::TFormHint(QWidget* mainWindow, QString skinFolder)
+SkinMessageDialog::SkinMessageDialog(QWidget* mainWindow, QString skinFolder)
     : QDialog(mainWindow, Qt::Dialog | Qt::FramelessWindowHint),
       mainWindow_(mainWindow),
       skinFolder_(std::move(skinFolder)),
-      imageHint_(new SkinImageControl(this)) {
-  setObjectName(QStringLiteral("FormHint"));
-  imageHint_->setObjectName(QStringLiteral("ImageHint"));
-  imageHint_->move(0, 0);
+      dialogImage_(new SkinImageControl(this)) {
+  setObjectName(QStringLiteral("messageDialog"));
+  dialogImage_->setObjectName(QStringLiteral("dialogImage"));
+  dialogImage_->move(0, 0);
   resize(kDesignSize);
 }
 
 // The dialog skin goes before the image control it is bound to.
-TFormHint::~TFormHint() = default;
+SkinMessageDialog::~SkinMessageDialog() = default;
 
-int TFormHint::ShowSkinDialog(const QString& fileName) {
+int SkinMessageDialog::ShowSkinDialog(const QString& fileName) {
   if (isVisible()) {
     qCWarning(lcSkin) << "dialog" << fileName << "not shown: another dialog is open";
     return kHintCancel;
   }
   skin_.reset();
   try {
-    skin_ = std::make_unique<TSkin>(
-        skinFolder_, fileName, 0, 0, this, imageHint_,
-        [this](TSkin&, TSkinButton& button) { CloseByElement(button.Name); });
+    skin_ = std::make_unique<SkinSurface>(
+        skinFolder_, fileName, 0, 0, this, dialogImage_,
+        [this](SkinSurface&, SkinElement& button) { CloseByElement(button.Name); });
   } catch (const SkinImageError& error) {
     qCWarning(lcSkin) << "dialog skin" << fileName << "not loaded:" << error.File()
                       << error.DecoderMessage();
@@ -78,7 +78,7 @@ int TFormHint::ShowSkinDialog(const QString& fileName) {
     return kHintCancel;
   }
 
-  setGeometry(HintPlacement(MainFrame(), imageHint_->size()));
+  setGeometry(HintPlacement(MainFrame(), dialogImage_->size()));
   skin_->ApplyWindowShape(0, 0, 0, 0, kMaskKey);
   if (!mask().isEmpty() && !mask().intersects(rect())) {
     qCWarning(lcSkin) << "dialog skin" << fileName << "has a mask that hides the whole dialog";
@@ -92,11 +92,11 @@ int TFormHint::ShowSkinDialog(const QString& fileName) {
   return result;
 }
 
-void TFormHint::reject() {
+void SkinMessageDialog::reject() {
   done(kHintCancel);
 }
 
-void TFormHint::CloseByElement(const QString& name) {
+void SkinMessageDialog::CloseByElement(const QString& name) {
   for (const ClosingElement& element : kClosingElements) {
     if (name == QLatin1String(element.name)) {
       done(element.result);
@@ -105,7 +105,7 @@ void TFormHint::CloseByElement(const QString& name) {
   }
 }
 
-QRect TFormHint::MainFrame() const {
+QRect SkinMessageDialog::MainFrame() const {
   if (mainWindow_) {
     return mainWindow_->frameGeometry();
   }

@@ -4,29 +4,29 @@
 #include <QApplication>
 #include <algorithm>
 
+#include "macro/macro_editor.h"
 #include "macro/macro_event_list.h"
 #include "macro/macro_log.h"
-#include "macro/unit_setup.h"
 #include "model/catalogue.h"
 #include "model/keys.h"
 #include "model/slot_record.h"
 #include "platform/keyboard/keyboard_hook.h"
-#include "skin/center_edit.h"
-#include "skin/skin.h"
+#include "skin/centred_edit.h"
+#include "skin/skin_surface.h"
 
 namespace vermio {
 
-void TFormSetup::SetHookFactory(HookFactory factory) {
+void MacroEditor::SetHookFactory(HookFactory factory) {
   SetKeyboardHook(false);
   hook_.reset();
   hookFactory_ = std::move(factory);
 }
 
-bool TFormSetup::HookInstalled() const {
+bool MacroEditor::HookInstalled() const {
   return hook_ != nullptr && hook_->Installed();
 }
 
-void TFormSetup::SetKeyboardHook(bool on) {
+void MacroEditor::SetKeyboardHook(bool on) {
   if (!on) {
     if (hook_ != nullptr) {
       hook_->Remove();
@@ -43,7 +43,7 @@ void TFormSetup::SetKeyboardHook(bool on) {
   }
 }
 
-void TFormSetup::ResetRecorder(bool on, bool remember) {
+void MacroEditor::ResetRecorder(bool on, bool remember) {
   lastKey_ = 0;
   lastFlags_ = 0;
   firstEventSeen_ = false;
@@ -53,7 +53,7 @@ void TFormSetup::ResetRecorder(bool on, bool remember) {
   SetKeyboardHook(on);
 }
 
-bool TFormSetup::KeyHandler(std::uint32_t virtualKey, std::uint32_t flags, std::uint32_t time) {
+bool MacroEditor::KeyHandler(std::uint32_t virtualKey, std::uint32_t flags, std::uint32_t time) {
   QWidget* own = OwnWindow();
   const bool active = own != nullptr && QApplication::activeWindow() == own;
   const bool capture = editKeyboard_->isVisible() && editKeyboard_->hasFocus();
@@ -86,7 +86,7 @@ bool TFormSetup::KeyHandler(std::uint32_t virtualKey, std::uint32_t flags, std::
   return active && (capture || recording_);
 }
 
-void TFormSetup::RecordKey(const QString& name, std::uint16_t word, std::uint32_t delay) {
+void MacroEditor::RecordKey(const QString& name, std::uint16_t word, std::uint32_t delay) {
   const SlotRecord& working = macros_.WorkingRecord();
   const std::uint8_t flags = working[kSlotDelayFlagsOffset];
   const bool delays = (flags & kDelayFlagRecord) != 0;
@@ -122,7 +122,7 @@ void TFormSetup::RecordKey(const QString& name, std::uint16_t word, std::uint32_
   }
 }
 
-void TFormSetup::SetRecording(bool on, bool apply) {
+void MacroEditor::SetRecording(bool on, bool apply) {
   if (skin_ == nullptr) {
     return;
   }

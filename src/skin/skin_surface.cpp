@@ -1,4 +1,4 @@
-#include "skin/skin.h"
+#include "skin/skin_surface.h"
 
 #include <QCursor>
 #include <QTimer>
@@ -20,16 +20,16 @@ QString& DefaultFace() {
 
 }  // namespace
 
-void TSkin::SetDefaultFontFace(const QString& face) {
+void SkinSurface::SetDefaultFontFace(const QString& face) {
   DefaultFace() = face;
 }
 
-QString TSkin::DefaultFontFace() {
+QString SkinSurface::DefaultFontFace() {
   return DefaultFace();
 }
 
-TSkin::TSkin(const QString& folder, const QString& fileName, int left, int top, QWidget* hostForm,
-             SkinImageControl* image, TSkinClickEvent onClick)
+SkinSurface::SkinSurface(const QString& folder, const QString& fileName, int left, int top,
+                         QWidget* hostForm, SkinImageControl* image, SkinClickHandler onClick)
     : hostForm_(hostForm),
       image_(image),
       onClick_(std::move(onClick)),
@@ -48,7 +48,7 @@ TSkin::TSkin(const QString& folder, const QString& fileName, int left, int top, 
   arrows_ = std::move(d.Arrows);
   arrowKeys_ = d.ArrowKeys;
   for (ElementLine& line : d.Elements) {
-    auto button = std::make_unique<TSkinButton>(QString::fromStdString(line.Name), line.Rect);
+    auto button = std::make_unique<SkinElement>(QString::fromStdString(line.Name), line.Rect);
     const SkinColour text = normal_.isNull() ? 0 : InvertColour(SampleBackground(*button));
     if (!normal_.isNull()) {
       button->BackColor = SampleBackground(*button);
@@ -65,14 +65,14 @@ TSkin::TSkin(const QString& folder, const QString& fileName, int left, int top, 
   }
 }
 
-TSkin::~TSkin() {
+SkinSurface::~SkinSurface() {
   pollTimer_->stop();
   if (image_) {
     image_->ClearMouseHandler(this);
   }
 }
 
-SkinColour TSkin::SampleBackground(const TSkinButton& button) const {
+SkinColour SkinSurface::SampleBackground(const SkinElement& button) const {
   const QPoint c = button.Main.Rect.Centre();
   if (!normal_.valid(c)) {
     return button.BackColor;
@@ -80,7 +80,7 @@ SkinColour TSkin::SampleBackground(const TSkinButton& button) const {
   return FromQColor(QColor(normal_.pixel(c)));
 }
 
-TSkinButton* TSkin::FindButton(const QString& name) const {
+SkinElement* SkinSurface::FindButton(const QString& name) const {
   for (const auto& button : buttons_) {
     if (button->Name == name) {
       return button.get();
@@ -89,40 +89,40 @@ TSkinButton* TSkin::FindButton(const QString& name) const {
   return nullptr;
 }
 
-void TSkin::Repaint(TSkinButton& button) {
+void SkinSurface::Repaint(SkinElement& button) {
   PaintButton(button);
   Present(false);
 }
 
-void TSkin::MakeCheck(const QString& name, int group) {
-  if (TSkinButton* b = FindButton(name)) {
-    b->Kind = sbkCheck;
+void SkinSurface::MakeCheck(const QString& name, int group) {
+  if (SkinElement* b = FindButton(name)) {
+    b->Kind = SkinElementKind::Check;
     b->Group = group;
   }
 }
 
-void TSkin::MakeChecks(const QStringList& names, int group) {
+void SkinSurface::MakeChecks(const QStringList& names, int group) {
   for (const QString& name : names) {
     MakeCheck(name, group);
   }
 }
 
-void TSkin::MakeSwatch(const QString& name) {
-  if (TSkinButton* b = FindButton(name)) {
-    b->Kind = sbkSwatch;
+void SkinSurface::MakeSwatch(const QString& name) {
+  if (SkinElement* b = FindButton(name)) {
+    b->Kind = SkinElementKind::Swatch;
   }
 }
 
-void TSkin::SetFillColor(const QString& name, SkinColour colour) {
-  if (TSkinButton* b = FindButton(name)) {
+void SkinSurface::SetFillColor(const QString& name, SkinColour colour) {
+  if (SkinElement* b = FindButton(name)) {
     b->FillColor = colour;
     Repaint(*b);
   }
 }
 
-void TSkin::MakeSpin(const QString& name, int min, int max, int value, bool showNumber,
-                     const QString& text) {
-  TSkinButton* b = FindButton(name);
+void SkinSurface::MakeSpin(const QString& name, int min, int max, int value, bool showNumber,
+                           const QString& text) {
+  SkinElement* b = FindButton(name);
   if (!b) {
     return;
   }
@@ -131,63 +131,63 @@ void TSkin::MakeSpin(const QString& name, int min, int max, int value, bool show
   b->SpinText.Rect = {r.Left, r.Top, r.Right - 16, r.Bottom};
   b->SpinUp.Rect = {r.Right - 15, r.Top, r.Right, r.Bottom - half};
   b->SpinDown.Rect = {r.Right - 15, r.Bottom - half + 1, r.Right, r.Bottom};
-  b->Kind = sbkSpin;
+  b->Kind = SkinElementKind::Spin;
   b->SpinMin = min;
   b->SpinMax = max;
   b->ShowNumber = showNumber;
   SetSpinCaption(*b, value, text);
 }
 
-void TSkin::SetSpinCaption(TSkinButton& b, int value, const QString& text) {
+void SkinSurface::SetSpinCaption(SkinElement& b, int value, const QString& text) {
   b.SpinValue = std::max(b.SpinMin, std::min(value, b.SpinMax));
   b.Caption = b.ShowNumber ? QString::number(b.SpinValue) : text;
 }
 
-void TSkin::SetSpinValue(const QString& name, int value, const QString& text) {
-  TSkinButton* b = FindButton(name);
-  if (b && b->Kind == sbkSpin) {
+void SkinSurface::SetSpinValue(const QString& name, int value, const QString& text) {
+  SkinElement* b = FindButton(name);
+  if (b && b->Kind == SkinElementKind::Spin) {
     SetSpinCaption(*b, value, text);
     Repaint(*b);
   }
 }
 
-void TSkin::SetCaption(const QString& name, const QString& text) {
-  TSkinButton* b = FindButton(name);
+void SkinSurface::SetCaption(const QString& name, const QString& text) {
+  SkinElement* b = FindButton(name);
   if (b && b->Caption != text) {
     b->Caption = text;
     Repaint(*b);
   }
 }
 
-void TSkin::SetEnabled(const QString& name, bool enabled) {
-  TSkinButton* b = FindButton(name);
+void SkinSurface::SetEnabled(const QString& name, bool enabled) {
+  SkinElement* b = FindButton(name);
   if (b && b->Enabled != enabled) {
     b->Enabled = enabled;
     Repaint(*b);
   }
 }
 
-void TSkin::SetEnabledList(const QStringList& names, bool enabled) {
+void SkinSurface::SetEnabledList(const QStringList& names, bool enabled) {
   for (const QString& name : names) {
     SetEnabled(name, enabled);
   }
 }
 
-void TSkin::SetVisible(const QString& name, bool visible) {
-  TSkinButton* b = FindButton(name);
+void SkinSurface::SetVisible(const QString& name, bool visible) {
+  SkinElement* b = FindButton(name);
   if (b && b->Visible != visible) {
     b->Visible = visible;
     Repaint(*b);
   }
 }
 
-bool TSkin::IsChecked(const QString& name) const {
-  const TSkinButton* b = FindButton(name);
+bool SkinSurface::IsChecked(const QString& name) const {
+  const SkinElement* b = FindButton(name);
   return b != nullptr && b->Checked;
 }
 
-void TSkin::SetChecked(const QString& name, bool checked) {
-  TSkinButton* b = FindButton(name);
+void SkinSurface::SetChecked(const QString& name, bool checked) {
+  SkinElement* b = FindButton(name);
   if (!b || b->Checked == checked) {
     return;
   }
@@ -210,15 +210,15 @@ void TSkin::SetChecked(const QString& name, bool checked) {
   Present(false);
 }
 
-void TSkin::SetCheckedList(const QStringList& names, bool checked) {
+void SkinSurface::SetCheckedList(const QStringList& names, bool checked) {
   for (const QString& name : names) {
     SetChecked(name, checked);
   }
 }
 
-void TSkin::LinkButton(const QString& ownerName, const QString& linkedName) {
-  TSkinButton* owner = FindButton(ownerName);
-  TSkinButton* linked = FindButton(linkedName);
+void SkinSurface::LinkButton(const QString& ownerName, const QString& linkedName) {
+  SkinElement* owner = FindButton(ownerName);
+  SkinElement* linked = FindButton(linkedName);
   if (owner && linked) {
     owner->LinkRect = linked->Main.Rect;
     owner->LinkName = linkedName;
@@ -226,18 +226,18 @@ void TSkin::LinkButton(const QString& ownerName, const QString& linkedName) {
   }
 }
 
-void TSkin::SetTextStyle(const QString& name, const QString& text, int align, int size,
-                         std::int64_t colour, int style, bool disable, bool wordWrap,
-                         const SkinRect& textRect) {
-  const TSkinTextLook look{size, colour, style};
+void SkinSurface::SetTextStyle(const QString& name, const QString& text, int align, int size,
+                               std::int64_t colour, int style, bool disable, bool wordWrap,
+                               const SkinRect& textRect) {
+  const SkinTextLook look{size, colour, style};
   SetTextStyles(name, text, align, look, look, look, disable, wordWrap, textRect);
 }
 
-void TSkin::SetTextStyles(const QString& name, const QString& text, int align,
-                          const TSkinTextLook& normal, const TSkinTextLook& over,
-                          const TSkinTextLook& down, bool disable, bool wordWrap,
-                          const SkinRect& textRect) {
-  TSkinButton* b = FindButton(name);
+void SkinSurface::SetTextStyles(const QString& name, const QString& text, int align,
+                                const SkinTextLook& normal, const SkinTextLook& over,
+                                const SkinTextLook& down, bool disable, bool wordWrap,
+                                const SkinRect& textRect) {
+  SkinElement* b = FindButton(name);
   if (!b) {
     return;
   }
@@ -247,7 +247,7 @@ void TSkin::SetTextStyles(const QString& name, const QString& text, int align,
   }
   b->WordWrap = wordWrap;
   b->Align = align;
-  const auto apply = [](TSkinTextStyle& style, const TSkinTextLook& look) {
+  const auto apply = [](SkinTextStyle& style, const SkinTextLook& look) {
     style.Size = look.Size;
     style.Style = look.Style;
     if (look.Color >= 0) {
@@ -262,7 +262,7 @@ void TSkin::SetTextStyles(const QString& name, const QString& text, int align,
   }
 }
 
-void TSkin::PaintButton(TSkinButton& button) {
+void SkinSurface::PaintButton(SkinElement& button) {
   if (!button.Visible) {
     return;
   }
@@ -270,7 +270,7 @@ void TSkin::PaintButton(TSkinButton& button) {
   dirty_ = true;
 }
 
-void TSkin::Present(bool force) {
+void SkinSurface::Present(bool force) {
   if (!force && !dirty_) {
     return;
   }
@@ -280,24 +280,24 @@ void TSkin::Present(bool force) {
   dirty_ = false;
 }
 
-void TSkin::PaintAll() {
+void SkinSurface::PaintAll() {
   for (const auto& button : buttons_) {
     PaintButton(*button);
   }
   Present(true);
 }
 
-void TSkin::SetFontFace(const QString& face) {
+void SkinSurface::SetFontFace(const QString& face) {
   fontFace_ = face;
 }
 
-void TSkin::BringToFront() {
+void SkinSurface::BringToFront() {
   if (image_) {
     image_->raise();
   }
 }
 
-void TSkin::ApplyWindowShape(int left, int top, int right, int bottom, SkinColour key) {
+void SkinSurface::ApplyWindowShape(int left, int top, int right, int bottom, SkinColour key) {
   if (!hostForm_) {
     return;
   }

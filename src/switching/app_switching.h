@@ -3,10 +3,10 @@
 // gone, it returns to the profile the user confirmed (BaseProfile).
 //
 // The desktop watcher (ShellHook) reports windows created and destroyed to
-// JvShellHook1ShellMessage, which counts the windows of each linked
-// application in LaunchCounters and asks for a switch by posting
-// UM_SWITCH_PROFILE to the main window. The switch itself runs later from the
-// event loop, in HandleSwitchProfile, as a full write to the mouse.
+// OnDesktopWindowEvent, which counts the windows of each linked application
+// in LaunchCounters and posts a switch request to the main window. The switch
+// itself runs later from the event loop, in HandleSwitchProfile, as a full
+// write to the mouse.
 #pragma once
 
 #include <QObject>
@@ -20,25 +20,23 @@
 
 namespace vermio {
 
-// The private message that asks the main window to switch profiles.
-constexpr unsigned UM_SWITCH_PROFILE = 0x470;
-
-struct SwitchProfileMessage {
-  std::int64_t wParam = 0;   // profile index 0..4
-  std::uint64_t lParam = 0;  // the sender's token, which the receiver checks
+// A request to run another profile on the mouse.
+struct SwitchRequest {
+  std::int64_t profile = 0;  // profile index 0..4
+  std::uint64_t token = 0;   // the sender's token, which the receiver checks
 };
 
-// Hands a message to the main window, to be handled after the current event.
-using PostSwitchProfile = std::function<void(const SwitchProfileMessage&)>;
+// Hands a request to the main window, to be handled after the current event.
+using PostSwitchRequest = std::function<void(const SwitchRequest&)>;
 
 // What the shell-message handler needs besides the model.
 struct AppSwitchingContext {
   // The application's own window, as the watcher would report it: events
   // about it are ignored.
   ShellWindowHandle ownWindow = 0;
-  // Signs each request (lParam); the main window acts only on its own token.
+  // Signs each request; the main window acts only on its own token.
   std::uint64_t senderToken = 0;
-  PostSwitchProfile post;
+  PostSwitchRequest post;
 };
 
 // The first profile whose LaunchPaths entry equals exePath, comparing each
@@ -50,22 +48,21 @@ int FindLaunchProfile(const ModelState& state, std::u16string_view exePath);
 // on every creation, to BaseProfile when a destruction leaves no linked
 // window counted. exePath is the owning executable in UTF-8; paths shorter
 // than two characters (not found out) are ignored.
-void JvShellHook1ShellMessage(ModelState& state, const AppSwitchingContext& context, int message,
-                              ShellWindowHandle window, std::string_view exePath);
+void OnDesktopWindowEvent(ModelState& state, const AppSwitchingContext& context, int message,
+                          ShellWindowHandle window, std::string_view exePath);
 
-// The reaction to UM_SWITCH_PROFILE: for a message signed with senderToken and
+// The reaction to a switch request: for a request signed with senderToken and
 // naming a profile 0..4, makes that profile the edited one, lets the window
 // refresh its pages (refreshPages may be empty), and writes it to the mouse as
-// the active profile. BaseProfile stays. False when the message was not acted
+// the active profile. BaseProfile stays. False when the request was not acted
 // on or the write failed.
 bool HandleSwitchProfile(ModelState& state, DeviceLink& link, std::uint64_t senderToken,
-                         const SwitchProfileMessage& message,
-                         const std::function<void()>& refreshPages);
+                         const SwitchRequest& message, const std::function<void()>& refreshPages);
 
 // A poster that queues handler(message) to run from receiver's event loop
 // after the current event, in the order posted; nothing runs once receiver is
 // gone.
-PostSwitchProfile QueuedSwitchPoster(QObject* receiver,
-                                     std::function<void(const SwitchProfileMessage&)> handler);
+PostSwitchRequest QueuedSwitchPoster(QObject* receiver,
+                                     std::function<void(const SwitchRequest&)> handler);
 
 }  // namespace vermio

@@ -1,20 +1,20 @@
-#include "skin/center_edit.h"
+#include "skin/centred_edit.h"
 
 #include <QKeyEvent>
 #include <utility>
 
 namespace vermio {
 
-TCenterEdit::TCenterEdit(QWidget* parent) : QLineEdit(parent) {
+CentredEdit::CentredEdit(QWidget* parent) : QLineEdit(parent) {
   setAlignment(Qt::AlignCenter);
   setFrame(false);
 }
 
-void TCenterEdit::SetKeyPressFilter(KeyPressFilter filter) {
+void CentredEdit::SetKeyPressFilter(KeyPressFilter filter) {
   keyPress_ = std::move(filter);
 }
 
-void TCenterEdit::keyPressEvent(QKeyEvent* event) {
+void CentredEdit::keyPressEvent(QKeyEvent* event) {
   const QString typed = event->text();
   // Only a single typed character goes through the filter; shortcuts,
   // navigation keys and composed input reach the edit untouched.

@@ -1,7 +1,7 @@
 // Switching profiles by application, end to end over the simulated mouse: a
 // fake watcher reports windows, the handler counts them and posts queued
 // switch requests, and each request writes the mouse through the device link.
-#include "pages/app_switching.h"
+#include "switching/app_switching.h"
 
 #include <gtest/gtest.h>
 
@@ -74,11 +74,11 @@ class AppSwitchingTest : public ::testing::Test {
     link->SetStartedOk(true);
     context.ownWindow = kOwnWindow;
     context.senderToken = kToken;
-    context.post = QueuedSwitchPoster(&mainWindow, [this](const SwitchProfileMessage& message) {
+    context.post = QueuedSwitchPoster(&mainWindow, [this](const SwitchRequest& message) {
       HandleSwitchProfile(state, *link, kToken, message, [this] { ++pageRefreshes; });
     });
     hook.SetOnShellMessage([this](int message, ShellWindowHandle window, const std::string& exe) {
-      JvShellHook1ShellMessage(state, context, message, window, exe);
+      OnDesktopWindowEvent(state, context, message, window, exe);
     });
   }
 
@@ -222,7 +222,7 @@ TEST_F(AppSwitchingTest, APostToAWindowThatIsGoneRunsNothing) {
   LinkProfile(1, u"/opt/games/game.bin", 5);
   auto window = std::make_unique<QObject>();
   int handled = 0;
-  context.post = QueuedSwitchPoster(window.get(), [&](const SwitchProfileMessage&) { ++handled; });
+  context.post = QueuedSwitchPoster(window.get(), [&](const SwitchRequest&) { ++handled; });
   hook.Report(kShellWindowCreated, 0x400001, kGame);
   window.reset();
   hook.Report(kShellWindowCreated, 0x400002, kGame);
@@ -234,9 +234,9 @@ TEST_F(AppSwitchingTest, APostToAWindowThatIsGoneRunsNothing) {
 class ShellMessageTest : public ::testing::Test {
  protected:
   std::unique_ptr<ModelState> state = std::make_unique<ModelState>();
-  std::vector<SwitchProfileMessage> posts;
+  std::vector<SwitchRequest> posts;
   AppSwitchingContext context{kOwnWindow, kToken,
-                              [this](const SwitchProfileMessage& m) { posts.push_back(m); }};
+                              [this](const SwitchRequest& m) { posts.push_back(m); }};
 
   void SetUp() override { ResetProfileToDefaults(*state, -1); }
 
@@ -247,9 +247,9 @@ class ShellMessageTest : public ::testing::Test {
 
   std::vector<std::int64_t> PostedProfiles() {
     std::vector<std::int64_t> profiles;
-    for (const SwitchProfileMessage& m : posts) {
-      EXPECT_EQ(m.lParam, kToken);
-      profiles.push_back(m.wParam);
+    for (const SwitchRequest& m : posts) {
+      EXPECT_EQ(m.token, kToken);
+      profiles.push_back(m.profile);
     }
     posts.clear();
     return profiles;
@@ -274,7 +274,7 @@ TEST_F(ShellMessageTest, PathsMatchIgnoringLetterCase) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.reported);
     Link(2, c.linked);
-    JvShellHook1ShellMessage(*state, context, kShellWindowCreated, 0x400001, c.reported);
+    OnDesktopWindowEvent(*state, context, kShellWindowCreated, 0x400001, c.reported);
     EXPECT_EQ(PostedProfiles(),
               c.matches ? std::vector<std::int64_t>{2} : std::vector<std::int64_t>{});
     EXPECT_EQ(state->LaunchCounters[2], c.matches ? 1 : 0);
@@ -286,7 +286,7 @@ TEST_F(ShellMessageTest, TwoProfilesWithOnePathChooseTheLowerOne) {
   Link(3, u"/opt/games/game.bin");
   Link(1, u"/opt/Games/game.bin");
   for (int i = 0; i < 2; ++i) {
-    JvShellHook1ShellMessage(*state, context, kShellWindowCreated, 0x400001 + i, kGame);
+    OnDesktopWindowEvent(*state, context, kShellWindowCreated, 0x400001 + i, kGame);
   }
   EXPECT_EQ(PostedProfiles(), (std::vector<std::int64_t>{1, 1}));
   EXPECT_EQ(state->LaunchCounters, (std::array<int, kProfileCount>{0, 2, 0, 0, 0}));
@@ -294,12 +294,12 @@ TEST_F(ShellMessageTest, TwoProfilesWithOnePathChooseTheLowerOne) {
 
 TEST_F(ShellMessageTest, OwnWindowOtherCodesAndUnknownProgramsAreIgnored) {
   Link(0, u"/opt/games/game.bin");
-  JvShellHook1ShellMessage(*state, context, kShellWindowCreated, kOwnWindow, kGame);
-  JvShellHook1ShellMessage(*state, context, kShellWindowDestroyed, kOwnWindow, kGame);
-  JvShellHook1ShellMessage(*state, context, 3, 0x400001, kGame);
-  JvShellHook1ShellMessage(*state, context, 0, 0x400001, kGame);
-  JvShellHook1ShellMessage(*state, context, kShellWindowCreated, 0x400001, "");
-  JvShellHook1ShellMessage(*state, context, kShellWindowDestroyed, 0x400001, "/usr/bin/other");
+  OnDesktopWindowEvent(*state, context, kShellWindowCreated, kOwnWindow, kGame);
+  OnDesktopWindowEvent(*state, context, kShellWindowDestroyed, kOwnWindow, kGame);
+  OnDesktopWindowEvent(*state, context, 3, 0x400001, kGame);
+  OnDesktopWindowEvent(*state, context, 0, 0x400001, kGame);
+  OnDesktopWindowEvent(*state, context, kShellWindowCreated, 0x400001, "");
+  OnDesktopWindowEvent(*state, context, kShellWindowDestroyed, 0x400001, "/usr/bin/other");
   EXPECT_EQ(PostedProfiles(), std::vector<std::int64_t>{});
   EXPECT_EQ(state->LaunchCounters, (std::array<int, kProfileCount>{}));
 }
@@ -308,13 +308,13 @@ TEST_F(ShellMessageTest, CountersNeitherOverflowNorGoBelowZero) {
   Link(2, u"/opt/games/game.bin");
   state->BaseProfile = 4;
   state->LaunchCounters[2] = std::numeric_limits<int>::max();
-  JvShellHook1ShellMessage(*state, context, kShellWindowCreated, 0x400001, kGame);
+  OnDesktopWindowEvent(*state, context, kShellWindowCreated, 0x400001, kGame);
   EXPECT_EQ(state->LaunchCounters[2], std::numeric_limits<int>::max());
   EXPECT_EQ(PostedProfiles(), std::vector<std::int64_t>{2});
 
   state->LaunchCounters[2] = 0;
-  JvShellHook1ShellMessage(*state, context, kShellWindowDestroyed, 0x400001, kGame);
-  JvShellHook1ShellMessage(*state, context, kShellWindowDestroyed, 0x400001, kGame);
+  OnDesktopWindowEvent(*state, context, kShellWindowDestroyed, 0x400001, kGame);
+  OnDesktopWindowEvent(*state, context, kShellWindowDestroyed, 0x400001, kGame);
   EXPECT_EQ(state->LaunchCounters[2], 0);
   EXPECT_EQ(PostedProfiles(), (std::vector<std::int64_t>{4, 4}));
 }
@@ -325,7 +325,7 @@ TEST_F(ShellMessageTest, PathsAreComparedAsReadIntoA520UnitBuffer) {
   const std::string longPath = "/" + std::string(519, 'a');
   Link(0, Utf8ToUtf16(longPath));
   Link(1, Utf8ToUtf16(longPath.substr(0, 519)));
-  JvShellHook1ShellMessage(*state, context, kShellWindowCreated, 0x400001, longPath);
+  OnDesktopWindowEvent(*state, context, kShellWindowCreated, 0x400001, longPath);
   EXPECT_EQ(PostedProfiles(), std::vector<std::int64_t>{1});
 }
 

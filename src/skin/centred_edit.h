@@ -10,16 +10,16 @@
 
 namespace vermio {
 
-class TCenterEdit : public QLineEdit {
+class CentredEdit : public QLineEdit {
   Q_OBJECT
 
  public:
   // Sees every typed character before the edit does and returns whether the
   // edit may take it. Control characters arrive too: Enter as '\r', Escape as
   // '\x1b', Backspace as '\b'.
-  using KeyPressFilter = std::function<bool(TCenterEdit& edit, QChar key)>;
+  using KeyPressFilter = std::function<bool(CentredEdit& edit, QChar key)>;
 
-  explicit TCenterEdit(QWidget* parent = nullptr);
+  explicit CentredEdit(QWidget* parent = nullptr);
 
   // Replaces the filter; an empty function lets every key through. Windows
   // that share an edit hand it their own filter when they take it over.

@@ -10,10 +10,6 @@
 
 namespace {
 
-class IgnorePointerSettings : public vermio::PointerSettings {
- public:
-  void Apply(const vermio::PointerValues&) override {}
-};
 
 void Check(bool condition) {
   if (!condition) {
@@ -39,8 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Indices taken from the record itself, so that out-of-range ones occur.
   state->EditedProfile = static_cast<std::int8_t>(data[0]);
   state->ActiveProfile = static_cast<std::int8_t>(data[1]);
-  IgnorePointerSettings pointer;
-  PrepareDeviceImages(*state, pointer);
+  PrepareDeviceImages(*state);
 
   const ProfileRecord prepared = state->Profiles[0];
   Check(RecordChecksumMatches(prepared));
@@ -51,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ConstBytes page = ProfilePage(prepared, b);
     Check(ReadU16(page, kPageChecksumOffset) == BlockSum(page.first(kPageChecksumOffset)));
   }
-  PrepareDeviceImages(*state, pointer);
+  PrepareDeviceImages(*state);
   Check(state->Profiles[4] == prepared);
 
   SetDeviceImagesFromProfile(*state, state->ActiveProfile);

@@ -20,7 +20,7 @@
 #include "app/main_window.h"
 #include "diag/debug_window.h"
 #include "macro/macro_editor.h"
-#include "model/log.h"
+#include "base/log.h"
 #include "platform/instance/launch_mode.h"
 #include "platform/instance/single_instance.h"
 #include "platform/pointer/desktop_pointer_settings.h"

@@ -8,7 +8,7 @@
 #include <QScreen>
 
 #include "model/catalogue.h"
-#include "model/log.h"
+#include "base/log.h"
 #include "model/profile_files.h"
 #include "pages/colour_panel.h"
 #include "platform/dialogs/file_chooser.h"

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "app/main_window.h"
-#include "model/bytes.h"
+#include "base/bytes.h"
 #include "model/profile_files.h"
 #include "pages/colour_panel.h"
 #include "skin/skin_menu.h"

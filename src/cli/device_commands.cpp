@@ -8,8 +8,8 @@
 #include "device/poll_waiter.h"
 #include "model/button_label.h"
 #include "model/captions.h"
-#include "model/file_io.h"
-#include "model/log.h"
+#include "base/file_io.h"
+#include "base/log.h"
 #include "model/profile_files.h"
 #include "sim/sim_mouse.h"
 

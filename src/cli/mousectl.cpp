@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "model/button_label.h"
-#include "model/bytes.h"
-#include "model/log.h"
+#include "base/bytes.h"
+#include "base/log.h"
 #include "model/macro_list.h"
 #include "model/profile_files.h"
 #include "model/profile_record.h"

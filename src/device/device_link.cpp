@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "model/log.h"
+#include "base/log.h"
 #include "model/profile_files.h"
 #include "model/settings.h"
 
@@ -114,6 +114,7 @@ void DeviceLink::OnDeviceArrived(const HidDeviceHandle& device) {
   waiter_.WaitUntil([] { return false; }, Waiter::Clock::now() + waiter_.ArrivalPause());
 
   if (ReadDeviceConfig()) {
+    ApplyDesktopPointerSettings(state_.ActiveProfile);
     if (!DeviceMatchesProfile()) {
       ApplyToMouse(false, false);
     }
@@ -318,7 +319,6 @@ bool DeviceLink::ReadDeviceConfig() {
 bool DeviceLink::DeviceMatchesProfile() {
   ProfileRecord& active = state_.Profiles[static_cast<std::size_t>(
       ProfileIndexOrFirst(state_.ActiveProfile, "active profile"))];
-  pointer_.Apply(ProfilePointerValues(active));
   Bytes header = ProfileHeader(active);
   WriteU16(header, kHeaderChecksum, BlockSum(header.first(kHeaderChecksum)));
   const bool allKnown = state_.DeviceHeaderKnown &&
@@ -327,6 +327,12 @@ bool DeviceLink::DeviceMatchesProfile() {
   const ConstBytes pages = ProfileButtonPages(active);
   return allKnown && std::equal(header.begin(), header.end(), state_.DeviceHeaderImage.begin()) &&
          std::equal(pages.begin(), pages.end(), state_.DeviceButtonImage.begin());
+}
+
+void DeviceLink::ApplyDesktopPointerSettings(int profile) {
+  const ProfileRecord& record =
+      state_.Profiles[static_cast<std::size_t>(ProfileIndexOrFirst(profile, "pointer profile"))];
+  pointer_.Apply(ProfilePointerValues(record));
 }
 
 bool DeviceLink::WriteHeaderBlock(const ProfileRecord& p, bool force) {
@@ -372,7 +378,8 @@ bool DeviceLink::ApplyToMouse(bool makeActive, bool force) {
   if (makeActive) {
     SetActiveProfile(-1);
   }
-  PrepareDeviceImages(state_, pointer_);
+  PrepareDeviceImages(state_);
+  ApplyDesktopPointerSettings(state_.EditedProfile);
   if (!SaveProfiles(state_, config_.configFolder, -1)) {
     LogDebug("saving the profile files before writing the mouse failed");
   }

@@ -152,6 +152,9 @@ class DeviceLink final : public HidListener {
 
  private:
   bool Stopped() const { return !startedOk_ || waiter_.Terminating(); }
+  // Hands the profile's desktop pointer settings to the desktop: on arrival
+  // for the active profile, and for the edited profile before every write.
+  void ApplyDesktopPointerSettings(int profile);
   bool WriteHeaderBlock(const ProfileRecord& p, bool force);
   bool WritePages(const ProfileRecord& p, bool force);
 

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "model/log.h"
+#include "base/log.h"
 
 namespace vermio {
 

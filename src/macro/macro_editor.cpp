@@ -18,7 +18,7 @@
 #include "model/slot_record.h"
 #include "platform/dialogs/file_chooser.h"
 #include "platform/keyboard/keyboard_hook.h"
-#include "platform/keyboard/keyboard_layout.h"
+#include "model/keyboard_layout.h"
 #include "skin/centred_edit.h"
 #include "skin/skin_image_control.h"
 #include "skin/skin_message_dialog.h"

@@ -24,7 +24,7 @@
 #include <memory>
 
 #include "macro/macro_event_list.h"
-#include "model/bytes.h"
+#include "base/bytes.h"
 #include "model/macro_list.h"
 #include "skin/centred_edit.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "model/bytes.h"
+#include "base/bytes.h"
 
 namespace vermio {
 

@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "model/log.h"
+#include "base/log.h"
 
 namespace vermio {
 

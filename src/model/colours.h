@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "model/bytes.h"
+#include "base/bytes.h"
 
 namespace vermio {
 

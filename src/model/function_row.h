@@ -20,7 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "model/bytes.h"
+#include "base/bytes.h"
 
 namespace vermio {
 

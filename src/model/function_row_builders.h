@@ -20,7 +20,7 @@
 #include <span>
 #include <string>
 
-#include "model/bytes.h"
+#include "base/bytes.h"
 
 namespace vermio {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/keyboard/keyboard_layout.h"
+#include "model/keyboard_layout.h"
 
 namespace vermio {
 

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "model/catalogue.h"
-#include "model/file_io.h"
-#include "model/log.h"
+#include "base/file_io.h"
+#include "base/log.h"
 
 namespace vermio {
 

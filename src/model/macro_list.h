@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/bytes.h"
+#include "base/bytes.h"
 #include "model/slot_record.h"
 
 namespace vermio {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <system_error>
 
-#include "model/file_io.h"
-#include "model/log.h"
+#include "base/file_io.h"
+#include "base/log.h"
 
 namespace vermio {
 

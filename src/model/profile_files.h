@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "model/bytes.h"
+#include "base/bytes.h"
 #include "model/profile_record.h"
 
 namespace vermio {

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "model/catalogue.h"
-#include "model/log.h"
+#include "base/log.h"
 
 namespace vermio {
 
@@ -293,12 +293,10 @@ void SetDeviceImagesFromProfile(ModelState& state, int index) {
   state.DevicePageKnown.fill(true);
 }
 
-void PrepareDeviceImages(ModelState& state, PointerSettings& pointer) {
+void PrepareDeviceImages(ModelState& state) {
   for (ProfileRecord& record : state.Profiles) {
     RebuildDerivedBytes(record);
   }
-  const int edited = ProfileIndexOrFirst(state.EditedProfile, "EditedProfile");
-  pointer.Apply(ProfilePointerValues(state.Profiles[static_cast<std::size_t>(edited)]));
 }
 
 }  // namespace vermio

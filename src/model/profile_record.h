@@ -57,11 +57,11 @@
 #include <string>
 #include <string_view>
 
-#include "model/bytes.h"
+#include "base/bytes.h"
 #include "model/colours.h"
 #include "model/function_row.h"
 #include "model/slot_record.h"
-#include "platform/pointer/pointer_settings.h"
+#include "model/pointer_values.h"
 
 namespace vermio {
 
@@ -236,8 +236,7 @@ void ClearLaunchState(ModelState& state);
 // range: profile 0) and takes every block as known.
 void SetDeviceImagesFromProfile(ModelState& state, int index);
 
-// Rebuilds the derived bytes of all five profiles, then applies the pointer
-// settings of EditedProfile.
-void PrepareDeviceImages(ModelState& state, PointerSettings& pointer);
+// Rebuilds the derived bytes of all five profiles.
+void PrepareDeviceImages(ModelState& state);
 
 }  // namespace vermio

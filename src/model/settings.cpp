@@ -4,8 +4,8 @@
 #include <system_error>
 #include <tuple>
 
-#include "model/file_io.h"
-#include "model/log.h"
+#include "base/file_io.h"
+#include "base/log.h"
 
 namespace vermio {
 

@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "model/ini_file.h"
+#include "base/ini_file.h"
 
 namespace vermio {
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string_view>
 
-#include "model/bytes.h"
+#include "base/bytes.h"
 #include "pages/page_context.h"
 
 namespace vermio {

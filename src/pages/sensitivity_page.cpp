@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <array>
 
-#include "model/bytes.h"
+#include "base/bytes.h"
 #include "skin/skin_surface.h"
 
 namespace vermio {

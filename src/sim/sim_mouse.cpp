@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "model/file_io.h"
-#include "model/log.h"
+#include "base/file_io.h"
+#include "base/log.h"
 
 namespace vermio {
 

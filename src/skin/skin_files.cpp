@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "model/file_io.h"
-#include "model/ini_file.h"
+#include "base/file_io.h"
+#include "base/ini_file.h"
 #include "skin/skin_log.h"
 
 namespace vermio {

@@ -5,7 +5,7 @@
 #include <QRect>
 #include <limits>
 
-#include "model/file_io.h"
+#include "base/file_io.h"
 #include "skin/skin_files.h"
 #include "skin/skin_log.h"
 

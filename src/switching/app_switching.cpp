@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "model/bytes.h"
-#include "model/log.h"
+#include "base/bytes.h"
+#include "base/log.h"
 
 namespace vermio {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "model/file_io.h"
+#include "base/file_io.h"
 #include "test_support/expected_profile.h"
 #include "test_support/run_process.h"
 #include "test_support/temp_dir.h"

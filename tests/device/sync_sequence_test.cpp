@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "model/file_io.h"
+#include "base/file_io.h"
+#include "model/profile_files.h"
 #include "sim_link_fixture.h"
 #include "test_support/expected_profile.h"
 
@@ -55,6 +56,36 @@ TEST_F(SyncSequenceTest, ConnectingAnErasedMouseReadsThenWritesTheActiveProfile)
   // The profile files were saved before the write.
   EXPECT_EQ(ReadFileBytes(ConfigFolder() / "Default1.pro", 20000).value(),
             testing::ExpectedPreparedDefaultProfile(0));
+}
+
+TEST_F(SyncSequenceTest, PointerSettingsFollowTheActiveProfileOnArrivalAndTheEditedOneOnWrite) {
+  Start();
+  SetProfilePointerValues(state.Profiles[0], PointerValues{5, false, 400, 2, false});
+  SetProfilePointerValues(state.Profiles[3], PointerValues{17, true, 300, 5, false});
+  ASSERT_TRUE(SaveProfiles(state, ConfigFolder(), -1));
+  Connect();
+  ASSERT_EQ(pointer.applied.size(), 2u) << "on arrival, then for the write of the erased mouse";
+  EXPECT_EQ(pointer.applied[0].pointerSpeed, 5);
+  EXPECT_EQ(pointer.applied[1].pointerSpeed, 5);
+
+  sim->Unplug();
+  Pump();
+  sim->Plug();
+  Pump();
+  ASSERT_TRUE(link->Connected());
+  ASSERT_EQ(pointer.applied.size(), 3u) << "a mouse in step is only read";
+  EXPECT_EQ(pointer.applied[2].doubleClickTime, 400);
+
+  state.EditedProfile = 3;
+  EXPECT_TRUE(link->ApplyToMouse(true, false));
+  ASSERT_EQ(pointer.applied.size(), 4u);
+  EXPECT_EQ(pointer.applied[3].pointerSpeed, 17);
+  EXPECT_EQ(pointer.applied[3].doubleClickTime, 300);
+
+  state.EditedProfile = 9;  // out of range: profile 0 is used
+  EXPECT_TRUE(link->ApplyToMouse(false, false));
+  ASSERT_EQ(pointer.applied.size(), 5u);
+  EXPECT_EQ(pointer.applied[4].pointerSpeed, 5);
 }
 
 TEST_F(SyncSequenceTest, AMouseHoldingTheActiveProfileIsOnlyRead) {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "model/file_io.h"
+#include "base/file_io.h"
 #include "test_support/temp_dir.h"
 
 namespace vermio {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "model/file_io.h"
+#include "base/file_io.h"
 #include "test_support/expected_profile.h"
 #include "test_support/temp_dir.h"
 

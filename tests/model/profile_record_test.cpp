@@ -30,11 +30,6 @@ using testing::ExpectedPreparedDefaultProfile;
          << int(*a) << ", expected 0x" << int(*e);
 }
 
-class RecordingPointerSettings : public PointerSettings {
- public:
-  void Apply(const PointerValues& values) override { applied.push_back(values); }
-  std::vector<PointerValues> applied;
-};
 
 std::unique_ptr<ModelState> DefaultState() {
   auto state = std::make_unique<ModelState>();
@@ -142,8 +137,7 @@ TEST(ProfileRecord, PointerValuesAreTheSoftwareSettingsBytes) {
 
 TEST(PrepareDeviceImages, DefaultProfilesCarryThePaletteLightColour) {
   auto state = DefaultState();
-  RecordingPointerSettings pointer;
-  PrepareDeviceImages(*state, pointer);
+  PrepareDeviceImages(*state);
   for (int p = 0; p < 5; ++p) {
     EXPECT_TRUE(
         SameBytes(state->Profiles[static_cast<std::size_t>(p)], ExpectedPreparedDefaultProfile(p)))
@@ -155,22 +149,6 @@ TEST(PrepareDeviceImages, DefaultProfilesCarryThePaletteLightColour) {
   EXPECT_EQ(header[57], 0x00);
 }
 
-TEST(PrepareDeviceImages, AppliesThePointerSettingsOfTheEditedProfile) {
-  auto state = DefaultState();
-  SetProfilePointerValues(state->Profiles[3], PointerValues{17, true, 300, 5, false});
-  state->EditedProfile = 3;
-  RecordingPointerSettings pointer;
-  PrepareDeviceImages(*state, pointer);
-  ASSERT_EQ(pointer.applied.size(), 1u);
-  EXPECT_EQ(pointer.applied[0].pointerSpeed, 17);
-  EXPECT_EQ(pointer.applied[0].doubleClickTime, 300);
-
-  state->EditedProfile = 9;  // out of range: profile 0 is used
-  PrepareDeviceImages(*state, pointer);
-  ASSERT_EQ(pointer.applied.size(), 2u);
-  EXPECT_EQ(pointer.applied[1].pointerSpeed, 10);
-}
-
 TEST(PrepareDeviceImages, ShiftMaskCountsOnlyLayerZeroShiftRows) {
   auto state = DefaultState();
   ProfileRecord& record = state->Profiles[1];
@@ -178,8 +156,7 @@ TEST(PrepareDeviceImages, ShiftMaskCountsOnlyLayerZeroShiftRows) {
   for (auto [b, l] : {std::pair{2, 0}, std::pair{5, 0}, std::pair{6, 1}}) {
     std::copy(shift.begin(), shift.end(), SlotRow(ProfileSlot(record, b, l)).begin());
   }
-  RecordingPointerSettings pointer;
-  PrepareDeviceImages(*state, pointer);
+  PrepareDeviceImages(*state);
   EXPECT_EQ(ProfileHeader(record)[53], 0x24);
   EXPECT_EQ(ReadU16(ProfileHeader(record), 58), 0x93D0) << "prepared default 0x93AC + 0x24";
   EXPECT_EQ(ProfileHeader(state->Profiles[0])[53], 0x00);
@@ -202,8 +179,7 @@ TEST(PrepareDeviceImages, SensitivitiesFollowTheSeparateAxesFlag) {
     record[10035] = c.y;
     record[10036] = c.xy;
     record[10037] = c.separate;
-    RecordingPointerSettings pointer;
-    PrepareDeviceImages(*state, pointer);
+      PrepareDeviceImages(*state);
     EXPECT_EQ(ProfileHeader(record)[51], c.expectX) << "separate " << int(c.separate);
     EXPECT_EQ(ProfileHeader(record)[52], c.expectY) << "separate " << int(c.separate);
   }
@@ -215,8 +191,7 @@ TEST(PrepareDeviceImages, OnlyTheFirstThreeStageColoursAreDerived) {
   SetProfileDpiColour(record, 0, ColourChoice{0, 0x000000FF, 11});  // palette green
   SetProfileDpiColour(record, 2, ColourChoice{1, 0x00123456, 11});  // custom
   SetProfileDpiColour(record, 3, ColourChoice{1, 0x00123456, 0});   // not derived
-  RecordingPointerSettings pointer;
-  PrepareDeviceImages(*state, pointer);
+  PrepareDeviceImages(*state);
   const ConstBytes header = ProfileHeader(record);
   EXPECT_EQ((std::vector<std::uint8_t>(header.begin() + 5, header.begin() + 25)),
             (std::vector<std::uint8_t>{0x01, 0x61, 0x00, 0xFF, 0x00,  //
@@ -234,8 +209,7 @@ TEST(PrepareDeviceImages, PagesAreRebuiltFromBothLayers) {
   ProfilePage(record, 1)[508] = 0x11;  // reserved bytes keep their value
   ProfilePage(record, 1)[509] = 0x22;
   ProfileHeader(record)[50] = 0;
-  RecordingPointerSettings pointer;
-  PrepareDeviceImages(*state, pointer);
+  PrepareDeviceImages(*state);
 
   std::vector<std::uint8_t> page(512, 0);
   const std::vector<std::uint8_t> rightClick = {0x00, 0x0E, 0x00, 0x01, 0x02, 0x20};

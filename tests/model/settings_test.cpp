@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/file_io.h"
+#include "base/file_io.h"
 #include "test_support/temp_dir.h"
 
 namespace vermio {

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "model/keys.h"
-#include "platform/keyboard/keyboard_layout.h"
+#include "model/keyboard_layout.h"
 
 namespace vermio {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "model/keys.h"
-#include "platform/keyboard/keyboard_layout.h"
+#include "model/keyboard_layout.h"
 
 namespace vermio {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "model/keys.h"
-#include "platform/keyboard/keyboard_layout.h"
+#include "model/keyboard_layout.h"
 
 namespace vermio {
 namespace {

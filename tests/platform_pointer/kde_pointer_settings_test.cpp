@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "model/ini_file.h"
+#include "base/ini_file.h"
 #include "platform/pointer/desktop_pointer_settings.h"
 #include "test_support/temp_dir.h"
 

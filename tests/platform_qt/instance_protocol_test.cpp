@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "model/bytes.h"
+#include "base/bytes.h"
 #include "platform/instance/launch_mode.h"
 #include "platform/instance/runtime_dir.h"
 #include "test_support/temp_dir.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "model/log.h"
+#include "base/log.h"
 
 extern char** environ;
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "model/bytes.h"
-#include "model/log.h"
+#include "base/bytes.h"
+#include "base/log.h"
 #include "test_support/temp_dir.h"
 
 namespace vermio {

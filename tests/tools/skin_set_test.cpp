@@ -10,7 +10,7 @@
 #include <optional>
 #include <set>
 
-#include "model/ini_file.h"
+#include "base/ini_file.h"
 
 // Test names and messages show file names as text.
 void PrintTo(const QString& s, std::ostream* os) {

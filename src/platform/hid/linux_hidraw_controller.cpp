@@ -17,7 +17,7 @@
 #include <mutex>
 #include <set>
 
-#include "model/log.h"
+#include "base/log.h"
 #include "platform/hid/hid_controller.h"
 #include "platform/hid/linux_hidraw_reader.h"
 #include "platform/hid/linux_hidraw_sysfs.h"

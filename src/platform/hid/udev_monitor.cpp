@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "model/log.h"
+#include "base/log.h"
 
 namespace vermio {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "model/log.h"
+#include "base/log.h"
 
 namespace vermio {
 

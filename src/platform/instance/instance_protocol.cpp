@@ -1,6 +1,6 @@
 #include "platform/instance/instance_protocol.h"
 
-#include "model/bytes.h"
+#include "base/bytes.h"
 
 namespace vermio {
 

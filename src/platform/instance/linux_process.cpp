@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "model/log.h"
+#include "base/log.h"
 
 namespace vermio {
 

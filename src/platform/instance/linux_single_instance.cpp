@@ -17,7 +17,7 @@
 #include <span>
 #include <string>
 
-#include "model/log.h"
+#include "base/log.h"
 #include "platform/instance/linux_process.h"
 #include "platform/instance/runtime_dir.h"
 #include "platform/instance/single_instance.h"

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "model/log.h"
+#include "base/log.h"
 
 namespace vermio {
 

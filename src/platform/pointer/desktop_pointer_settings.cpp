@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "model/ini_file.h"
-#include "model/log.h"
+#include "base/ini_file.h"
+#include "base/log.h"
 
 namespace vermio {
 

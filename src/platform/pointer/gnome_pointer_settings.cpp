@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "model/log.h"
+#include "base/log.h"
 #include "platform/pointer/desktop_pointer_settings.h"
 
 namespace vermio {

@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "model/ini_file.h"
-#include "model/log.h"
+#include "base/ini_file.h"
+#include "base/log.h"
 #include "platform/pointer/desktop_pointer_settings.h"
 
 namespace vermio {

@@ -1,4 +1,4 @@
-#include "model/log.h"
+#include "base/log.h"
 #include "platform/pointer/pointer_settings.h"
 
 namespace vermio {

@@ -2,22 +2,15 @@
 //
 // A profile carries the pointer speed, enhanced precision, double-click time
 // and wheel lines that the desktop should use while the profile is applied.
-// Applying them is the desktop's business; this interface is how the model
-// hands them over.
+// Applying them is the desktop's business; this interface is how the device
+// link hands them over when it writes a profile.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 
-namespace vermio {
+#include "model/pointer_values.h"
 
-struct PointerValues {
-  std::int32_t pointerSpeed = 10;  // 1..20
-  bool enhancePointerPrecision = false;
-  std::int32_t doubleClickTime = 550;  // ms; applied only when 200..900
-  std::int32_t wheelScrollLines = 3;   // applied only when 1..11
-  bool scrollOnePage = false;
-};
+namespace vermio {
 
 class PointerSettings {
  public:

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "model/log.h"
+#include "base/log.h"
 #include "platform/pointer/desktop_pointer_settings.h"
 
 namespace vermio {

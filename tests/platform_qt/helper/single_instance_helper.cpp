@@ -15,7 +15,7 @@
 #include <cstring>
 #include <memory>
 
-#include "model/log.h"
+#include "base/log.h"
 #include "platform/instance/single_instance.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "model/file_io.h"
+#include "base/file_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "model/log.h"
+#include "base/log.h"
 
 namespace vermio {
 

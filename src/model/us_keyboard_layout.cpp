@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "model/keys.h"
-#include "platform/keyboard/keyboard_layout.h"
+#include "model/keyboard_layout.h"
 
 namespace vermio {
 

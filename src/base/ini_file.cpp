@@ -1,9 +1,9 @@
-#include "model/ini_file.h"
+#include "base/ini_file.h"
 
 #include <algorithm>
 
-#include "model/file_io.h"
-#include "model/log.h"
+#include "base/file_io.h"
+#include "base/log.h"
 
 namespace vermio {
 

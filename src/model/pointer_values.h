@@ -15,4 +15,12 @@ struct PointerValues {
   bool scrollOnePage = false;
 };
 
+// Pointer speed slider -5..5 <-> stored speed 1..20 (two speeds per step,
+// the ends clamped).
+std::int32_t PointerSpeedOfSlider(int value);
+int SliderOfPointerSpeed(std::int32_t speed);
+// Double-click slider 0..10 <-> stored time 200..900 ms (70 ms per step).
+std::int32_t DoubleClickTimeOfSlider(int value);
+int SliderOfDoubleClickTime(std::int32_t time);
+
 }  // namespace vermio

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "model/catalogue.h"
+#include "model/device_header.h"
 #include "base/log.h"
 
 namespace vermio {
@@ -63,10 +64,6 @@ std::uint16_t Sum(std::uint16_t start, ConstBytes bytes) {
     sum += b;
   }
   return static_cast<std::uint16_t>(sum & 0xFFFF);
-}
-
-void StoreHeaderChecksum(Bytes header) {
-  WriteU16(header, kHeaderChecksum, BlockSum(header.first(kHeaderChecksum)));
 }
 
 void StorePageChecksum(Bytes page) {
@@ -155,6 +152,23 @@ void SetProfilePointerValues(ProfileRecord& record, const PointerValues& values)
   WriteI32(record, kProfileDoubleClickTimeOffset, values.doubleClickTime);
   WriteI32(record, kProfileWheelScrollLinesOffset, values.wheelScrollLines);
   record[kProfileScrollOnePageOffset] = values.scrollOnePage ? 1 : 0;
+}
+
+AxisSensitivity ProfileAxes(const ProfileRecord& record) {
+  return {record[kProfileAxisXOffset], record[kProfileAxisYOffset], record[kProfileAxisXYOffset],
+          record[kProfileSeparateAxesOffset] != 0};
+}
+
+void SetProfileAxes(ProfileRecord& record, const AxisSensitivity& axes) {
+  record[kProfileAxisXOffset] = axes.x;
+  record[kProfileAxisYOffset] = axes.y;
+  record[kProfileAxisXYOffset] = axes.xy;
+  record[kProfileSeparateAxesOffset] = axes.separate ? 1 : 0;
+}
+
+void TerminateProfileTexts(ProfileRecord& record) {
+  WriteU16(record, kProfileNameOffset + 2 * kProfileNameMaxUnits, 0);
+  WriteU16(record, kProfileExePathOffset + 2 * kProfileExePathMaxUnits, 0);
 }
 
 void StoreRecordChecksum(ProfileRecord& record) {

@@ -187,6 +187,20 @@ void SetProfileLightColour(ProfileRecord& record, const ColourChoice& choice);
 PointerValues ProfilePointerValues(const ProfileRecord& record);
 void SetProfilePointerValues(ProfileRecord& record, const PointerValues& values);
 
+// The axis sensitivities: X and Y when set separately, else one for both.
+struct AxisSensitivity {
+  std::uint8_t x = 10;
+  std::uint8_t y = 10;
+  std::uint8_t xy = 10;
+  bool separate = false;
+};
+AxisSensitivity ProfileAxes(const ProfileRecord& record);
+void SetProfileAxes(ProfileRecord& record, const AxisSensitivity& axes);
+
+// Writes the terminator unit at the end of the name and the path fields,
+// whatever a loaded file held there.
+void TerminateProfileTexts(ProfileRecord& record);
+
 // Sets RecordChecksum from RecordSum.
 void StoreRecordChecksum(ProfileRecord& record);
 bool RecordChecksumMatches(const ProfileRecord& record);

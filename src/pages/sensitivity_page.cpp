@@ -10,8 +10,6 @@ namespace vermio {
 
 namespace {
 
-constexpr std::array<std::uint8_t, 9> kDpiCodes = {0x60, 0x61, 0x62, 0x63, 0xCC,
-                                                   0xCD, 0xE6, 0xCF, 0xF7};
 constexpr int kShownStages = 3;
 constexpr int kStageElements = 6;
 
@@ -52,56 +50,6 @@ std::size_t StageOffset(int k, std::size_t field) {
 }
 
 }  // namespace
-
-std::uint8_t DpiCodeOfPosition(int position) {
-  return position >= 0 && position < static_cast<int>(kDpiCodes.size())
-             ? kDpiCodes[static_cast<std::size_t>(position)]
-             : kDpiCodes[0];
-}
-
-int PositionOfDpiCode(std::uint8_t code) {
-  return code == 0xF7 ? 8 : (code & 0x07);
-}
-
-std::int32_t PointerSpeedOfSlider(int value) {
-  if (value <= -5) {
-    return 1;
-  }
-  if (value >= 5) {
-    return 20;
-  }
-  return 2 * value + 10;
-}
-
-int SliderOfPointerSpeed(std::int32_t speed) {
-  if (speed <= 1) {
-    return -5;
-  }
-  if (speed >= 20) {
-    return 5;
-  }
-  return (speed - 10) / 2;  // C++ division truncates toward zero
-}
-
-std::int32_t DoubleClickTimeOfSlider(int value) {
-  if (value <= 0) {
-    return 200;
-  }
-  if (value >= 10) {
-    return 900;
-  }
-  return 70 * value + 200;
-}
-
-int SliderOfDoubleClickTime(std::int32_t time) {
-  if (time <= 200) {
-    return 0;
-  }
-  if (time >= 900) {
-    return 10;
-  }
-  return (time - 200) / 70;
-}
 
 SensitivityPage::SensitivityPage(PageContext context, std::function<void()> showLightColour)
     : context_(std::move(context)), showLightColour_(std::move(showLightColour)) {}

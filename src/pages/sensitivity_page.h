@@ -5,22 +5,13 @@
 #include <cstdint>
 #include <functional>
 
+#include "model/device_header.h"
+#include "model/pointer_values.h"
 #include "pages/page_context.h"
 
 namespace vermio {
 
 struct SkinElement;
-
-// DPI slider position 0..8 <-> the code the mouse stores for the stage.
-std::uint8_t DpiCodeOfPosition(int position);
-int PositionOfDpiCode(std::uint8_t code);
-
-// Pointer speed slider -5..5 <-> stored speed 1..20.
-std::int32_t PointerSpeedOfSlider(int value);
-int SliderOfPointerSpeed(std::int32_t speed);
-// Double-click slider 0..10 <-> stored time 200..900 ms.
-std::int32_t DoubleClickTimeOfSlider(int value);
-int SliderOfDoubleClickTime(std::int32_t time);
 
 class SensitivityPage {
  public:

@@ -217,31 +217,6 @@ TEST_F(PagesTest, ShiftButtonsAreMarkedOnTheMacroPage) {
 
 // --- Sensitivity page ----------------------------------------------------------
 
-TEST_F(PagesTest, ConversionsBetweenElementsAndStoredValues) {
-  struct Case {
-    int slider;
-    std::int32_t stored;
-  };
-  for (const Case c : {Case{-5, 1}, Case{-4, 2}, Case{0, 10}, Case{4, 18}, Case{5, 20}}) {
-    EXPECT_EQ(PointerSpeedOfSlider(c.slider), c.stored);
-    EXPECT_EQ(SliderOfPointerSpeed(c.stored), c.slider);
-  }
-  EXPECT_EQ(SliderOfPointerSpeed(3), -3);
-  EXPECT_EQ(SliderOfPointerSpeed(0), -5);
-  EXPECT_EQ(SliderOfPointerSpeed(25), 5);
-  for (const Case c : {Case{0, 200}, Case{1, 270}, Case{5, 550}, Case{10, 900}}) {
-    EXPECT_EQ(DoubleClickTimeOfSlider(c.slider), c.stored);
-    EXPECT_EQ(SliderOfDoubleClickTime(c.stored), c.slider);
-  }
-  EXPECT_EQ(SliderOfDoubleClickTime(560), 5);
-  EXPECT_EQ(SliderOfDoubleClickTime(100), 0);
-  const std::uint8_t codes[9] = {0x60, 0x61, 0x62, 0x63, 0xCC, 0xCD, 0xE6, 0xCF, 0xF7};
-  for (int p = 0; p < 9; ++p) {
-    EXPECT_EQ(DpiCodeOfPosition(p), codes[p]);
-    EXPECT_EQ(PositionOfDpiCode(codes[p]), p);
-  }
-}
-
 TEST_F(PagesTest, SensitivityClicksStoreInTheEditedProfile) {
   Start();
   form->ShowPage(kPageSensitivity);

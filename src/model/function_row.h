@@ -61,6 +61,20 @@ constexpr std::uint16_t kWordShift = 0x0200;
 constexpr std::uint16_t kWordAlt = 0x0400;
 constexpr std::uint16_t kWordWin = 0x0800;
 
+// The kind of function (low nibble of Category).
+inline std::uint8_t RowKind(ConstBytes row) {
+  return row[kRowCategoryOffset] & 0x0F;
+}
+inline std::uint8_t RowCaptionIndex(ConstBytes row) {
+  return row[kRowCaptionIndexOffset];
+}
+inline std::uint8_t RowRepeatCount(ConstBytes row) {
+  return row[kRowRepeatCountOffset];
+}
+inline std::uint8_t RowWordCount(ConstBytes row) {
+  return row[kRowWordCountOffset];
+}
+
 inline std::uint16_t RowWord(ConstBytes row, std::size_t index) {
   return ReadU16(row, kRowWordsOffset + 2 * index);
 }

@@ -1,51 +1,169 @@
-# Desktop integration and the Debian package. Included from the top-level
+# Desktop integration and the packages. Included from the top-level
 # CMakeLists.txt after the programs and the generated data are defined.
+#
+# Every path below is relative to the prefix given at install time, and the
+# programs find their data from their own location, so one build installs
+# under any prefix (`cmake --install BUILD --prefix DIR`) and packages for
+# /usr whatever prefix it was configured with.
 
 set(VERMIO_APP_ID "io.github.vermio.VermioMouse")
-# Desktop sessions read autostart entries from $XDG_CONFIG_DIRS, /etc/xdg by
-# default; GNUInstallDirs maps the /usr prefix's sysconfdir to /etc.
-set(VERMIO_AUTOSTART_DIR "${CMAKE_INSTALL_FULL_SYSCONFDIR}/xdg/autostart"
-    CACHE PATH "Where the autostart entry is installed")
-
+set(VERMIO_MAINTAINER "Vermio mouse utility developers <vermio-mouse@vermio.github.io>")
 set(pkg "${CMAKE_CURRENT_LIST_DIR}")
+
 install(FILES "${pkg}/desktop/${VERMIO_APP_ID}.desktop"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
-install(FILES "${pkg}/desktop/vermio-mouse-autostart.desktop"
-        DESTINATION "${VERMIO_AUTOSTART_DIR}" RENAME "${VERMIO_APP_ID}.desktop")
 install(FILES "${pkg}/desktop/${VERMIO_APP_ID}.metainfo.xml"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 install(FILES "${pkg}/icons/${VERMIO_APP_ID}.svg"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
-install(FILES "${pkg}/man/vermio-mouse.1" "${pkg}/man/vermio-mousectl.1"
-        DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 
-# cpack -G DEB. Build the package from a tree configured with
-# -DCMAKE_INSTALL_PREFIX=/usr so that the autostart entry lands in /etc/xdg.
+# Desktop sessions read autostart entries from $XDG_CONFIG_DIRS, /etc/xdg by
+# default. The folder follows the prefix of the install, not of the build:
+# /etc/xdg/autostart for /usr (and so in both packages), <prefix>/etc/xdg/autostart
+# otherwise. file(INSTALL) puts $DESTDIR in front and records the manifest.
+install(CODE "
+  if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\" OR CMAKE_INSTALL_PREFIX STREQUAL \"/\")
+    set(vermio_autostart_dir \"/etc/xdg/autostart\")
+  else()
+    set(vermio_autostart_dir \"\${CMAKE_INSTALL_PREFIX}/etc/xdg/autostart\")
+  endif()
+  file(INSTALL DESTINATION \"\${vermio_autostart_dir}\" TYPE FILE
+       RENAME \"${VERMIO_APP_ID}.desktop\"
+       FILES \"${pkg}/desktop/vermio-mouse-autostart.desktop\")")
+
+# Some skin images are the same bytes under several names (the message
+# dialogs share their mask, for one): keep one copy, hard-linked under each name.
+install(CODE [[
+  file(GLOB vermio_skin_images "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/share/vermio-mouse/skins/*")
+  list(SORT vermio_skin_images)
+  foreach(image IN LISTS vermio_skin_images)
+    file(SHA256 "${image}" digest)
+    if(DEFINED vermio_first_${digest})
+      file(REMOVE "${image}")
+      file(CREATE_LINK "${vermio_first_${digest}}" "${image}")
+    else()
+      set(vermio_first_${digest} "${image}")
+    endif()
+  endforeach()
+]])
+
+# Manual pages, compressed as distributions ship them (-n: no name or time
+# stamp, so the same page gives the same bytes).
+set(man_pages vermio-mouse vermio-mousectl vermio-skinview)
+set(man_outputs)
+foreach(page IN LISTS man_pages)
+  set(out "${CMAKE_BINARY_DIR}/man/${page}.1.gz")
+  add_custom_command(
+    OUTPUT "${out}"
+    COMMAND sh -c "gzip -9nc \"$0\" > \"$1\"" "${pkg}/man/${page}.1" "${out}"
+    DEPENDS "${pkg}/man/${page}.1"
+    COMMENT "Compressing the manual page ${page}.1"
+    VERBATIM)
+  list(APPEND man_outputs "${out}")
+endforeach()
+file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/man")
+add_custom_target(vermio_man_pages ALL DEPENDS ${man_outputs})
+install(FILES ${man_outputs} DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+
+# What only one package format carries. Left out of a plain install; the
+# project file below adds each to its own package.
+set(changelog_gz "${CMAKE_BINARY_DIR}/packaging/changelog.Debian.gz")
+add_custom_command(
+  OUTPUT "${changelog_gz}"
+  COMMAND sh -c "gzip -9nc \"$0\" > \"$1\"" "${pkg}/debian/changelog" "${changelog_gz}"
+  DEPENDS "${pkg}/debian/changelog"
+  COMMENT "Compressing the Debian changelog"
+  VERBATIM)
+add_custom_target(vermio_debian_changelog ALL DEPENDS "${changelog_gz}")
+install(FILES "${pkg}/debian/copyright" "${changelog_gz}"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/vermio-mouse" COMPONENT debian EXCLUDE_FROM_ALL)
+install(FILES "${pkg}/debian/lintian-overrides" RENAME vermio-mouse
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides" COMPONENT debian EXCLUDE_FROM_ALL)
+install(FILES "${PROJECT_SOURCE_DIR}/LICENSE"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/licenses/vermio-mouse" COMPONENT rpm EXCLUDE_FROM_ALL)
+
+# ---- CPack: cpack -G DEB and cpack -G RPM; scripts/package.sh runs both.
 set(CPACK_GENERATOR "DEB")
+set(CPACK_PROJECT_CONFIG_FILE "${pkg}/cpack_formats.cmake")
 set(CPACK_PACKAGE_NAME "vermio-mouse")
 set(CPACK_PACKAGE_VENDOR "Vermio mouse utility developers")
-set(CPACK_PACKAGE_CONTACT "Vermio mouse utility developers <vermio-mouse@localhost>")
+set(CPACK_PACKAGE_CONTACT "${VERMIO_MAINTAINER}")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configuration utility for the Vermio USB R4 Gaming Mouse")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "A tray program that edits the configuration the mouse runs by itself (buttons,\n\
-macros, DPI stages, report rate, lighting), keeps five profiles and a macro\n\
-library, switches profiles by application and writes them into the mouse over\n\
+set(CPACK_PACKAGE_DESCRIPTION
+    "A tray program that edits the configuration the mouse runs by itself (buttons,
+macros, DPI stages, report rate, lighting), keeps five profiles and a macro
+library, switches profiles by application and writes them into the mouse over
 its HID interface; plus vermio-mousectl, its command-line tool.")
-# The install tree holds /etc as well as the prefix.
-set(CPACK_SET_DESTDIR ON)
-set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
+# Both packages install into /usr, whatever prefix the build was configured
+# with; the autostart entry then goes to /etc/xdg/autostart (see above).
+set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+set(CPACK_PACKAGE_RELOCATABLE OFF)
 set(CPACK_STRIP_FILES ON)
+set(VERMIO_PACKAGE_RELEASE 1)
+
+# Debian: vermio-mouse_1.0.0-1_amd64.deb.
+set(CPACK_DEBIAN_PACKAGE_RELEASE "${VERMIO_PACKAGE_RELEASE}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+# The libraries come from dpkg-shlibdeps. libqt6gui6 only recommends the
+# platform plugins, and without the X11 one the tray program cannot start.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Arial-compatible metrics for the skins' text.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# Wayland sessions without XWayland need Qt's Wayland plugin; the skins' text
+# is laid out for Arial's metrics, which the Liberation fonts have.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, fonts-liberation2")
 # The autostart entry lives in /etc: dpkg keeps a user's edits to it.
 file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/packaging/conffiles"
-     CONTENT "${VERMIO_AUTOSTART_DIR}/${VERMIO_APP_ID}.desktop\n")
+     CONTENT "/etc/xdg/autostart/${VERMIO_APP_ID}.desktop\n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     "${pkg}/debian/postinst;${pkg}/debian/postrm;${CMAKE_BINARY_DIR}/packaging/conffiles")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+# RPM: vermio-mouse-1.0.0-1.x86_64.rpm. Its requirements are rpmbuild's own
+# (the shared libraries the programs link); the weak ones name the Wayland
+# plugin and the fonts as Fedora and openSUSE call them.
+set(CPACK_RPM_PACKAGE_RELEASE "${VERMIO_PACKAGE_RELEASE}")
+set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+set(CPACK_RPM_PACKAGE_SUMMARY "Configuration utility for the Vermio USB R4 Gaming Mouse")
+set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_RPM_PACKAGE_LICENSE "GPL-3.0-or-later")
+set(CPACK_RPM_PACKAGE_GROUP "Hardware/Other")
+set(CPACK_RPM_PACKAGE_AUTOREQ yes)
+set(CPACK_RPM_PACKAGE_AUTOPROV yes)
+# CPack has no setting for the Packager and Recommends tags; these lines go
+# into the spec file's header as they are.
+set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${VERMIO_MAINTAINER}
+Recommends: (qt6-qtwayland or qt6-wayland)
+Recommends: (liberation-sans-fonts or liberation-fonts)")
+set(CPACK_RPM_POST_INSTALL_SCRIPT_FILE "${pkg}/rpm/post")
+set(CPACK_RPM_POST_UNINSTALL_SCRIPT_FILE "${pkg}/rpm/postun")
+set(CPACK_RPM_CHANGELOG_FILE "${pkg}/rpm/changelog")
+set(CPACK_RPM_USER_FILELIST
+    "%config(noreplace) /etc/xdg/autostart/${VERMIO_APP_ID}.desktop"
+    "%license /usr/share/licenses/vermio-mouse/LICENSE")
+# Folders that other packages own; the package owns only its own folders.
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
+    /etc/xdg /etc/xdg/autostart /usr/lib/udev /usr/lib/udev/rules.d
+    /usr/share/applications /usr/share/metainfo /usr/share/licenses
+    /usr/share/man /usr/share/man/man1 /usr/share/icons /usr/share/icons/hicolor)
+foreach(size 16 22 24 32 48 64 128 256 scalable)
+  if(size STREQUAL "scalable")
+    set(dir "/usr/share/icons/hicolor/scalable")
+  else()
+    set(dir "/usr/share/icons/hicolor/${size}x${size}")
+  endif()
+  list(APPEND CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION "${dir}" "${dir}/apps")
+endforeach()
+
+# The changelogs' latest entries name the version being packaged.
+foreach(changelog debian/changelog rpm/changelog)
+  file(STRINGS "${pkg}/${changelog}" first LIMIT_COUNT 1)
+  if(NOT first MATCHES "[ (]${CPACK_PACKAGE_VERSION}-${VERMIO_PACKAGE_RELEASE}([) ]|$)")
+    message(FATAL_ERROR "packaging/${changelog} does not start with version "
+                        "${CPACK_PACKAGE_VERSION}-${VERMIO_PACKAGE_RELEASE}: ${first}")
+  endif()
+endforeach()
 include(CPack)

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary DESTDIR and checks the installed tree:
-# the desktop entries, metainfo and man pages pass their validators, the
-# installed vermio-mousectl and vermio-mouse find their data under
-# <prefix>/share/vermio-mouse and keep the user's files in the XDG folder, and
-# the installed tray program shows its window with the simulated mouse.
+# Installs the build into a temporary DESTDIR under a prefix the build was not
+# configured with, and checks the installed tree: the desktop entries,
+# metainfo and man pages pass their validators, the installed vermio-mousectl
+# and vermio-mouse find their data under <prefix>/share/vermio-mouse and keep
+# the user's files in the XDG folder, and the installed tray program shows its
+# window with the simulated mouse.
 #
-# Usage: install_e2e.sh BUILD_DIR PREFIX AUTOSTART_DIR
+# Usage: install_e2e.sh BUILD_DIR
 set -euo pipefail
 build=$1
-prefix=$2
-autostart=$3
+prefix=/opt/vermio-mouse-test
 app_id="io.github.vermio.VermioMouse"
 title="Vermio USB R4 Gaming Mouse"
 
@@ -18,15 +18,17 @@ source "$(dirname "$0")/../../scripts/xvfb-session.sh"
 
 # 1. Install, and every file lands where the desktop looks for it.
 root="$tmp/root"
-DESTDIR="$root" cmake --install "$build" >"$tmp/install.log" || { cat "$tmp/install.log"; fail "install failed"; }
+DESTDIR="$root" cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" \
+  || { cat "$tmp/install.log"; fail "install failed"; }
 p="$root$prefix"
 data="$p/share/vermio-mouse"
-for f in bin/vermio-mouse bin/vermio-mousectl \
+for f in bin/vermio-mouse bin/vermio-mousectl bin/vermio-skinview \
          share/vermio-mouse/config-set.ini share/vermio-mouse/Icon.ico share/vermio-mouse/IconUnplug.ico \
          share/vermio-mouse/skins/skin_config.ini lib/udev/rules.d/70-vermio-mouse.rules \
          "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml" \
          "share/icons/hicolor/scalable/apps/$app_id.svg" \
-         share/man/man1/vermio-mouse.1 share/man/man1/vermio-mousectl.1; do
+         share/man/man1/vermio-mouse.1.gz share/man/man1/vermio-mousectl.1.gz \
+         share/man/man1/vermio-skinview.1.gz; do
   [ -f "$p/$f" ] || fail "$f was not installed"
 done
 tr -d '\r' <"$data/config-set.ini" | grep -qx 'VID=3A41' && tr -d '\r' <"$data/config-set.ini" | grep -qx 'PID=5234' \
@@ -40,8 +42,10 @@ for size in 16 22 24 32 48 64 128 256; do
   dims=$(od -An -tx1 -j16 -N8 "$png" | tr -d ' \n')
   [ "$dims" = "$(printf '%08x%08x' "$size" "$size")" ] || fail "$png is not ${size}x${size} ($dims)"
 done
-entry="$root$autostart/$app_id.desktop"
-[ -f "$entry" ] || fail "no autostart entry in $autostart"
+# Outside /usr the autostart entry stays under the prefix.
+entry="$p/etc/xdg/autostart/$app_id.desktop"
+[ -f "$entry" ] || fail "no autostart entry in $prefix/etc/xdg/autostart"
+grep -qx "$prefix/etc/xdg/autostart/$app_id.desktop" "$build/install_manifest.txt" || fail "the install manifest lacks the autostart entry"
 grep -qx 'Exec=vermio-mouse Hide' "$entry" || fail "the autostart entry does not start hidden"
 
 # 2. The validators accept the desktop entries, the metainfo and the man pages.
@@ -51,8 +55,8 @@ grep -qx 'Categories=Settings;HardwareSettings;' "$p/share/applications/$app_id.
 appstreamcli validate --no-net "$p/share/metainfo/$app_id.metainfo.xml" || fail "appstreamcli validate"
 grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$p/share/metainfo/$app_id.metainfo.xml" \
   || fail "the metainfo does not launch the desktop entry"
-for page in vermio-mouse vermio-mousectl; do
-  warnings=$(groff -man -ww -z "$p/share/man/man1/$page.1" 2>&1)
+for page in vermio-mouse vermio-mousectl vermio-skinview; do
+  warnings=$(gzip -dc "$p/share/man/man1/$page.1.gz" | groff -man -ww -z 2>&1)
   [ -z "$warnings" ] || fail "groff warns about $page.1: $warnings"
 done
 

@@ -1,18 +1,12 @@
-// vermio-skinview SKIN.ini OUT.png [--look normal|over|down|disable] [--home DIR]
-//                 [--frame FRAME.ini] [--check NAME]... [--names]
-//
-// Loads a skin with the program's own skin engine, puts every element into the
-// chosen look, draws them and writes the surface to a PNG.
-//   --home DIR     the skin folder is DIR/skins/ and SKIN.ini a file in it;
-//                  otherwise SKIN.ini is a path and its folder is the skin folder
-//   --frame F.ini  draw the skin inside that frame skin, at its "Page position"
-//   --check NAME   show that element checked (in the skin and in the frame)
-//   --names        caption every element with its name, to review placement
+// vermio-skinview loads a skin with the program's own skin engine, puts every
+// element into the chosen look, draws them and writes the surface to a PNG.
+// kHelp below lists its options.
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "skin/skin_files.h"
@@ -27,6 +21,23 @@ struct Options {
   QStringList checked;
   bool names = false;
 };
+
+constexpr const char* kHelp =
+    "Usage: vermio-skinview SKIN.ini OUT.png [OPTIONS]\n"
+    "\n"
+    "Renders a skin through the program's skin engine and writes it to a PNG.\n"
+    "\n"
+    "Options:\n"
+    "  --look LOOK         draw every element in LOOK: normal (the default), over, down\n"
+    "                      or disable\n"
+    "  --home DIR          read SKIN.ini and FRAME.ini from DIR/skins/; otherwise they are\n"
+    "                      paths and a skin's folder is its file's folder\n"
+    "  --frame FRAME.ini   draw the skin inside that frame skin, at its \"Page position\"\n"
+    "  --check NAME        show element NAME checked, in the skin and in the frame;\n"
+    "                      may be given several times\n"
+    "  --names             caption every element with its name, to review placement\n"
+    "  --help              print this help\n"
+    "  --version           print the version\n";
 
 int Usage() {
   std::fprintf(stderr,
@@ -106,6 +117,16 @@ std::unique_ptr<SkinSurface> Load(const Options& o, const QString& file, QWidget
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("vermio-skinview %s\n", VERMIO_VERSION);
+      return 0;
+    }
+  }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   Options o;

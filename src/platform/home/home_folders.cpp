@@ -34,10 +34,10 @@ HomeEnvironment CurrentHomeEnvironment() {
   env.executableDir = ec ? fs::current_path() : exe.parent_path();
   env.xdgConfigHome = EnvValue("XDG_CONFIG_HOME");
   env.home = EnvValue("HOME");
-  // An install keeps its data at <prefix>/share/vermio-mouse beside <prefix>/bin;
-  // prefer that over the configured prefix so that a relocated install works.
-  const fs::path relative = env.executableDir.parent_path() / "share" / "vermio-mouse";
-  env.installedDataDir = fs::is_directory(relative, ec) ? relative : fs::path(VERMIO_DATA_DIR);
+  // An install keeps its data at <prefix>/share/vermio-mouse beside <prefix>/bin.
+  // Nothing about the prefix is built in, so one build installs or packages
+  // under any prefix.
+  env.installedDataDir = env.executableDir.parent_path() / "share" / "vermio-mouse";
   return env;
 }
 

@@ -33,7 +33,7 @@ struct HomeEnvironment {
 };
 
 // The environment of this process: the running executable's folder, the XDG
-// variables and the data folder the build was configured with.
+// variables and the installed data folder, <executable's folder>/../share/vermio-mouse.
 HomeEnvironment CurrentHomeEnvironment();
 
 // Resolves the folders. homeOption is the value of --home. The settings

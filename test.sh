@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything with warnings as errors and runs the tests, then runs them
-# again under AddressSanitizer and UndefinedBehaviorSanitizer, then runs each
-# fuzz target for a bounded time. Exits non-zero on the first failure.
+# Builds everything with warnings as errors and runs the tests, packages that
+# build for Debian and RPM distributions and checks the packages, runs the
+# tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then runs
+# each fuzz target for a bounded time. Exits non-zero on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -14,6 +15,11 @@ echo "== Build and test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVERMIO_WERROR=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== Debian and RPM packages of the tested build"
+rm -rf build/packages
+bash scripts/package.sh --build build --out build/packages
+tests/packaging/check_packages.sh build/packages build
 
 echo "== Build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVERMIO_WERROR=ON -DVERMIO_SANITIZE=ON

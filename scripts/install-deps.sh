@@ -11,6 +11,7 @@ packages=(
   libglib2.0-bin gsettings-desktop-schemas
   xvfb xauth xdotool fonts-liberation2 time
   desktop-file-utils appstream dpkg-dev groff-base
+  rpm lintian rpmlint cpio
 )
 
 missing=()

@@ -22,10 +22,11 @@ install(FILES "${pkg}/icons/${VERMIO_APP_ID}.svg"
 # /etc/xdg/autostart for /usr (and so in both packages), <prefix>/etc/xdg/autostart
 # otherwise. file(INSTALL) puts $DESTDIR in front and records the manifest.
 install(CODE "
-  if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\" OR CMAKE_INSTALL_PREFIX STREQUAL \"/\")
+  string(REGEX REPLACE \"/+$\" \"\" vermio_prefix \"\${CMAKE_INSTALL_PREFIX}\")
+  if(vermio_prefix STREQUAL \"/usr\" OR vermio_prefix STREQUAL \"\")
     set(vermio_autostart_dir \"/etc/xdg/autostart\")
   else()
-    set(vermio_autostart_dir \"\${CMAKE_INSTALL_PREFIX}/etc/xdg/autostart\")
+    set(vermio_autostart_dir \"\${vermio_prefix}/etc/xdg/autostart\")
   endif()
   file(INSTALL DESTINATION \"\${vermio_autostart_dir}\" TYPE FILE
        RENAME \"${VERMIO_APP_ID}.desktop\"

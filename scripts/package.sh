@@ -27,7 +27,12 @@ bash scripts/install-deps.sh
 
 if [ -z "$build" ]; then
   build="build-package"
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+  # The compiler and linker hardening Debian builds its packages with:
+  # fortified C library calls, stack protector, relocations read-only and
+  # bound at start.
+  flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
+  CXXFLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" LDFLAGS="$(flags LDFLAGS)" \
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
     -DVERMIO_TESTS=OFF >/dev/null
   cmake --build "$build" -j "$(nproc)"
 elif [ ! -f "$build/CPackConfig.cmake" ]; then

@@ -48,33 +48,31 @@ install(CODE [[
   endforeach()
 ]])
 
-# Manual pages, compressed as distributions ship them (-n: no name or time
-# stamp, so the same page gives the same bytes).
-set(man_pages vermio-mouse vermio-mousectl vermio-skinview)
-set(man_outputs)
-foreach(page IN LISTS man_pages)
-  set(out "${CMAKE_BINARY_DIR}/man/${page}.1.gz")
+# Manual pages and the Debian changelog are shipped compressed, as the
+# distributions do (-n: no name or time stamp, so the same text gives the
+# same bytes).
+function(vermio_gzip source output)
   add_custom_command(
-    OUTPUT "${out}"
-    COMMAND sh -c "gzip -9nc \"$0\" > \"$1\"" "${pkg}/man/${page}.1" "${out}"
-    DEPENDS "${pkg}/man/${page}.1"
-    COMMENT "Compressing the manual page ${page}.1"
+    OUTPUT "${output}"
+    COMMAND sh -c "gzip -9nc \"$0\" > \"$1\"" "${source}" "${output}"
+    DEPENDS "${source}"
+    COMMENT "Compressing ${source}"
     VERBATIM)
-  list(APPEND man_outputs "${out}")
+endfunction()
+
+set(man_outputs)
+foreach(page vermio-mouse vermio-mousectl vermio-skinview)
+  vermio_gzip("${pkg}/man/${page}.1" "${CMAKE_BINARY_DIR}/man/${page}.1.gz")
+  list(APPEND man_outputs "${CMAKE_BINARY_DIR}/man/${page}.1.gz")
 endforeach()
 file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/man")
 add_custom_target(vermio_man_pages ALL DEPENDS ${man_outputs})
 install(FILES ${man_outputs} DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 
-# What only one package format carries. Left out of a plain install; the
-# project file below adds each to its own package.
+# What only one package format carries. Left out of a plain install;
+# cpack_formats.cmake adds each to its own package.
 set(changelog_gz "${CMAKE_BINARY_DIR}/packaging/changelog.Debian.gz")
-add_custom_command(
-  OUTPUT "${changelog_gz}"
-  COMMAND sh -c "gzip -9nc \"$0\" > \"$1\"" "${pkg}/debian/changelog" "${changelog_gz}"
-  DEPENDS "${pkg}/debian/changelog"
-  COMMENT "Compressing the Debian changelog"
-  VERBATIM)
+vermio_gzip("${pkg}/debian/changelog" "${changelog_gz}")
 add_custom_target(vermio_debian_changelog ALL DEPENDS "${changelog_gz}")
 install(FILES "${pkg}/debian/copyright" "${changelog_gz}"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/vermio-mouse" COMPONENT debian EXCLUDE_FROM_ALL)

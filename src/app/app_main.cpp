@@ -18,9 +18,9 @@
 
 #include "app/editor_link.h"
 #include "app/main_window.h"
+#include "base/log.h"
 #include "diag/debug_window.h"
 #include "macro/macro_editor.h"
-#include "base/log.h"
 #include "platform/instance/launch_mode.h"
 #include "platform/instance/single_instance.h"
 #include "platform/pointer/desktop_pointer_settings.h"
@@ -147,6 +147,79 @@ void WatchSigusr1(SimMouse& sim, QObject* owner) {
   std::signal(SIGUSR1, OnSigusr1);
 }
 
+// The HID controller: the simulated mouse when the options ask for it (sim
+// then points at it), else the hidraw backend. An exit code when the
+// simulation options are invalid.
+std::optional<int> ChooseController(const AppOptions& options, MainWindowSetup& setup,
+                                    SimMouse*& sim) {
+  if (!options.sim.simulate) {
+    setup.controller = MakeLinuxHidController();
+    return std::nullopt;
+  }
+  std::string error;
+  std::optional<SimOptions> simOptions =
+      MakeSimOptions(options.sim, setup.settings.vid, setup.settings.pid, error);
+  if (!simOptions) {
+    std::fprintf(stderr, "vermio-mouse: %s\n", error.c_str());
+    return 2;
+  }
+  simOptions->startUnplugged = true;
+  auto owned = std::make_unique<SimMouse>(std::move(*simOptions));
+  sim = owned.get();
+  setup.controller = std::move(owned);
+  qCInfo(lcStart) << "using the simulated mouse";
+  return std::nullopt;
+}
+
+// Decides with the running instance whether this process serves: "Destroy"
+// ends the running one and never serves; a second start asks the running one
+// to show its window.
+std::function<bool()> InstanceClaim(SingleInstance& instance, LaunchMode mode) {
+  return [&instance, mode] {
+    if (mode == LaunchMode::Destroy) {
+      [[maybe_unused]] const DestroyResult r =
+          instance.DestroyRunning(std::chrono::milliseconds(2000));
+      return false;
+    }
+    switch (instance.TryServe()) {
+      case ServeResult::Serving:
+        return true;
+      case ServeResult::AnotherServes:
+        if (!instance.SendRequest(InstanceRequest::Show)) {
+          qCDebug(lcStart) << "the running instance could not be reached";
+        }
+        return false;
+      case ServeResult::Failed:
+        qCWarning(lcStart) << "the single-instance lock is unavailable; serving anyway";
+        return true;
+    }
+    return false;
+  };
+}
+
+// Joins the started window to the running-instance requests and to the other
+// windows, and runs the event loop.
+int Serve(MainWindow& form, SingleInstance& instance, SimMouse* sim) {
+  QObject::connect(&instance, &SingleInstance::closeRequested, &form,
+                   &MainWindow::OnCloseRequested);
+  QObject::connect(&instance, &SingleInstance::showRequested, &form, &MainWindow::OnShowRequested);
+
+  SkinMessageDialog messageDialog(&form, form.SkinFolder());
+  MacroEditor macroEditor(EditorHostOf(form, &messageDialog));
+  DebugWindow debugWindow;
+  form.SetMessageDialog(&messageDialog);
+  form.SetMacroEditor(LinkToEditor(macroEditor));
+  form.SetAuxiliaryWindows({&macroEditor});
+
+  if (sim != nullptr) {
+    WatchSigusr1(*sim, &form);
+    QTimer::singleShot(200, &form, [sim] { sim->Plug(); });
+  }
+  const int result = QApplication::exec();
+  form.SetMacroEditor({});
+  return result;
+}
+
 int Run(int argc, char** argv) {
   AppOptions options;
   if (const auto done = ParseOptions(argc, argv, options)) {
@@ -180,46 +253,12 @@ int Run(int argc, char** argv) {
   setup.systemLanguage = SystemLanguage();
   setup.pointer = MakeDesktopPointerSettings();
   setup.shellHook = CreateShellHook();
-
   SimMouse* sim = nullptr;
-  if (options.sim.simulate) {
-    std::string error;
-    std::optional<SimOptions> simOptions =
-        MakeSimOptions(options.sim, setup.settings.vid, setup.settings.pid, error);
-    if (!simOptions) {
-      std::fprintf(stderr, "vermio-mouse: %s\n", error.c_str());
-      return 2;
-    }
-    simOptions->startUnplugged = true;
-    auto owned = std::make_unique<SimMouse>(std::move(*simOptions));
-    sim = owned.get();
-    setup.controller = std::move(owned);
-    qCInfo(lcStart) << "using the simulated mouse";
-  } else {
-    setup.controller = MakeLinuxHidController();
+  if (const auto failed = ChooseController(options, setup, sim)) {
+    return *failed;
   }
-
   std::unique_ptr<SingleInstance> instance = MakeSingleInstance();
-  setup.claimInstance = [&instance, mode] {
-    if (mode == LaunchMode::Destroy) {
-      [[maybe_unused]] const DestroyResult r =
-          instance->DestroyRunning(std::chrono::milliseconds(2000));
-      return false;
-    }
-    switch (instance->TryServe()) {
-      case ServeResult::Serving:
-        return true;
-      case ServeResult::AnotherServes:
-        if (!instance->SendRequest(InstanceRequest::Show)) {
-          qCDebug(lcStart) << "the running instance could not be reached";
-        }
-        return false;
-      case ServeResult::Failed:
-        qCWarning(lcStart) << "the single-instance lock is unavailable; serving anyway";
-        return true;
-    }
-    return false;
-  };
+  setup.claimInstance = InstanceClaim(*instance, mode);
 
   MainWindow form(std::move(setup));
   if (!form.StartedOk()) {
@@ -229,25 +268,7 @@ int Run(int argc, char** argv) {
     }
     return 0;
   }
-  QObject::connect(instance.get(), &SingleInstance::closeRequested, &form,
-                   &MainWindow::CloseInstanceRequested);
-  QObject::connect(instance.get(), &SingleInstance::showRequested, &form,
-                   &MainWindow::ShowInstanceRequested);
-
-  SkinMessageDialog messageDialog(&form, form.SkinFolder());
-  MacroEditor macroEditor(EditorHostOf(form, &messageDialog));
-  DebugWindow debugWindow;
-  form.SetMessageDialog(&messageDialog);
-  form.SetMacroEditor(LinkToEditor(macroEditor));
-  form.SetAuxiliaryWindows({&macroEditor});
-
-  if (sim != nullptr) {
-    WatchSigusr1(*sim, &form);
-    QTimer::singleShot(200, &form, [sim] { sim->Plug(); });
-  }
-  const int result = QApplication::exec();
-  form.SetMacroEditor({});
-  return result;
+  return Serve(form, *instance, sim);
 }
 
 }  // namespace

@@ -7,11 +7,9 @@
 #include <QLoggingCategory>
 #include <QScreen>
 
-#include "model/catalogue.h"
 #include "base/log.h"
+#include "model/catalogue.h"
 #include "model/profile_files.h"
-#include "pages/colour_panel.h"
-#include "platform/dialogs/file_chooser.h"
 #include "skin/skin_menu.h"
 #include "skin/skin_message_dialog.h"
 
@@ -35,16 +33,7 @@ MainWindow::MainWindow(MainWindowSetup setup)
                        setup_.folders.SettingsFile()});
 
   CreateControls();
-  if (shellHook_) {
-    switching_.ownWindow = static_cast<ShellWindowHandle>(winId());
-    switching_.senderToken = SwitchToken();
-    switching_.post = QueuedSwitchPoster(
-        this, [this](const SwitchRequest& request) { SwitchProfileRequested(request); });
-    shellHook_->SetOnShellMessage(
-        [this](int message, ShellWindowHandle window, const std::string& path) {
-          OnDesktopWindowEvent(state_, switching_, message, window, path);
-        });
-  }
+  ConnectShellHook();
   captions_ = ChooseCaptionLists(setup_.systemLanguage);
   SetCaptionListInUse(captions_.inUse);
 
@@ -58,9 +47,28 @@ MainWindow::MainWindow(MainWindowSetup setup)
       qCDebug(lcMainWindow) << "the skins could not be built from" << SkinFolder();
     }
   }
-  if (!startedOk_) {
+  if (startedOk_) {
+    PlaceAndShowInTray();
+  }
+}
+
+void MainWindow::ConnectShellHook() {
+  if (!shellHook_) {
     return;
   }
+  switching_.ownWindow = static_cast<ShellWindowHandle>(winId());
+  switching_.senderToken = SwitchToken();
+  switching_.post = QueuedSwitchPoster(
+      this, [this](const SwitchRequest& request) { OnProfileSwitchRequested(request); });
+  shellHook_->SetOnShellMessage(
+      [this](int message, ShellWindowHandle window, const std::string& path) {
+        OnDesktopWindowEvent(state_, switching_, message, window, path);
+      });
+}
+
+// The rest of a successful start: the window's place, the tray, the menu of
+// assignable functions, and the first look for the mouse.
+void MainWindow::PlaceAndShowInTray() {
   // The window is as large as the frame's picture and opens centred on the
   // screen.
   resize(frameImage_->size());
@@ -75,7 +83,7 @@ MainWindow::MainWindow(MainWindowSetup setup)
   buttonMenu_.setProperty(
       "ownerDraw",
       PrepareOwnerDrawMenu(
-          buttonMenu_, [this](QAction& entry) { buttonPage_->MenuEntry(entry); }, this));
+          buttonMenu_, [this](QAction& entry) { buttonPage_->OnFunctionChosen(entry); }, this));
   SetMenuCaptions();
   UpdateDeviceIndicators();
   link_->SetStartedOk(true);
@@ -105,22 +113,6 @@ void MainWindow::CreateControls() {
     pageImages_[static_cast<std::size_t>(i)] = new SkinImageControl(this);
     pageImages_[static_cast<std::size_t>(i)]->setObjectName(QString::fromLatin1(kPageImages[i]));
   }
-  editName_ = new QLineEdit(this);
-  editName_->setObjectName(QStringLiteral("profileNameEdit"));
-  editName_->setMaxLength(kProfileNameMaxUnits);
-  editName_->hide();
-  editPath_ = new QLineEdit(this);
-  editPath_->setObjectName(QStringLiteral("profilePathEdit"));
-  editPath_->setMaxLength(kProfileExePathMaxUnits);
-  editPath_->hide();
-  colourPanel_ = new ColourPanel(this);
-  colourPanel_->setObjectName(QStringLiteral("colourPanel"));
-  colourPanel_->hide();
-  colourBar_ = new ColourTrackBar(this);
-  colourBar_->setObjectName(QStringLiteral("colourBar"));
-  colourBar_->hide();
-  colourPanel_->SetTrackBar(colourBar_);
-  profileDialog_ = new ProfileDialog(this, SkinFolder());
   CreatePages();
 }
 
@@ -141,25 +133,22 @@ void MainWindow::CreatePages() {
         return editor_.openEditor ? editor_.openEditor(skinFile, mode, slot) : 2;
       });
   lightingPage_ = std::make_unique<LightingPage>(
-      MakePageContext(),
-      LightingPage::Controls{colourPanel_, colourBar_,
-                             [this](const QString& element, QWidget& control) {
-                               return PlaceControlOverButton(element, control);
-                             },
-                             [this] {
-                               editName_->hide();
-                               editPath_->hide();
-                             }},
-      setup_.folders.ConfigFolder() / kCustomColourFileName);
+      MakePageContext(), *this, setup_.folders.ConfigFolder() / kCustomColourFileName);
   sensitivityPage_ = std::make_unique<SensitivityPage>(
       MakePageContext(), [this] { lightingPage_->ShowLightColour(); });
-  const auto onMouseColor = [this](std::uint32_t colour) { lightingPage_->OnMouseColor(colour); };
-  connect(colourPanel_, &ColourPanel::MouseColor, this, onMouseColor);
-  connect(colourBar_, &ColourTrackBar::MouseColor, this, onMouseColor);
-  chooseProfileFile_ = [](QWidget* parent, bool save, const QString& folder) {
-    return ChooseFile(parent, save, QStringLiteral("Gaming Mouse Profile (*.pro)"),
-                      QStringLiteral("pro"), folder);
-  };
+  macroPage_ = std::make_unique<MacroPage>(editor_);
+  helpPage_ =
+      std::make_unique<HelpPage>(QStringLiteral(VERMIO_FILE_VERSION), setup_.settings.wwwLink);
+  profiles_ = std::make_unique<ProfileManagement>(MakePageContext(), *this, SkinFolder(),
+                                                  setup_.folders.ConfigFolder(),
+                                                  [this] { RefreshPages(); });
+}
+
+ConfigurationPage& MainWindow::PageAt(int index) {
+  const std::array<ConfigurationPage*, kPageCount> pages = {
+      buttonPage_.get(), sensitivityPage_.get(), macroPage_.get(), lightingPage_.get(),
+      helpPage_.get()};
+  return *pages[static_cast<std::size_t>(index)];
 }
 
 QString MainWindow::SkinFolder() const {
@@ -280,7 +269,7 @@ void MainWindow::UpdateDeviceIndicators() {
   }
   if (connected) {
     if (SkinSurface* help = PageSkin(kPageHelp)) {
-      help->SetCaption(QStringLiteral("Firmware Version"), firmwareText_);
+      HelpPage::ShowFirmwareVersion(*help, firmwareText_);
     }
   } else {
     hide();
@@ -306,15 +295,15 @@ void MainWindow::OpenConfiguration() {
   ShowConfiguration(true, false);
 }
 
-void MainWindow::CloseInstanceRequested() {
+void MainWindow::OnCloseRequested() {
   ExitProgram();
 }
 
-void MainWindow::ShowInstanceRequested() {
+void MainWindow::OnShowRequested() {
   ShowConfiguration(true, false);
 }
 
-void MainWindow::SwitchProfileRequested(const SwitchRequest& request) {
+void MainWindow::OnProfileSwitchRequested(const SwitchRequest& request) {
   const bool acted = HandleSwitchProfile(state_, *link_, SwitchToken(), request,
                                          [this] { SelectProfileTab(state_.EditedProfile); });
   if (!acted) {

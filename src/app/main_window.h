@@ -1,14 +1,15 @@
 // The main window: owner of everything long-lived. It holds the profiles, the
 // device link and its HID controller, the tray icon and its menu, the menu of
-// assignable functions, and the six skins whose surfaces are the whole window
-// (a frame and five pages stacked inside it). It is frameless and hidden most
-// of the time: the program lives in the tray while the mouse is connected,
-// and the window is shown only while the user configures the mouse.
+// assignable functions, and the six skins whose surfaces are the whole window:
+// the frame, with the tabs, profiles and buttons that navigate, and five pages
+// stacked inside it, each of which sets up and handles its own elements. It is
+// frameless and hidden most of the time: the program lives in the tray while
+// the mouse is connected, and the window is shown only while the user
+// configures the mouse.
 #pragma once
 
 #include <QAction>
 #include <QIcon>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QSystemTrayIcon>
@@ -17,14 +18,18 @@
 #include <functional>
 #include <memory>
 
+#include "app/macro_page.h"
 #include "app/qt_waiter.h"
 #include "device/device_link.h"
 #include "model/captions.h"
 #include "model/profile_record.h"
 #include "model/settings.h"
 #include "pages/button_page.h"
+#include "pages/help_page.h"
 #include "pages/lighting_page.h"
+#include "pages/page_context.h"
 #include "pages/profile_dialog.h"
+#include "pages/profile_management.h"
 #include "pages/sensitivity_page.h"
 #include "platform/hid/hid_controller.h"
 #include "platform/home/home_folders.h"
@@ -40,13 +45,6 @@ namespace vermio {
 // The application title, window caption and tray hint.
 inline constexpr const char* kProductTitle = "Vermio USB R4 Gaming Mouse";
 
-constexpr int kPageCount = 5;
-constexpr int kPageButtons = 0;
-constexpr int kPageSensitivity = 1;
-constexpr int kPageMacro = 2;
-constexpr int kPageLighting = 3;
-constexpr int kPageHelp = 4;
-
 // What the process entry hands the window.
 struct MainWindowSetup {
   HomeFolders folders;
@@ -61,27 +59,6 @@ struct MainWindowSetup {
   // thing that may end the start; true when this process serves.
   std::function<bool()> claimInstance;
 };
-
-// How the window reaches the macro manager's editor, which lives in its own
-// window; an empty function leaves that part out (the editors then do not
-// open).
-struct MacroEditorLink {
-  // The pop-up editor on a working copy of a button slot; 1 when confirmed.
-  std::function<int(const QString& skinFile, int mode, Bytes slot)> openEditor;
-  // The editor taking over the "Macro" page, and that page's clicks.
-  std::function<void(SkinSurface& pageSkin)> openMacroPage;
-  std::function<void(SkinSurface& skin, SkinElement& button)> skinClick;
-  // Drops the macro page's unsaved changes.
-  std::function<void()> cancelEditor;
-  // Hides the editor's controls that lie on the main window.
-  std::function<void()> hidePageControls;
-  // Stops recording keys (the window is closing).
-  std::function<void()> removeKeyboardHook;
-};
-
-// Asks for a profile file to import (save = false) or to export to; an empty
-// text when the user cancelled.
-using ChooseProfileFile = std::function<QString(QWidget* parent, bool save, const QString& folder)>;
 
 class MainWindow final : public QWidget, private DeviceLinkHost {
   Q_OBJECT
@@ -109,13 +86,13 @@ class MainWindow final : public QWidget, private DeviceLinkHost {
   const HomeFolders& Folders() const { return setup_.folders; }
   void SetMessageDialog(SkinMessageDialog* hint) { hint_ = hint; }
   void SetMacroEditor(MacroEditorLink editor) { editor_ = std::move(editor); }
-  void SetChooseProfileFile(ChooseProfileFile choose) { chooseProfileFile_ = std::move(choose); }
+  void SetChooseProfileFile(ChooseProfileFile choose) {
+    profiles_->SetChooseProfileFile(std::move(choose));
+  }
   ButtonPage& Buttons() { return *buttonPage_; }
   SensitivityPage& Sensitivity() { return *sensitivityPage_; }
   LightingPage& Lighting() { return *lightingPage_; }
-  ProfileDialog& ProfileEditDialog() { return *profileDialog_; }
-  ColourPanel& ColourPanelControl() { return *colourPanel_; }
-  ColourTrackBar& ColourTrackBarControl() { return *colourBar_; }
+  ProfileDialog& ProfileEditDialog() { return profiles_->Dialog(); }
   // The close handler also closes these (the macro manager and edit windows).
   void SetAuxiliaryWindows(std::vector<QPointer<QWidget>> windows) {
     auxiliary_ = std::move(windows);
@@ -125,13 +102,8 @@ class MainWindow final : public QWidget, private DeviceLinkHost {
   bool BuildSkins();
   void DestroySkins();
   void RepaintSkins();
-  bool PlaceControlOverButton(const QString& name, QWidget& control);
 
   // --- Pages and navigation --------------------------------------------------
-  void OnFrameClicked(SkinSurface& skin, SkinElement& button);
-  void OnHelpPageClicked(SkinSurface& skin, SkinElement& button);
-  // "Create", "Edit", "Load" and "Save" of the frame.
-  void ProfileManagementClick(const QString& name);
   void ShowPage(int index);
   void SelectProfileTab(int index);
   void RefreshPages();
@@ -146,11 +118,11 @@ class MainWindow final : public QWidget, private DeviceLinkHost {
 
   // --- Requests that arrive as messages ---------------------------------------
   // From a second instance: close for real, or show the window.
-  void CloseInstanceRequested();
-  void ShowInstanceRequested();
+  void OnCloseRequested();
+  void OnShowRequested();
   // A profile switch posted by the linked-application watcher: a profile
   // index and the token of this window, which must match.
-  void SwitchProfileRequested(const SwitchRequest& request);
+  void OnProfileSwitchRequested(const SwitchRequest& request);
   quintptr SwitchToken() const { return reinterpret_cast<quintptr>(this); }
 
   void SetMenuCaptions();
@@ -171,15 +143,23 @@ class MainWindow final : public QWidget, private DeviceLinkHost {
   void Disconnected() override;
 
   void CreateControls();
+  void ConnectShellHook();
+  void PlaceAndShowInTray();
   void CreateTray();
   void BuildButtonMenu();
   void LoadTrayIcons();
   void ChooseFont();
-  void BuildFramePages(const QPoint& origin);
-  void SetUpPageElements();
+  void SetUpFrameElements();
+  void BuildPages(const QPoint& origin);
   void RefreshFrame();
   void CreatePages();
   PageContext MakePageContext();
+  ConfigurationPage& PageAt(int index);
+
+  // The frame skin's click handler and its actions.
+  void OnFrameClicked(SkinSurface& skin, SkinElement& button);
+  void ConfirmAndApply(bool closeAfter);
+  void ResetEditedProfile();
 
   MainWindowSetup setup_;
   ModelState state_;
@@ -202,16 +182,13 @@ class MainWindow final : public QWidget, private DeviceLinkHost {
   std::unique_ptr<SkinSurface> frame_;
   std::array<std::unique_ptr<SkinSurface>, kPageCount> pages_;
 
-  QLineEdit* editName_ = nullptr;
-  QLineEdit* editPath_ = nullptr;
-  ColourPanel* colourPanel_ = nullptr;
-  ColourTrackBar* colourBar_ = nullptr;
-  ProfileDialog* profileDialog_ = nullptr;
+  MacroEditorLink editor_;
   std::unique_ptr<ButtonPage> buttonPage_;
   std::unique_ptr<SensitivityPage> sensitivityPage_;
+  std::unique_ptr<MacroPage> macroPage_;
   std::unique_ptr<LightingPage> lightingPage_;
-  MacroEditorLink editor_;
-  ChooseProfileFile chooseProfileFile_;
+  std::unique_ptr<HelpPage> helpPage_;
+  std::unique_ptr<ProfileManagement> profiles_;
 
   QSystemTrayIcon* trayIcon_ = nullptr;
   QMenu trayMenu_;

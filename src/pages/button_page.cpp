@@ -10,6 +10,7 @@
 #include "model/catalogue.h"
 #include "model/function_row.h"
 #include "model/slot_record.h"
+#include "pages/click_table.h"
 #include "skin/skin_menu.h"
 #include "skin/skin_surface.h"
 
@@ -32,52 +33,79 @@ constexpr std::array<DialogEntry, 4> kDialogEntries = {{
     {"MacroManagement", kEditorMacroManager, "skin_macro_manager_pop.ini"},
 }};
 
-// The button index of a clickable element name, or -1.
-int ButtonOfElement(const QString& name) {
-  for (const char* prefix : {"Btn", "BtnExt"}) {
-    const QString p = QString::fromLatin1(prefix);
-    if (!name.startsWith(p)) {
-      continue;
-    }
-    bool ok = false;
-    const int number = name.mid(p.size()).toInt(&ok);
-    if (ok && number >= 1 && number <= kButtonCount && name == p + QString::number(number)) {
-      return number - 1;
-    }
-  }
-  return -1;
+std::uint8_t CaptionIndexOfSlot(ConstBytes slot) {
+  return RowCaptionIndex(SlotRow(slot));
 }
 
-std::uint8_t CaptionIndexOfSlot(ConstBytes slot) {
-  return SlotRow(slot)[kRowCaptionIndexOffset];
+// Element of button b (0-based) on layer 0, and its twin drawn in the
+// picture of the mouse; "Btn9".."Btn16" show the shift layer.
+QString ButtonElement(int b) {
+  return QStringLiteral("Btn%1").arg(b + 1);
 }
+QString TwinElement(int b) {
+  return QStringLiteral("BtnExt%1").arg(b + 1);
+}
+constexpr int kLinkedElements = kButtonCount * kLayerCount;
 
 }  // namespace
 
 ButtonPage::ButtonPage(PageContext context, QMenu& menu, OpenEditorFunction openEditor)
     : context_(std::move(context)), menu_(menu), openEditor_(std::move(openEditor)) {}
 
-void ButtonPage::Click(SkinSurface& skin, SkinElement& button) {
-  const int b = ButtonOfElement(button.Name);
-  if (b < 0) {
-    return;
+QString ButtonPage::SkinFile() const {
+  return QStringLiteral("skin_R4_main_control.ini");
+}
+
+void ButtonPage::SetUpElements(SkinSurface& skin) {
+  for (int i = 0; i < kLinkedElements; ++i) {
+    skin.LinkButton(ButtonElement(i), TwinElement(i));
+    skin.LinkButton(TwinElement(i), ButtonElement(i));
   }
-  // The profile must keep a Left Click somewhere other than the slot being
-  // reassigned, or the mouse could no longer click.
-  const ProfileRecord& profile = context_.Edited();
-  bool otherLeftClick = false;
-  for (int j = 0; j < kButtonCount && !otherLeftClick; ++j) {
-    for (int layer = 0; layer < kLayerCount; ++layer) {
-      if (j == b && layer == 0) {
+  const SkinTextLook normal{12, kCaptionWhite, kCaptionBold};
+  const SkinTextLook lit{12, kCaptionAccent, kCaptionBold};
+  for (int b = 0; b < kButtonCount; ++b) {
+    for (const QString& name : {ButtonElement(b), TwinElement(b)}) {
+      const SkinElement* element = skin.FindButton(name);
+      if (element == nullptr) {
         continue;
       }
-      if (CaptionIndexOfSlot(ProfileSlot(profile, j, layer)) == kCaptionLeftClick) {
-        otherLeftClick = true;
-        break;
+      SkinRect text = element->Main.Rect;
+      text.Left += 30;
+      text.Right -= 4;
+      skin.SetTextStyles(name, QString(), -1, normal, lit, lit, false, false, text);
+    }
+  }
+}
+
+void ButtonPage::OnElementClicked(SkinSurface& skin, SkinElement& button) {
+  static const ClickTable<ButtonPage> kActions = [] {
+    ClickTable<ButtonPage> table;
+    const auto open = [](ButtonPage& page, const ElementClick& click) {
+      page.OpenMenuForButton(click.skin, click.element, click.index);
+    };
+    return table.OnEach(NumberedNames(QStringLiteral("Btn"), 1, kButtonCount), open)
+        .OnEach(NumberedNames(QStringLiteral("BtnExt"), 1, kButtonCount), open);
+  }();
+  kActions.Dispatch(*this, skin, button);
+}
+
+// The profile must keep a Left Click somewhere other than the slot being
+// reassigned, or the mouse could no longer click.
+bool ButtonPage::AnotherLeftClickThan(int b) const {
+  const ProfileRecord& profile = context_.Edited();
+  for (int j = 0; j < kButtonCount; ++j) {
+    for (int layer = 0; layer < kLayerCount; ++layer) {
+      if ((j != b || layer != 0) &&
+          CaptionIndexOfSlot(ProfileSlot(profile, j, layer)) == kCaptionLeftClick) {
+        return true;
       }
     }
   }
-  if (!otherLeftClick) {
+  return false;
+}
+
+void ButtonPage::OpenMenuForButton(SkinSurface& skin, SkinElement& element, int b) {
+  if (!AnotherLeftClickThan(b)) {
     if (context_.showSkinDialog) {
       context_.showSkinDialog(QStringLiteral("skin_click_warn.ini"));
     }
@@ -87,13 +115,13 @@ void ButtonPage::Click(SkinSurface& skin, SkinElement& button) {
   for (QAction* shift : menu_.findChildren<QAction*>(QStringLiteral("Shift"))) {
     shift->setVisible(kShiftLayerEnabled);
   }
-  PopupAtButton(menu_, skin, button);
+  PopupAtButton(menu_, skin, element);
   if (context_.repaintSkins) {
     context_.repaintSkins();
   }
 }
 
-void ButtonPage::MenuEntry(const QAction& entry) {
+void ButtonPage::OnFunctionChosen(const QAction& entry) {
   bool ok = false;
   const int row = entry.data().toInt(&ok);
   if (!entry.data().isValid() || !ok || row < 0 || row >= kCatalogueSize) {
@@ -126,15 +154,16 @@ bool ButtonPage::AssignFunction(std::string_view entry, int b, int row, int laye
   // The dialog works on a copy: the macro and hot-key editors start from the
   // whole slot (name, play settings, modifier choices), the repeat editors
   // from a clean head. A slot of another kind starts from the template.
-  std::array<std::uint8_t, kSlotRecordSize> working{};
+  SlotRecord working{};
+  const Bytes workingRow = SlotRow(Bytes(working));
   if (dialog->mode == kEditorHotKey || dialog->mode == kEditorMacroManager) {
     std::copy(slot.begin(), slot.end(), working.begin());
   } else {
     const ConstBytes current = SlotRow(slot);
-    std::copy(current.begin(), current.end(), working.begin() + kSlotRowOffset);
+    std::copy(current.begin(), current.end(), workingRow.begin());
   }
-  if (working[kSlotRowOffset + kRowCaptionIndexOffset] != chosen[kRowCaptionIndexOffset]) {
-    std::copy(chosen.begin(), chosen.end(), working.begin() + kSlotRowOffset);
+  if (RowCaptionIndex(workingRow) != RowCaptionIndex(chosen)) {
+    std::copy(chosen.begin(), chosen.end(), workingRow.begin());
   }
   const int result =
       openEditor_ ? openEditor_(QString::fromLatin1(dialog->skin), dialog->mode, working) : 2;
@@ -147,7 +176,7 @@ bool ButtonPage::AssignFunction(std::string_view entry, int b, int row, int laye
 }
 
 void ButtonPage::LabelButtons(int layer, int b) {
-  SkinSurface* page = context_.Page(kButtonPageIndex);
+  SkinSurface* page = context_.Page(kPageButtons);
   if (page == nullptr || layer < 0 || layer >= kLayerCount) {
     return;
   }
@@ -157,22 +186,23 @@ void ButtonPage::LabelButtons(int layer, int b) {
     const QString text =
         QString::fromStdString(ButtonLabel(ProfileSlot(context_.Edited(), j, layer)));
     if (layer == 0) {
-      page->SetCaption(QStringLiteral("Btn%1").arg(j + 1), text);
-      page->SetCaption(QStringLiteral("BtnExt%1").arg(j + 1), text);
+      page->SetCaption(ButtonElement(j), text);
+      page->SetCaption(TwinElement(j), text);
     } else {
-      page->SetCaption(QStringLiteral("Btn%1").arg(j + 9), text);
+      page->SetCaption(ButtonElement(j + kButtonCount), text);
     }
   }
   page->Present(false);
 }
 
 void ButtonPage::MarkShiftButtons() {
-  SkinSurface* macroPage = context_.Page(kMacroPageIndex);
-  if (context_.Page(kButtonPageIndex) == nullptr || macroPage == nullptr) {
+  SkinSurface* macroPage = context_.Page(kPageMacro);
+  if (context_.Page(kPageButtons) == nullptr || macroPage == nullptr) {
     return;
   }
   for (int j = 0; j < kButtonCount; ++j) {
-    const QString name = QStringLiteral("Btn%1").arg(j + 1);
+    // The macro page's list of buttons, named as this page names its own.
+    const QString name = ButtonElement(j);
     if (CaptionIndexOfSlot(ProfileSlot(context_.Edited(), j, 0)) == kCaptionShift) {
       macroPage->SetCaption(name, QString::fromStdString(CaptionText(kCaptionShift)));
       macroPage->SetEnabled(name, false);

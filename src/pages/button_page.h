@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "base/bytes.h"
+#include "pages/configuration_page.h"
 #include "pages/page_context.h"
 
 namespace vermio {
@@ -30,16 +31,21 @@ constexpr int kEditorMacroManager = 3;
 // stays hidden and every assignment goes to layer 0.
 constexpr bool kShiftLayerEnabled = false;
 
-class ButtonPage {
+class ButtonPage final : public ConfigurationPage {
  public:
   // menu is the prepared menu of assignable functions (leaf actions carry
   // their catalogue row as data and their entry name as object name).
   ButtonPage(PageContext context, QMenu& menu, OpenEditorFunction openEditor);
 
-  // The page skin's click handler.
-  void Click(SkinSurface& skin, SkinElement& button);
-  // The handler of every leaf entry of the menu.
-  void MenuEntry(const QAction& entry);
+  QString SkinFile() const override;
+  // Mirrors each button element over its twin area ("Btn1" and "BtnExt1")
+  // and styles the captions of the eight buttons.
+  void SetUpElements(SkinSurface& skin) override;
+  // A click on a button element opens the menu for that button.
+  void OnElementClicked(SkinSurface& skin, SkinElement& button) override;
+  // A leaf entry of the menu was chosen: its function goes to the button the
+  // menu was opened for.
+  void OnFunctionChosen(const QAction& entry);
 
   // Puts a function into slot (b, layer) of the edited profile: the catalogue
   // row directly, or for the four dialog entries what the dialog built.
@@ -55,6 +61,10 @@ class ButtonPage {
   int MenuTag() const { return menuTag_; }
 
  private:
+  // Opens the menu for button b unless b holds the profile's last Left Click.
+  void OpenMenuForButton(SkinSurface& skin, SkinElement& element, int b);
+  bool AnotherLeftClickThan(int b) const;
+
   PageContext context_;
   QMenu& menu_;
   OpenEditorFunction openEditor_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "model/device_header.h"
 #include "pages/colour_panel.h"
 #include "skin/skin_surface.h"
 
@@ -64,13 +65,74 @@ int Channel(ColourValue colour, int k) {
   return static_cast<int>((colour >> (8U * static_cast<unsigned>(k))) & 0xFFU);
 }
 
+// The placeholder elements the colour panel and its bar cover.
+const QString kPanelElement = QStringLiteral("color_select");
+const QString kBarElement = QStringLiteral("color_select_bar");
+const QString kAppendToUser = QStringLiteral("AppendToUser");
+const QString kCurrentColour = QStringLiteral("current color");
+
 }  // namespace
 
-LightingPage::LightingPage(PageContext context, Controls controls,
+LightingPage::LightingPage(PageContext context, QWidget& host,
                            std::filesystem::path customColourFile)
-    : context_(std::move(context)),
-      controls_(std::move(controls)),
-      customColourFile_(std::move(customColourFile)) {}
+    : context_(std::move(context)), customColourFile_(std::move(customColourFile)) {
+  panel_ = new ColourPanel(&host);
+  panel_->setObjectName(QStringLiteral("colourPanel"));
+  panel_->hide();
+  bar_ = new ColourTrackBar(&host);
+  bar_->setObjectName(QStringLiteral("colourBar"));
+  bar_->hide();
+  panel_->SetTrackBar(bar_);
+  const auto take = [this](std::uint32_t colour) { TakePointedColour(colour); };
+  colourReports_ = {QObject::connect(panel_, &ColourPanel::MouseColor, panel_, take),
+                    QObject::connect(bar_, &ColourTrackBar::MouseColor, bar_, take)};
+}
+
+LightingPage::~LightingPage() {
+  // The controls belong to the host, which may outlive the page.
+  for (const QMetaObject::Connection& report : colourReports_) {
+    QObject::disconnect(report);
+  }
+}
+
+QString LightingPage::SkinFile() const {
+  return QStringLiteral("skin_R4_color_control.ini");
+}
+
+void LightingPage::SetUpElements(SkinSurface& skin) {
+  skin.MakeChecks({QStringLiteral("Standard Color"), QStringLiteral("Custom Color")}, 0);
+  skin.MakeChecks(Cells(), 1);
+  skin.MakeCheck(QStringLiteral("Light"), -1);
+  skin.MakeSlider(QStringLiteral("Breath Speed"), 0, 4, 0, true, true, true);
+  skin.MakeChecks(kEffects, 2);
+}
+
+const ClickTable<LightingPage>& LightingPage::Actions() {
+  using Page = LightingPage;
+  using Click = const ElementClick&;
+  static const ClickTable<Page> kActions = [] {
+    ClickTable<Page> t;
+    t.On({"Standard Color", "Custom Color"}, [](Page& p, Click c) {
+      p.ChooseColourKind(c.skin.IsChecked(QStringLiteral("Custom Color")));
+    });
+    t.OnEach(Cells(), [](Page& p, Click c) { p.ChoosePaletteCell(c.index); });
+    // The sliders edit the same channels as their value elements.
+    t.OnEach(kChannelEdits, [](Page& p, Click c) { p.ChangeChannel(c.index, c.Value()); });
+    t.OnEach(kChannelSliders, [](Page& p, Click c) { p.ChangeChannel(c.index, c.Value()); });
+    t.On(kAppendToUser, [](Page& p, Click c) { p.AppendToUserColours(c.skin); });
+    t.OnEach(UserSlots(), [](Page& p, Click c) { p.ChooseUserColour(c.skin, c.Name(), c.index); });
+    t.On(QStringLiteral("Light"), [](Page& p, Click c) { p.SwitchLight(c.Checked()); });
+    t.On(QStringLiteral("Breath Speed"),
+         [](Page& p, Click c) { p.SetEffectSpeed(c.element.SliderPos); });
+    t.OnEach(kEffects, [](Page& p, Click c) { p.ChooseEffect(c.index); });
+    return t;
+  }();
+  return kActions;
+}
+
+void LightingPage::OnElementClicked(SkinSurface& skin, SkinElement& button) {
+  Actions().Dispatch(*this, skin, button);
+}
 
 ColourChoice LightingPage::LightColour() const {
   return ProfileLightColour(context_.Edited());
@@ -80,61 +142,77 @@ void LightingPage::SetLightColour(const ColourChoice& choice) {
   SetProfileLightColour(context_.Edited(), choice);
 }
 
-void LightingPage::SetupLightingPage() {
+void LightingPage::HideControls() {
+  panel_->hide();
+  bar_->hide();
+}
+
+void LightingPage::Shown(SkinSurface& page) {
   working_ = LightColour();
-  SkinSurface* page = context_.Page(kLightingPageIndex);
-  if (page == nullptr) {
-    return;
-  }
-  LoadCustomColours(custom_, customColourFile_);
-  for (int k = 0; k < 3; ++k) {
-    page->MakeSlider(kChannelSliders[k], 0, 255, 0, false, true, false);
-    page->MakeSpin(kChannelEdits[k], 0, 255, 0, true, QString());
-    page->SetCaption(kChannelEdits[k], QString());
-  }
-  page->MakeSwatch(QStringLiteral("current color"));
-  page->SetEnabled(QStringLiteral("current color"), false);
-  page->SetVisible(QStringLiteral("color_select"), false);
-  page->SetVisible(QStringLiteral("color_select_bar"), false);
-  page->MakeChecks(UserSlots(), 3);
-  for (const QString& name : UserSlots()) {
-    page->MakeSwatch(name);
-  }
-
-  if (controls_.hideOtherControls) {
-    controls_.hideOtherControls();
-  }
-  if (controls_.panel != nullptr && controls_.bar != nullptr) {
-    controls_.panel->hide();
-    controls_.bar->hide();
-    if (controls_.placeOverElement) {
-      controls_.placeOverElement(QStringLiteral("color_select"), *controls_.panel);
-      controls_.placeOverElement(QStringLiteral("color_select_bar"), *controls_.bar);
-    }
-    // The controls take the page's own colours under their placeholders.
-    const QImage& art = page->NormalImage();
-    const auto pixelAt = [&art](const SkinElement* b) {
-      if (b == nullptr || art.isNull() || !art.valid(b->Main.Rect.Left, b->Main.Rect.Top)) {
-        return QColor(Qt::black);
-      }
-      return QColor(art.pixel(b->Main.Rect.Left, b->Main.Rect.Top));
-    };
-    controls_.panel->SetBackgroundColour(pixelAt(page->FindButton(QStringLiteral("color_select"))));
-    const QColor barColour = pixelAt(page->FindButton(QStringLiteral("color_select_bar")));
-    controls_.bar->SetBarColour(barColour);
-    controls_.bar->SetArrowColour(QColor(barColour.rgb() ^ 0xFFFFFF));
-  }
-
+  SetUpColourElements(page);
+  PlaceColourControls(page);
   const int same = FindUserColour(custom_, ResolveColour(working_));
   if (same >= 0) {
-    page->SetChecked(UserSlots()[same], true);
+    page.SetChecked(UserSlots()[same], true);
   }
-  page->SetEnabled(QStringLiteral("AppendToUser"), same >= 0 || FirstFreeUserColour(custom_) >= 0);
+  page.SetEnabled(kAppendToUser, same >= 0 || FirstFreeUserColour(custom_) >= 0);
   ShowWorkingColour(true, true);
 }
 
+void LightingPage::SetUpColourElements(SkinSurface& page) {
+  LoadCustomColours(custom_, customColourFile_);
+  for (int k = 0; k < 3; ++k) {
+    page.MakeSlider(kChannelSliders[k], 0, 255, 0, false, true, false);
+    page.MakeSpin(kChannelEdits[k], 0, 255, 0, true, QString());
+    page.SetCaption(kChannelEdits[k], QString());
+  }
+  page.MakeSwatch(kCurrentColour);
+  page.SetEnabled(kCurrentColour, false);
+  page.SetVisible(kPanelElement, false);
+  page.SetVisible(kBarElement, false);
+  page.MakeChecks(UserSlots(), 3);
+  for (const QString& name : UserSlots()) {
+    page.MakeSwatch(name);
+  }
+}
+
+void LightingPage::PlaceColourControls(SkinSurface& page) {
+  HideControls();
+  PlaceOverElement(page, kPanelElement, *panel_);
+  PlaceOverElement(page, kBarElement, *bar_);
+  // The controls take the page's own colours under their placeholders.
+  const QImage& art = page.NormalImage();
+  const auto pixelAt = [&art](const SkinElement* b) {
+    if (b == nullptr || art.isNull() || !art.valid(b->Main.Rect.Left, b->Main.Rect.Top)) {
+      return QColor(Qt::black);
+    }
+    return QColor(art.pixel(b->Main.Rect.Left, b->Main.Rect.Top));
+  };
+  panel_->SetBackgroundColour(pixelAt(page.FindButton(kPanelElement)));
+  const QColor barColour = pixelAt(page.FindButton(kBarElement));
+  bar_->SetBarColour(barColour);
+  bar_->SetArrowColour(QColor(barColour.rgb() ^ 0xFFFFFF));
+}
+
+bool LightingPage::PlaceOverElement(SkinSurface& page, const QString& name, QWidget& control) {
+  SkinElement* element = page.FindButton(name);
+  if (element == nullptr) {
+    control.hide();
+    return false;
+  }
+  element->Visible = false;
+  // Element rectangles are in the page's coordinates; the page image sits at
+  // the page origin inside the window.
+  const SkinRect& r = element->Main.Rect;
+  const QPoint origin = page.Image() != nullptr ? page.Image()->pos() : QPoint();
+  control.setGeometry(origin.x() + r.Left, origin.y() + r.Top, r.Right - r.Left, r.Bottom - r.Top);
+  control.show();
+  control.raise();
+  return true;
+}
+
 void LightingPage::ShowWorkingColour(bool full, bool movePanel) {
-  SkinSurface* page = context_.Page(kLightingPageIndex);
+  SkinSurface* page = context_.Page(kPageLighting);
   if (page == nullptr) {
     return;
   }
@@ -143,12 +221,12 @@ void LightingPage::ShowWorkingColour(bool full, bool movePanel) {
     page->SetSliderValue(kChannelSliders[k], Channel(v, k));
     page->SetSpinValue(kChannelEdits[k], Channel(v, k), QString::number(Channel(v, k)));
   }
-  page->SetFillColor(QStringLiteral("current color"), v & 0xFFFFFFU);
+  page->SetFillColor(kCurrentColour, v & 0xFFFFFFU);
   for (int s = 0; s < kOfferedUserColourSlots; ++s) {
     page->SetFillColor(UserSlots()[s], UserColour(custom_, s) & 0xFFFFFFU);
   }
-  if (movePanel && controls_.panel != nullptr) {
-    controls_.panel->SetColour(v);
+  if (movePanel) {
+    panel_->SetColour(v);
   }
   if (full) {
     const bool custom = working_.custom != 0;
@@ -164,7 +242,7 @@ void LightingPage::ShowWorkingColour(bool full, bool movePanel) {
 }
 
 void LightingPage::ShowLightColour() {
-  SkinSurface* page = context_.Page(kLightingPageIndex);
+  SkinSurface* page = context_.Page(kPageLighting);
   if (page == nullptr) {
     return;
   }
@@ -174,22 +252,19 @@ void LightingPage::ShowLightColour() {
   if (light.paletteIndex < Cells().size()) {
     page->SetChecked(Cells()[light.paletteIndex], true);
   }
-  page->SetFillColor(QStringLiteral("current color"), ResolveColour(light) & 0xFFFFFFU);
-  page->SetEnabled(QStringLiteral("current color"), light.custom != 0);
+  page->SetFillColor(kCurrentColour, ResolveColour(light) & 0xFFFFFFU);
+  page->SetEnabled(kCurrentColour, light.custom != 0);
   page->Present(false);
 }
 
-void LightingPage::CommonTail() {
-  const DeviceColour bytes = ColourToDeviceBytes(ResolveColour(LightColour()));
-  Bytes header = ProfileHeader(context_.Edited());
-  header[kHeaderLightRed] = bytes[0];
-  header[kHeaderLightGreen] = bytes[1];
-  header[kHeaderLightBlue] = bytes[2];
+void LightingPage::StoreLightBytes() {
+  SetLightColourBytes(ProfileHeader(context_.Edited()),
+                      ColourToDeviceBytes(ResolveColour(LightColour())));
   ShowLightColour();
 }
 
 int LightingPage::SelectedUserSlot() const {
-  SkinSurface* page = context_.Page(kLightingPageIndex);
+  SkinSurface* page = context_.Page(kPageLighting);
   if (page == nullptr) {
     return -1;
   }
@@ -201,102 +276,94 @@ int LightingPage::SelectedUserSlot() const {
   return -1;
 }
 
-void LightingPage::Click(SkinSurface& skin, SkinElement& button) {
-  const QString& name = button.Name;
-  if (name == QLatin1String("Standard Color") || name == QLatin1String("Custom Color")) {
-    const std::uint8_t custom = skin.IsChecked(QStringLiteral("Custom Color")) ? 1 : 0;
-    ColourChoice light = LightColour();
-    light.custom = custom;
-    SetLightColour(light);
-    working_.custom = custom;
-    ShowWorkingColour(true, true);
-    CommonTail();
-    return;
-  }
-  if (const int cell = static_cast<int>(Cells().indexOf(name)); cell >= 0) {
-    ColourChoice light = LightColour();
-    light.paletteIndex = static_cast<std::uint8_t>(cell);
-    SetLightColour(light);
-    CommonTail();
-    return;
-  }
-  int channel = static_cast<int>(kChannelEdits.indexOf(name));
-  if (channel < 0) {
-    // The sliders edit the same channels as their value elements.
-    channel = static_cast<int>(kChannelSliders.indexOf(name));
-  }
-  if (channel >= 0) {
-    const int value = button.Kind == SkinElementKind::Spin ? button.SpinValue : button.SliderPos;
-    ColourChoice light = LightColour();
-    light.rgb = WithChannel(light.rgb, channel, value);
-    // The working colour follows, so that the other channels' sliders keep
-    // what the profile holds.
-    working_.rgb = light.rgb;
-    ShowWorkingColour(false, true);
-    SetLightColour(light);
-    CommonTail();
-    return;
-  }
-  if (name == QLatin1String("AppendToUser")) {
-    int slot = SelectedUserSlot();
-    if (slot < 0) {
-      slot = FirstFreeUserColour(custom_);
-      if (slot >= 0) {
-        skin.SetChecked(UserSlots()[slot], true);
-      }
-    }
-    if (slot < 0) {
-      skin.SetEnabled(QStringLiteral("AppendToUser"), false);
-    } else {
-      SetUserColour(custom_, slot, working_.rgb);
-    }
-    if (!SaveCustomColours(custom_, customColourFile_)) {
-      qCDebug(lcLightingPage) << "could not save the user colours to"
-                              << QString::fromStdString(customColourFile_.string());
-    }
-    ShowWorkingColour(false, false);
-    ShowLightColour();
-    return;
-  }
-  if (const int slot = static_cast<int>(UserSlots().indexOf(name)); slot >= 0) {
-    skin.SetChecked(name, true);
-    skin.SetEnabled(QStringLiteral("AppendToUser"), true);
-    working_.rgb = UserColour(custom_, slot);
-    ShowWorkingColour(false, true);
-    SetLightColour(working_);
-    CommonTail();
-    return;
-  }
-  ProfileRecord& profile = context_.Edited();
-  Bytes header = ProfileHeader(profile);
-  if (name == QLatin1String("Light")) {
-    header[kHeaderLightSwitch] = skin.IsChecked(name) ? 4 : 0;
-  } else if (name == QLatin1String("Breath Speed")) {
-    header[kHeaderBreathSpeed] = static_cast<std::uint8_t>(button.SliderPos);
-  } else if (const int effect = static_cast<int>(kEffects.indexOf(name)); effect >= 0) {
-    header[kHeaderLightEffect] = static_cast<std::uint8_t>(effect);
-  }
+void LightingPage::ChooseColourKind(bool custom) {
+  ColourChoice light = LightColour();
+  light.custom = custom ? 1 : 0;
+  SetLightColour(light);
+  working_.custom = light.custom;
+  ShowWorkingColour(true, true);
+  StoreLightBytes();
 }
 
-void LightingPage::OnMouseColor(ColourValue colour) {
+void LightingPage::ChoosePaletteCell(int cell) {
+  ColourChoice light = LightColour();
+  light.paletteIndex = static_cast<std::uint8_t>(cell);
+  SetLightColour(light);
+  StoreLightBytes();
+}
+
+void LightingPage::ChangeChannel(int channel, int value) {
+  ColourChoice light = LightColour();
+  light.rgb = WithChannel(light.rgb, channel, value);
+  // The working colour follows, so that the other channels' sliders keep
+  // what the profile holds.
+  working_.rgb = light.rgb;
+  ShowWorkingColour(false, true);
+  SetLightColour(light);
+  StoreLightBytes();
+}
+
+void LightingPage::AppendToUserColours(SkinSurface& skin) {
+  int slot = SelectedUserSlot();
+  if (slot < 0) {
+    slot = FirstFreeUserColour(custom_);
+    if (slot >= 0) {
+      skin.SetChecked(UserSlots()[slot], true);
+    }
+  }
+  if (slot < 0) {
+    skin.SetEnabled(kAppendToUser, false);
+  } else {
+    SetUserColour(custom_, slot, working_.rgb);
+  }
+  if (!SaveCustomColours(custom_, customColourFile_)) {
+    qCDebug(lcLightingPage) << "could not save the user colours to"
+                            << QString::fromStdString(customColourFile_.string());
+  }
+  ShowWorkingColour(false, false);
+  ShowLightColour();
+}
+
+void LightingPage::ChooseUserColour(SkinSurface& skin, const QString& name, int slot) {
+  skin.SetChecked(name, true);
+  skin.SetEnabled(kAppendToUser, true);
+  working_.rgb = UserColour(custom_, slot);
+  ShowWorkingColour(false, true);
+  SetLightColour(working_);
+  StoreLightBytes();
+}
+
+void LightingPage::SwitchLight(bool on) {
+  SetLightOn(ProfileHeader(context_.Edited()), on);
+}
+
+void LightingPage::SetEffectSpeed(int speed) {
+  SetLightSpeed(ProfileHeader(context_.Edited()), static_cast<std::uint8_t>(speed));
+}
+
+void LightingPage::ChooseEffect(int effect) {
+  SetLightEffect(ProfileHeader(context_.Edited()), static_cast<std::uint8_t>(effect));
+}
+
+void LightingPage::TakePointedColour(ColourValue colour) {
   if (working_.custom != 1) {
     return;
   }
   working_.rgb = colour & 0xFFFFFFU;
   ShowWorkingColour(false, false);
   SetLightColour(working_);
-  CommonTail();
+  StoreLightBytes();
 }
 
 void LightingPage::Refresh() {
-  SkinSurface* page = context_.Page(kLightingPageIndex);
+  SkinSurface* page = context_.Page(kPageLighting);
   if (page == nullptr) {
     return;
   }
   const ConstBytes header = ProfileHeader(std::as_const(context_.Edited()));
-  page->SetChecked(QStringLiteral("Light"), header[kHeaderLightSwitch] != 0);
-  page->SetSliderValue(QStringLiteral("Breath Speed"), header[kHeaderBreathSpeed]);
-  const int effect = header[kHeaderLightEffect];
+  page->SetChecked(QStringLiteral("Light"), LightOn(header));
+  page->SetSliderValue(QStringLiteral("Breath Speed"), LightSpeed(header));
+  const int effect = LightEffect(header);
   page->SetChecked(effect < kEffects.size() ? kEffects[effect] : kEffects[0], true);
   page->Present(false);
 }

@@ -4,41 +4,42 @@
 // change is resolved at once into the light bytes of the device header.
 #pragma once
 
+#include <QMetaObject>
 #include <QString>
+#include <array>
 #include <filesystem>
-#include <functional>
 
 #include "model/colours.h"
 #include "model/custom_colours.h"
+#include "pages/click_table.h"
+#include "pages/configuration_page.h"
 #include "pages/page_context.h"
 
 class QWidget;
 
 namespace vermio {
 
-struct SkinElement;
 class ColourPanel;
 class ColourTrackBar;
 
-class LightingPage {
+class LightingPage final : public ConfigurationPage {
  public:
-  struct Controls {
-    ColourPanel* panel = nullptr;
-    ColourTrackBar* bar = nullptr;
-    // Lays a control of the main window over an element of this page; false
-    // (control hidden) when the element is missing.
-    std::function<bool(const QString& element, QWidget& control)> placeOverElement;
-    // Hides the main window's controls that may still lie over the page.
-    std::function<void()> hideOtherControls;
-  };
+  // The colour panel and its bar are made as hidden children of host and
+  // laid over their placeholders whenever the page comes to the front.
+  LightingPage(PageContext context, QWidget& host, std::filesystem::path customColourFile);
+  ~LightingPage() override;
+  LightingPage(const LightingPage&) = delete;
+  LightingPage& operator=(const LightingPage&) = delete;
 
-  LightingPage(PageContext context, Controls controls, std::filesystem::path customColourFile);
+  QString SkinFile() const override;
+  void SetUpElements(SkinSurface& skin) override;
+  void OnElementClicked(SkinSurface& skin, SkinElement& button) override;
+  void HideControls() override;
+  void Shown(SkinSurface& skin) override;
 
-  // Runs each time the page comes to the front.
-  void SetupLightingPage();
-  void Click(SkinSurface& skin, SkinElement& button);
-  // The panel's and the bar's report of the colour under the pointer.
-  void OnMouseColor(ColourValue colour);
+  // Takes the colour the panel or the bar reports under the pointer as the
+  // custom light colour; ignored while the palette is in use.
+  void TakePointedColour(ColourValue colour);
 
   void ShowWorkingColour(bool full, bool movePanel);
   void ShowLightColour();
@@ -47,17 +48,40 @@ class LightingPage {
 
   const ColourChoice& WorkingColour() const { return working_; }
   const CustomColours& UserColours() const { return custom_; }
+  ColourPanel& Panel() { return *panel_; }
+  ColourTrackBar& Bar() { return *bar_; }
 
  private:
+  static const ClickTable<LightingPage>& Actions();
+
+  // Loads the user colours and sets up the colour elements, which start
+  // afresh each time the page is shown.
+  void SetUpColourElements(SkinSurface& page);
+  void PlaceColourControls(SkinSurface& page);
+  // Lays control over the page's element name; false (control hidden) when
+  // the element is missing.
+  bool PlaceOverElement(SkinSurface& page, const QString& name, QWidget& control);
+
+  void ChooseColourKind(bool custom);
+  void ChoosePaletteCell(int cell);
+  void ChangeChannel(int channel, int value);
+  void AppendToUserColours(SkinSurface& skin);
+  void ChooseUserColour(SkinSurface& skin, const QString& name, int slot);
+  void SwitchLight(bool on);
+  void SetEffectSpeed(int speed);
+  void ChooseEffect(int effect);
+
   ColourChoice LightColour() const;
   void SetLightColour(const ColourChoice& choice);
   // Resolves the light colour into the device header and shows it.
-  void CommonTail();
+  void StoreLightBytes();
   int SelectedUserSlot() const;
 
   PageContext context_;
-  Controls controls_;
   std::filesystem::path customColourFile_;
+  ColourPanel* panel_ = nullptr;
+  ColourTrackBar* bar_ = nullptr;
+  std::array<QMetaObject::Connection, 2> colourReports_;
   ColourChoice working_{};
   CustomColours custom_;
 };

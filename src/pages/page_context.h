@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 
 #include "model/profile_record.h"
@@ -12,10 +13,18 @@ namespace vermio {
 
 class SkinSurface;
 
-constexpr int kButtonPageIndex = 0;
-constexpr int kSensitivityPageIndex = 1;
-constexpr int kMacroPageIndex = 2;
-constexpr int kLightingPageIndex = 3;
+// The five pages in the order of the frame's tabs.
+constexpr int kPageCount = 5;
+constexpr int kPageButtons = 0;
+constexpr int kPageSensitivity = 1;
+constexpr int kPageMacro = 2;
+constexpr int kPageLighting = 3;
+constexpr int kPageHelp = 4;
+
+// Caption looks the frame and the pages share: colours are 0x00BBGGRR.
+constexpr std::uint32_t kCaptionWhite = 0xFFFFFF;
+constexpr std::uint32_t kCaptionAccent = 0xCCA81C;
+constexpr int kCaptionBold = 1;
 
 struct PageContext {
   ModelState* state = nullptr;

@@ -2,34 +2,63 @@
 
 #include <QStringList>
 #include <array>
+#include <optional>
 
-#include "base/bytes.h"
+#include "model/device_header.h"
+#include "model/pointer_values.h"
+#include "pages/click_table.h"
 #include "skin/skin_surface.h"
 
 namespace vermio {
 
 namespace {
 
+// DPI stages the page shows with a slider, and stages it offers as choices.
 constexpr int kShownStages = 3;
-constexpr int kStageElements = 6;
+constexpr int kOfferedStages = 6;
 
-const QStringList kRates = {QStringLiteral("125Hz"), QStringLiteral("250Hz"),
-                            QStringLiteral("500Hz"), QStringLiteral("1000Hz")};
-constexpr std::array<std::uint8_t, 4> kRateIntervals = {8, 4, 2, 1};
+struct RateElement {
+  const char* name;
+  int hertz;
+};
+constexpr std::array<RateElement, 4> kRateElements = {{
+    {"125Hz", 125},
+    {"250Hz", 250},
+    {"500Hz", 500},
+    {"1000Hz", 1000},
+}};
+// The rate shown for an interval the mouse does not use.
+constexpr int kFallbackRate = 500;
 
-int IndexIn(const QString& name, const QString& prefix, int count) {
-  for (int i = 1; i <= count; ++i) {
-    if (name == prefix + QString::number(i)) {
-      return i - 1;
-    }
+QStringList RateNames() {
+  QStringList names;
+  for (const RateElement& rate : kRateElements) {
+    names << QString::fromLatin1(rate.name);
   }
-  return -1;
+  return names;
 }
 
-// The value of the element the user changed: a spin's value, else the
-// slider's position.
-int ValueOf(const SkinElement& button) {
-  return button.Kind == SkinElementKind::Spin ? button.SpinValue : button.SliderPos;
+// Each pointer slider and the value element beside it show the same number.
+struct ValuePair {
+  const char* slider;
+  const char* spin;
+};
+constexpr std::array<ValuePair, 3> kValuePairs = {{
+    {"Slider Pointer Speed", "Spin Pointer Speed"},
+    {"Double Click Tester", "Spin Double Click Speed"},
+    {"Scroll speed", "Spin scroll speed"},
+}};
+
+QString PartnerOf(const QString& name) {
+  for (const ValuePair& pair : kValuePairs) {
+    if (name == QLatin1String(pair.slider)) {
+      return QString::fromLatin1(pair.spin);
+    }
+    if (name == QLatin1String(pair.spin)) {
+      return QString::fromLatin1(pair.slider);
+    }
+  }
+  return {};
 }
 
 // Shows v on a slider or a spin, whichever the element is.
@@ -45,8 +74,15 @@ void ShowValue(SkinSurface& page, const QString& name, int v) {
   }
 }
 
-std::size_t StageOffset(int k, std::size_t field) {
-  return kHeaderDpiStages + kDpiStageSize * static_cast<std::size_t>(k) + field;
+std::uint8_t AxisValue(int v) {
+  return static_cast<std::uint8_t>(v);
+}
+
+template <typename Change>
+void ChangePointerValues(ProfileRecord& profile, Change change) {
+  PointerValues values = ProfilePointerValues(profile);
+  change(values);
+  SetProfilePointerValues(profile, values);
 }
 
 }  // namespace
@@ -54,101 +90,155 @@ std::size_t StageOffset(int k, std::size_t field) {
 SensitivityPage::SensitivityPage(PageContext context, std::function<void()> showLightColour)
     : context_(std::move(context)), showLightColour_(std::move(showLightColour)) {}
 
-void SensitivityPage::Click(SkinSurface& skin, SkinElement& button) {
-  const QString& name = button.Name;
-  ProfileRecord& profile = context_.Edited();
-  Bytes header = ProfileHeader(profile);
+QString SensitivityPage::SkinFile() const {
+  return QStringLiteral("skin_sensitivity.ini");
+}
 
-  if (const int rate = static_cast<int>(kRates.indexOf(name)); rate >= 0) {
-    header[kHeaderPollInterval] = kRateIntervals[static_cast<std::size_t>(rate)];
-    return;
+void SensitivityPage::SetUpElements(SkinSurface& s) {
+  s.MakeChecks(NumberedNames(QStringLiteral("DPICheck"), 1, kOfferedStages), -1);
+  s.MakeChecks(NumberedNames(QStringLiteral("Mode"), 1, kOfferedStages), 0);
+  for (int i = 1; i <= kShownStages; ++i) {
+    s.MakeSlider(QStringLiteral("DPI%1").arg(i), 0, 8, 0, false, true, false);
+    s.SetEnabled(QStringLiteral("DPI%1 Label").arg(i), true);
   }
-  if (name == QLatin1String("Enhance pointer precision")) {
-    profile[kProfileEnhancePrecisionOffset] = skin.IsChecked(name) ? 1 : 0;
-    return;
-  }
-  if (name == QLatin1String("Slider Pointer Speed") ||
-      name == QLatin1String("Spin Pointer Speed")) {
-    const int v = ValueOf(button);
-    WriteI32(profile, kProfilePointerSpeedOffset, PointerSpeedOfSlider(v));
-    ShowValue(skin,
-              name == QLatin1String("Slider Pointer Speed")
-                  ? QStringLiteral("Spin Pointer Speed")
-                  : QStringLiteral("Slider Pointer Speed"),
-              v);
-    return;
-  }
-  if (name == QLatin1String("Radio one page") ||
-      name == QLatin1String("Radio scrollspeed_ON_OFF")) {
-    const bool onePage = skin.IsChecked(QStringLiteral("Radio one page"));
-    profile[kProfileScrollOnePageOffset] = onePage ? 1 : 0;
-    return;
-  }
-  if (name == QLatin1String("Scroll speed") || name == QLatin1String("Spin scroll speed")) {
-    const int v = ValueOf(button);
-    WriteI32(profile, kProfileWheelScrollLinesOffset, v);
-    ShowValue(skin,
-              name == QLatin1String("Scroll speed") ? QStringLiteral("Spin scroll speed")
-                                                    : QStringLiteral("Scroll speed"),
-              v);
-    return;
-  }
-  if (name == QLatin1String("Spin Double Click Speed") ||
-      name == QLatin1String("Double Click Tester")) {
-    const int v = ValueOf(button);
-    WriteI32(profile, kProfileDoubleClickTimeOffset, DoubleClickTimeOfSlider(v));
-    ShowValue(skin,
-              name == QLatin1String("Double Click Tester")
-                  ? QStringLiteral("Spin Double Click Speed")
-                  : QStringLiteral("Double Click Tester"),
-              v);
-    return;
-  }
-  bool axes = true;
-  if (name == QLatin1String("Check Axis Control")) {
-    profile[kProfileSeparateAxesOffset] = skin.IsChecked(name) ? 1 : 0;
-  } else if (name == QLatin1String("Spin X Axis")) {
-    profile[kProfileAxisXOffset] = static_cast<std::uint8_t>(ValueOf(button));
-    profile[kProfileSeparateAxesOffset] = 1;
-  } else if (name == QLatin1String("Spin Y Axis")) {
-    profile[kProfileAxisYOffset] = static_cast<std::uint8_t>(ValueOf(button));
-    profile[kProfileSeparateAxesOffset] = 1;
-  } else if (name == QLatin1String("Spin XY Axis")) {
-    profile[kProfileAxisXYOffset] = static_cast<std::uint8_t>(ValueOf(button));
-    profile[kProfileSeparateAxesOffset] = 0;
-  } else {
-    axes = false;
-  }
-  if (axes) {
-    ShowRateAndAxes();
-    ShowStages();
-    return;
-  }
-  if (const int k = IndexIn(name, QStringLiteral("Mode"), kStageElements); k >= 0) {
-    header[kHeaderDpiStage] = static_cast<std::uint8_t>(k);
-    ShowStages();
-    return;
-  }
-  if (const int k = IndexIn(name, QStringLiteral("DPICheck"), kStageElements); k >= 0) {
-    header[StageOffset(k, kStageEnabled)] = skin.IsChecked(name) ? 1 : 0;
-    ShowStages();
-    return;
-  }
-  if (const int k = IndexIn(name, QStringLiteral("DPI"), kShownStages); k >= 0) {
-    header[StageOffset(k, kStageDpiCode)] = DpiCodeOfPosition(button.SliderPos);
-    ShowDpiTexts();
+  s.MakeChecks(RateNames(), 1);
+  s.MakeCheck(QStringLiteral("Enhance pointer precision"), -1);
+  s.MakeSlider(QStringLiteral("Slider Pointer Speed"), -5, 5, 0, false, true, false);
+  s.MakeSlider(QStringLiteral("Double Click Tester"), 0, 10, 0, true, true, false);
+  s.MakeSlider(QStringLiteral("Scroll speed"), 1, 10, 1, false, true, false);
+  // The two scroll choices behave as one pair of radios.
+  s.MakeChecks({QStringLiteral("Radio one page"), QStringLiteral("Radio scrollspeed_ON_OFF")}, 2);
+  s.MakeSpin(QStringLiteral("Spin Pointer Speed"), -5, 5, 0, true, QString());
+  s.MakeSpin(QStringLiteral("Spin Double Click Speed"), 0, 10, 0, true, QString());
+  s.MakeSpin(QStringLiteral("Spin scroll speed"), 1, 10, 1, true, QString());
+  s.MakeCheck(QStringLiteral("Check Axis Control"), -1);
+  for (const char* spin : {"Spin X Axis", "Spin Y Axis", "Spin XY Axis"}) {
+    s.MakeSlider(QString::fromLatin1(spin), 1, 10, 1, false, true, false);
   }
 }
 
+const ClickTable<SensitivityPage>& SensitivityPage::Actions() {
+  using Page = SensitivityPage;
+  using Click = const ElementClick&;
+  static const ClickTable<Page> kActions = [] {
+    ClickTable<Page> t;
+    t.OnEach(RateNames(), [](Page& p, Click c) { p.ChangeReportRate(c.index); });
+    t.On(QStringLiteral("Enhance pointer precision"),
+         [](Page& p, Click c) { p.SetEnhancedPrecision(c.Checked()); });
+    t.On({"Slider Pointer Speed", "Spin Pointer Speed"}, [](Page& p, Click c) {
+      p.ChangePointerSetting(
+          c, [](PointerValues& v, int shown) { v.pointerSpeed = PointerSpeedOfSlider(shown); });
+    });
+    t.On({"Radio one page", "Radio scrollspeed_ON_OFF"}, [](Page& p, Click c) {
+      p.SetScrollOnePage(c.skin.IsChecked(QStringLiteral("Radio one page")));
+    });
+    t.On({"Scroll speed", "Spin scroll speed"}, [](Page& p, Click c) {
+      p.ChangePointerSetting(c, [](PointerValues& v, int shown) { v.wheelScrollLines = shown; });
+    });
+    t.On({"Spin Double Click Speed", "Double Click Tester"}, [](Page& p, Click c) {
+      p.ChangePointerSetting(c, [](PointerValues& v, int shown) {
+        v.doubleClickTime = DoubleClickTimeOfSlider(shown);
+      });
+    });
+    t.On(QStringLiteral("Check Axis Control"), [](Page& p, Click c) {
+      p.ChangeAxes([](AxisSensitivity& a, int on) { a.separate = on != 0; }, c.Checked() ? 1 : 0);
+    });
+    t.On(QStringLiteral("Spin X Axis"), [](Page& p, Click c) {
+      p.ChangeAxes(
+          [](AxisSensitivity& a, int v) {
+            a.x = AxisValue(v);
+            a.separate = true;
+          },
+          c.Value());
+    });
+    t.On(QStringLiteral("Spin Y Axis"), [](Page& p, Click c) {
+      p.ChangeAxes(
+          [](AxisSensitivity& a, int v) {
+            a.y = AxisValue(v);
+            a.separate = true;
+          },
+          c.Value());
+    });
+    t.On(QStringLiteral("Spin XY Axis"), [](Page& p, Click c) {
+      p.ChangeAxes(
+          [](AxisSensitivity& a, int v) {
+            a.xy = AxisValue(v);
+            a.separate = false;
+          },
+          c.Value());
+    });
+    t.OnEach(NumberedNames(QStringLiteral("Mode"), 1, kOfferedStages),
+             [](Page& p, Click c) { p.ChooseStage(c.index); });
+    t.OnEach(NumberedNames(QStringLiteral("DPICheck"), 1, kOfferedStages),
+             [](Page& p, Click c) { p.EnableStage(c.index, c.Checked()); });
+    t.OnEach(NumberedNames(QStringLiteral("DPI"), 1, kShownStages),
+             [](Page& p, Click c) { p.SetStageDpi(c.index, c.element.SliderPos); });
+    return t;
+  }();
+  return kActions;
+}
+
+void SensitivityPage::OnElementClicked(SkinSurface& skin, SkinElement& button) {
+  Actions().Dispatch(*this, skin, button);
+}
+
+void SensitivityPage::ChangeReportRate(int rate) {
+  const int hertz = kRateElements[static_cast<std::size_t>(rate)].hertz;
+  if (const std::optional<std::uint8_t> interval = IntervalOfReportRate(hertz)) {
+    SetReportInterval(ProfileHeader(context_.Edited()), *interval);
+  }
+}
+
+void SensitivityPage::SetEnhancedPrecision(bool on) {
+  ChangePointerValues(context_.Edited(),
+                      [on](PointerValues& v) { v.enhancePointerPrecision = on; });
+}
+
+void SensitivityPage::SetScrollOnePage(bool onePage) {
+  ChangePointerValues(context_.Edited(),
+                      [onePage](PointerValues& v) { v.scrollOnePage = onePage; });
+}
+
+void SensitivityPage::ChangePointerSetting(const ElementClick& click,
+                                           void (*store)(PointerValues&, int shown)) {
+  const int shown = click.Value();
+  ChangePointerValues(context_.Edited(), [store, shown](PointerValues& v) { store(v, shown); });
+  ShowValue(click.skin, PartnerOf(click.Name()), shown);
+}
+
+void SensitivityPage::ChangeAxes(void (*change)(AxisSensitivity&, int value), int value) {
+  ProfileRecord& profile = context_.Edited();
+  AxisSensitivity axes = ProfileAxes(profile);
+  change(axes, value);
+  SetProfileAxes(profile, axes);
+  ShowRateAndAxes();
+  ShowStages();
+}
+
+void SensitivityPage::ChooseStage(int k) {
+  SetCurrentDpiStage(ProfileHeader(context_.Edited()), k);
+  ShowStages();
+}
+
+void SensitivityPage::EnableStage(int k, bool enabled) {
+  SetDpiStageEnabled(ProfileHeader(context_.Edited()), k, enabled);
+  ShowStages();
+}
+
+void SensitivityPage::SetStageDpi(int k, int position) {
+  SetDpiStageCode(ProfileHeader(context_.Edited()), k, DpiCodeOfPosition(position));
+  ShowDpiTexts();
+}
+
 void SensitivityPage::ShowDpiTexts() {
-  SkinSurface* page = context_.Page(kSensitivityPageIndex);
+  SkinSurface* page = context_.Page(kPageSensitivity);
   if (page == nullptr) {
     return;
   }
   const ModelState& state = *context_.state;
   const ConstBytes header = ProfileHeader(std::as_const(context_.Edited()));
   for (int k = 0; k < kShownStages; ++k) {
-    const int p = PositionOfDpiCode(header[StageOffset(k, kStageDpiCode)]);
+    const int p = PositionOfDpiCode(ReadDpiStage(header, k).code);
     page->SetSliderValue(QStringLiteral("DPI%1").arg(k + 1), p);
     const int dpi = state.DpiTable[static_cast<std::size_t>(p)];
     page->SetCaption(QStringLiteral("DPI%1 Label").arg(k + 1), state.DpiTableValid && dpi >= 1
@@ -158,45 +248,36 @@ void SensitivityPage::ShowDpiTexts() {
 }
 
 void SensitivityPage::ShowRateAndAxes() {
-  SkinSurface* page = context_.Page(kSensitivityPageIndex);
+  SkinSurface* page = context_.Page(kPageSensitivity);
   if (page == nullptr) {
     return;
   }
   const ProfileRecord& profile = context_.Edited();
-  const ConstBytes header = ProfileHeader(profile);
-  QString rate = QStringLiteral("500Hz");
-  switch (header[kHeaderPollInterval]) {
-    case 1:
-      rate = QStringLiteral("1000Hz");
-      break;
-    case 4:
-      rate = QStringLiteral("250Hz");
-      break;
-    case 8:
-      rate = QStringLiteral("125Hz");
-      break;
-    default:
-      break;
+  const int hertz =
+      ReportRateOfInterval(ReportInterval(ProfileHeader(profile))).value_or(kFallbackRate);
+  for (const RateElement& rate : kRateElements) {
+    if (rate.hertz == hertz) {
+      page->SetChecked(QString::fromLatin1(rate.name), true);
+    }
   }
-  page->SetChecked(rate, true);
-  page->SetChecked(QStringLiteral("Check Axis Control"), profile[kProfileSeparateAxesOffset] != 0);
-  ShowValue(*page, QStringLiteral("Spin X Axis"), profile[kProfileAxisXOffset]);
-  ShowValue(*page, QStringLiteral("Spin Y Axis"), profile[kProfileAxisYOffset]);
-  ShowValue(*page, QStringLiteral("Spin XY Axis"), profile[kProfileAxisXYOffset]);
+  const AxisSensitivity axes = ProfileAxes(profile);
+  page->SetChecked(QStringLiteral("Check Axis Control"), axes.separate);
+  ShowValue(*page, QStringLiteral("Spin X Axis"), axes.x);
+  ShowValue(*page, QStringLiteral("Spin Y Axis"), axes.y);
+  ShowValue(*page, QStringLiteral("Spin XY Axis"), axes.xy);
 }
 
 void SensitivityPage::ShowStages() {
-  SkinSurface* page = context_.Page(kSensitivityPageIndex);
+  SkinSurface* page = context_.Page(kPageSensitivity);
   if (page != nullptr) {
     const ConstBytes header = ProfileHeader(std::as_const(context_.Edited()));
-    const int current = header[kHeaderDpiStage];
+    const int current = CurrentDpiStage(header);
     for (int k = 0; k < kShownStages; ++k) {
-      const QString mode = QStringLiteral("Mode%1").arg(k + 1);
-      page->SetEnabled(mode, k == current || header[StageOffset(k, kStageEnabled)] != 0);
-      page->SetChecked(QStringLiteral("DPICheck%1").arg(k + 1),
-                       header[StageOffset(k, kStageEnabled)] != 0);
+      const bool enabled = ReadDpiStage(header, k).enabled;
+      page->SetEnabled(QStringLiteral("Mode%1").arg(k + 1), k == current || enabled);
+      page->SetChecked(QStringLiteral("DPICheck%1").arg(k + 1), enabled);
     }
-    if (current < kStageElements) {
+    if (current < kOfferedStages) {
       page->SetChecked(QStringLiteral("Mode%1").arg(current + 1), true);
     }
   }
@@ -206,7 +287,7 @@ void SensitivityPage::ShowStages() {
 }
 
 void SensitivityPage::ShowSensitivity(bool desktopStep) {
-  SkinSurface* page = context_.Page(kSensitivityPageIndex);
+  SkinSurface* page = context_.Page(kPageSensitivity);
   if (!desktopStep) {
     ShowDpiTexts();
     ShowRateAndAxes();
@@ -216,8 +297,7 @@ void SensitivityPage::ShowSensitivity(bool desktopStep) {
   if (page == nullptr) {
     return;
   }
-  const ProfileRecord& profile = context_.Edited();
-  const PointerValues values = ProfilePointerValues(profile);
+  const PointerValues values = ProfilePointerValues(context_.Edited());
   page->SetChecked(QStringLiteral("Enhance pointer precision"), values.enhancePointerPrecision);
   const int speed = SliderOfPointerSpeed(values.pointerSpeed);
   ShowValue(*page, QStringLiteral("Slider Pointer Speed"), speed);

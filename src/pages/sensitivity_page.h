@@ -2,30 +2,43 @@
 // desktop pointer settings that travel with the edited profile.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 
-#include "model/device_header.h"
 #include "model/pointer_values.h"
+#include "pages/click_table.h"
+#include "pages/configuration_page.h"
 #include "pages/page_context.h"
 
 namespace vermio {
 
-struct SkinElement;
-
-class SensitivityPage {
+class SensitivityPage final : public ConfigurationPage {
  public:
   // showLightColour refreshes the lighting page's view of the light colour,
   // which shares the stage refresh.
   SensitivityPage(PageContext context, std::function<void()> showLightColour);
 
-  void Click(SkinSurface& skin, SkinElement& button);
+  QString SkinFile() const override;
+  void SetUpElements(SkinSurface& skin) override;
+  void OnElementClicked(SkinSurface& skin, SkinElement& button) override;
 
   // Loads the page from the edited profile: the mouse settings (DPI texts,
   // report rate, axes, stages), or with desktopStep the pointer settings.
   void ShowSensitivity(bool desktopStep);
 
  private:
+  static const ClickTable<SensitivityPage>& Actions();
+
+  void ChangeReportRate(int rate);
+  void SetEnhancedPrecision(bool on);
+  void SetScrollOnePage(bool onePage);
+  // A pointer slider or its value element moved: store converts the shown
+  // number into the setting, and the other element of the pair follows.
+  void ChangePointerSetting(const ElementClick& click, void (*store)(PointerValues&, int shown));
+  void ChangeAxes(void (*change)(AxisSensitivity&, int value), int value);
+  void ChooseStage(int k);
+  void EnableStage(int k, bool enabled);
+  void SetStageDpi(int k, int position);
+
   void ShowDpiTexts();
   void ShowRateAndAxes();
   void ShowStages();

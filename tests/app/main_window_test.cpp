@@ -133,18 +133,18 @@ TEST_F(MainWindowTest, UnplugHidesWindowAndTrayAndDisablesConfig) {
   EXPECT_FALSE(form->isVisible());
   EXPECT_FALSE(form->TrayIcon().isVisible());
   EXPECT_FALSE(form->ConfigAction().isEnabled());
-  form->ShowInstanceRequested();
+  form->OnShowRequested();
   EXPECT_FALSE(form->isVisible()) << "nothing to configure without the mouse";
 }
 
 TEST_F(MainWindowTest, ProfileSwitchRequestsAreChecked) {
   Start();
   TakeLog();
-  form->SwitchProfileRequested({5, form->SwitchToken()});
-  form->SwitchProfileRequested({2, form->SwitchToken() + 1});
+  form->OnProfileSwitchRequested({5, form->SwitchToken()});
+  form->OnProfileSwitchRequested({2, form->SwitchToken() + 1});
   EXPECT_TRUE(TakeLog().empty());
   EXPECT_EQ(form->State().ActiveProfile, 0);
-  form->SwitchProfileRequested({2, form->SwitchToken()});
+  form->OnProfileSwitchRequested({2, form->SwitchToken()});
   EXPECT_EQ(form->State().ActiveProfile, 2);
   EXPECT_EQ(form->State().EditedProfile, 2);
   EXPECT_EQ(TakeLog().size(), 2u) << "default profiles hold the same device bytes";

@@ -250,8 +250,8 @@ TEST_F(PagesTest, SensitivityClicksStoreInTheEditedProfile) {
   header[kHeaderDpiStage] = 0;
   form->RefreshPages();
   EXPECT_FALSE(Element(kPageSensitivity, QStringLiteral("Mode3")).Enabled);
-  form->Sensitivity().Click(Page(kPageSensitivity),
-                            Element(kPageSensitivity, QStringLiteral("Mode3")));
+  form->Sensitivity().OnElementClicked(Page(kPageSensitivity),
+                                       Element(kPageSensitivity, QStringLiteral("Mode3")));
   EXPECT_EQ(Header()[kHeaderDpiStage], 2);
   EXPECT_EQ(Header()[kHeaderDpiStages + 2 * kDpiStageSize + kStageEnabled], 0);
   EXPECT_TRUE(Element(kPageSensitivity, QStringLiteral("Mode3")).Enabled);
@@ -290,11 +290,11 @@ std::vector<std::uint8_t> LightBytes(ConstBytes header) {
 TEST_F(PagesTest, PaletteAndCustomColourReachTheHeader) {
   Start();
   form->ShowPage(kPageLighting);
-  EXPECT_TRUE(form->ColourPanelControl().isVisible());
-  EXPECT_TRUE(form->ColourTrackBarControl().isVisible());
+  EXPECT_TRUE(form->Lighting().Panel().isVisible());
+  EXPECT_TRUE(form->Lighting().Bar().isVisible());
   // The panel covers its placeholder where the page shows it in the window.
   const SkinRect& r = Element(kPageLighting, QStringLiteral("color_select")).Main.Rect;
-  EXPECT_EQ(form->ColourPanelControl().geometry(),
+  EXPECT_EQ(form->Lighting().Panel().geometry(),
             QRect(Page(kPageLighting).Image()->pos() + QPoint(r.Left, r.Top),
                   QSize(r.Right - r.Left, r.Bottom - r.Top)));
 
@@ -317,8 +317,8 @@ TEST_F(PagesTest, PaletteAndCustomColourReachTheHeader) {
   EXPECT_EQ(ProfileLightColour(Edited()).rgb, 0x128056u) << "only the green byte";
   EXPECT_EQ(Element(kPageLighting, QStringLiteral("green")).SliderPos, 128);
 
-  // The panel reports colours only for a custom colour.
-  form->Lighting().OnMouseColor(0x00FF00);
+  // The panel and its bar report colours, taken only for a custom colour.
+  emit form->Lighting().Panel().MouseColor(0x00FF00);
   EXPECT_EQ(LightBytes(Header()), (std::vector<std::uint8_t>{0x00, 0xFF, 0x00}));
 
   Click(Page(kPageLighting), QStringLiteral("Standard Color"));
@@ -326,7 +326,7 @@ TEST_F(PagesTest, PaletteAndCustomColourReachTheHeader) {
   EXPECT_FALSE(Element(kPageLighting, QStringLiteral("red")).Enabled);
   EXPECT_EQ(LightBytes(Header()), (std::vector<std::uint8_t>{0xFF, 0x00, 0x80}));
   EXPECT_EQ(ProfileLightColour(Edited()).rgb, 0x00FF00u) << "the custom colour is kept";
-  form->Lighting().OnMouseColor(0x0000FF);
+  emit form->Lighting().Bar().MouseColor(0x0000FF);
   EXPECT_EQ(ProfileLightColour(Edited()).rgb, 0x00FF00u) << "ignored for the palette";
 
   // Through OK the bytes reach the mouse's header.
@@ -386,8 +386,8 @@ TEST_F(UserColourTest, AFullListDisablesAppendToUser) {
   SetProfileLightColour(Edited(), ColourChoice{1, 0x777777, 0});
   form->ShowPage(kPageLighting);
   EXPECT_FALSE(Element(kPageLighting, QStringLiteral("AppendToUser")).Enabled);
-  form->Lighting().Click(Page(kPageLighting),
-                         Element(kPageLighting, QStringLiteral("AppendToUser")));
+  form->Lighting().OnElementClicked(Page(kPageLighting),
+                                    Element(kPageLighting, QStringLiteral("AppendToUser")));
   EXPECT_FALSE(Element(kPageLighting, QStringLiteral("AppendToUser")).Enabled);
   EXPECT_EQ(ReadColours().substr(0, nine.size()), nine) << "no slot changed";
 }

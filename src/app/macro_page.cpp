@@ -1,0 +1,30 @@
+#include "app/macro_page.h"
+
+namespace vermio {
+
+QString MacroPage::SkinFile() const {
+  return QStringLiteral("skin_R4_macro_manager.ini");
+}
+
+void MacroPage::OnElementClicked(SkinSurface& skin, SkinElement& button) {
+  if (editor_.skinClick) {
+    editor_.skinClick(skin, button);
+  }
+}
+
+void MacroPage::HideControls() {
+  if (editor_.hidePageControls) {
+    editor_.hidePageControls();
+  }
+  if (editor_.cancelEditor) {
+    editor_.cancelEditor();
+  }
+}
+
+void MacroPage::Shown(SkinSurface& skin) {
+  if (editor_.openMacroPage) {
+    editor_.openMacroPage(skin);
+  }
+}
+
+}  // namespace vermio

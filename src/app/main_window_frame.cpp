@@ -1,0 +1,212 @@
+// The frame and the pages stacked inside it: building the six skins, and the
+// navigation between pages and profiles that the frame's elements drive.
+#include <QApplication>
+#include <QLoggingCategory>
+
+#include "app/main_window.h"
+#include "model/profile_files.h"
+#include "pages/click_table.h"
+#include "skin/skin_message_dialog.h"
+
+Q_DECLARE_LOGGING_CATEGORY(lcMainWindow)
+
+namespace vermio {
+
+namespace {
+
+// The frame's tabs, in page order.
+const QStringList kPageTabs = {QStringLiteral("Buttons"), QStringLiteral("Sensitivity"),
+                               QStringLiteral("Macro"), QStringLiteral("Mode Settings"),
+                               QStringLiteral("Help")};
+
+QStringList ProfileTabs() {
+  return NumberedNames(QStringLiteral("Profile"), 1, kProfileCount);
+}
+
+QString ProfileNameElement(int profile) {
+  return QStringLiteral("Profile %1 name").arg(profile + 1);
+}
+
+}  // namespace
+
+void MainWindow::DestroySkins() {
+  for (auto& page : pages_) {
+    page.reset();
+  }
+  frame_.reset();
+}
+
+bool MainWindow::BuildSkins() {
+  DestroySkins();
+  frame_ = std::make_unique<SkinSurface>(
+      SkinFolder(), QStringLiteral("skin_config.ini"), 0, 0, this, frameImage_,
+      [this](SkinSurface& skin, SkinElement& b) { OnFrameClicked(skin, b); });
+  SetUpFrameElements();
+  if (SkinElement* origin = frame_->FindButton(QStringLiteral("Page position"))) {
+    BuildPages(QPoint(origin->Main.Rect.Left, origin->Main.Rect.Top));
+    frame_->SetVisible(QStringLiteral("Page position"), false);
+  }
+  currentPage_ = 0;
+  for (const auto& page : pages_) {
+    if (!page) {
+      return false;
+    }
+  }
+  return frame_->NormalImage().width() > 0;
+}
+
+void MainWindow::SetUpFrameElements() {
+  frame_->ApplyWindowShape(0, 0, 0, 0, kCaptionWhite);
+  frame_->SetEnabledList(
+      NumberedNames(QStringLiteral("Profile "), 1, kProfileCount, QStringLiteral(" name")), false);
+  frame_->MakeChecks(ProfileTabs(), 0);
+  frame_->MakeChecks(kPageTabs, 1);
+  frame_->SetTextStyle(QStringLiteral("Software Version"), QString(), -1, 10, kCaptionWhite, 0,
+                       true, false);
+  frame_->SetCaption(QStringLiteral("Software Version"), QStringLiteral(VERMIO_FILE_VERSION));
+}
+
+void MainWindow::BuildPages(const QPoint& origin) {
+  // Created in this order so that the button page ends up in front.
+  for (int index : {kPageButtons, kPageLighting, kPageSensitivity, kPageMacro, kPageHelp}) {
+    ConfigurationPage& page = PageAt(index);
+    auto& skin = pages_[static_cast<std::size_t>(index)];
+    skin = std::make_unique<SkinSurface>(
+        SkinFolder(), page.SkinFile(), origin.x(), origin.y(), this,
+        pageImages_[static_cast<std::size_t>(index)],
+        [&page](SkinSurface& s, SkinElement& b) { page.OnElementClicked(s, b); });
+  }
+  for (int index = 0; index < kPageCount; ++index) {
+    PageAt(index).SetUpElements(*pages_[static_cast<std::size_t>(index)]);
+  }
+}
+
+void MainWindow::RepaintSkins() {
+  for (SkinSurface* skin :
+       {frame_.get(), PageSkin(0), PageSkin(1), PageSkin(2), PageSkin(3), PageSkin(4)}) {
+    if (skin != nullptr) {
+      skin->ResetHover();
+    }
+  }
+}
+
+void MainWindow::OnFrameClicked(SkinSurface& skin, SkinElement& button) {
+  using Click = const ElementClick&;
+  static const ClickTable<MainWindow> kActions = [] {
+    ClickTable<MainWindow> t;
+    t.OnEach(kPageTabs, [](MainWindow& w, Click c) { w.ShowPage(c.index); });
+    t.OnEach(ProfileTabs(), [](MainWindow& w, Click c) { w.SelectProfileTab(c.index); });
+    t.On(QStringLiteral("BUTTON_MIN"), [](MainWindow& w, Click) { w.showMinimized(); });
+    t.On(QStringLiteral("BUTTON_OK"), [](MainWindow& w, Click) { w.ConfirmAndApply(true); });
+    t.On(QStringLiteral("BUTTON_APPLY"), [](MainWindow& w, Click) { w.ConfirmAndApply(false); });
+    t.On({"BUTTON_EXIT", "BUTTON_CANCEL"}, [](MainWindow& w, Click) { w.close(); });
+    t.On(QStringLiteral("Reset"), [](MainWindow& w, Click) { w.ResetEditedProfile(); });
+    t.On(QStringLiteral("Create"), [](MainWindow& w, Click) { w.profiles_->Create(); });
+    t.On(QStringLiteral("Edit"), [](MainWindow& w, Click) { w.profiles_->Edit(); });
+    t.On(QStringLiteral("Load"), [](MainWindow& w, Click) { w.profiles_->Load(); });
+    t.On(QStringLiteral("Save"), [](MainWindow& w, Click) { w.profiles_->Save(); });
+    return t;
+  }();
+  const QString name = button.Name;
+  if (editor_.cancelEditor) {
+    editor_.cancelEditor();
+  }
+  kActions.Dispatch(*this, skin, button);
+  emit FrameClicked(name);
+}
+
+// OK and Apply: the edited profile becomes the confirmed one and the mouse's.
+void MainWindow::ConfirmAndApply(bool closeAfter) {
+  state_.BaseProfile = state_.EditedProfile;
+  ApplyToMouse(true, false);
+  if (closeAfter) {
+    close();
+  } else {
+    ShowPage(currentPage_);
+  }
+}
+
+void MainWindow::ResetEditedProfile() {
+  if (hint_ && hint_->ShowSkinDialog(QStringLiteral("skin_reset_warn.ini")) == kHintOk) {
+    ResetProfileToDefaults(state_, state_.EditedProfile);
+    RefreshPages();
+    ApplyToMouse(true, true);
+    ShowPage(currentPage_);
+  }
+}
+
+void MainWindow::ShowPage(int index) {
+  for (int page = 0; page < kPageCount; ++page) {
+    PageAt(page).HideControls();
+  }
+  if (!frame_ || index < 0 || index >= kPageCount || PageSkin(index) == nullptr) {
+    return;
+  }
+  currentPage_ = index;
+  if (!frame_->IsChecked(kPageTabs[index])) {
+    frame_->SetChecked(kPageTabs[index], true);
+  }
+  SkinSurface& skin = *PageSkin(index);
+  skin.BringToFront();
+  PageAt(index).Shown(skin);
+}
+
+void MainWindow::SelectProfileTab(int index) {
+  if (!frame_ || index < 0 || index >= kProfileCount) {
+    return;
+  }
+  const QString tab = ProfileTabs()[index];
+  if (!frame_->IsChecked(tab)) {
+    frame_->SetChecked(tab, true);
+  }
+  state_.EditedProfile = index;
+  RefreshPages();
+}
+
+void MainWindow::RefreshFrame() {
+  for (int p = 0; p < kProfileCount; ++p) {
+    const std::u16string name = ProfileName(state_.Profiles[static_cast<std::size_t>(p)]);
+    frame_->SetCaption(ProfileNameElement(p),
+                       QString::fromUtf16(name.data(), static_cast<qsizetype>(name.size())));
+  }
+}
+
+void MainWindow::RefreshPages() {
+  if (frame_) {
+    RefreshFrame();
+  }
+  sensitivityPage_->ShowSensitivity(false);
+  lightingPage_->Refresh();
+  buttonPage_->LabelButtons(0, -1);
+  buttonPage_->LabelButtons(1, -1);
+  buttonPage_->MarkShiftButtons();
+  sensitivityPage_->ShowSensitivity(true);
+}
+
+void MainWindow::ShowConfiguration(bool showWindow, bool reload) {
+  RepaintSkins();
+  if (link_->Connected()) {
+    if (reload || !isVisible()) {
+      LoadProfiles(state_, setup_.folders.ConfigFolder(), -1);
+      if (!link_->SendCommand(kCmdStatus, 0, 0, nullptr)) {
+        qCDebug(lcMainWindow) << "status request failed:"
+                              << QString::fromStdString(link_->LastFailure());
+      }
+      RefreshPages();
+      SelectProfileTab(state_.ActiveProfile);
+      ShowPage(currentPage_);
+      setVisible(showWindow);
+    }
+    if (showWindow) {
+      if (isMinimized()) {
+        showNormal();
+      }
+      show();
+      raise();
+      activateWindow();
+    }
+  }
+  RepaintSkins();
+}
+
+}  // namespace vermio

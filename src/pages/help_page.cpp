@@ -1,0 +1,59 @@
+#include "pages/help_page.h"
+
+#include <QDesktopServices>
+#include <QLoggingCategory>
+#include <QUrl>
+
+#include "pages/page_context.h"
+#include "skin/skin_surface.h"
+
+Q_LOGGING_CATEGORY(lcHelpPage, "vermio.pages.help")
+
+namespace vermio {
+
+namespace {
+
+const QString kSoftwareVersion = QStringLiteral("Software Version");
+const QString kFirmwareVersion = QStringLiteral("Firmware Version");
+
+}  // namespace
+
+HelpPage::HelpPage(QString softwareVersion, std::string supportAddress)
+    : softwareVersion_(std::move(softwareVersion)), supportAddress_(std::move(supportAddress)) {}
+
+QString HelpPage::SkinFile() const {
+  return QStringLiteral("skin_R4_help_control.ini");
+}
+
+void HelpPage::SetUpElements(SkinSurface& skin) {
+  skin.SetTextStyle(kSoftwareVersion, QString(), -1, 10, kCaptionAccent, kCaptionBold, true, false);
+  skin.SetCaption(kSoftwareVersion, softwareVersion_);
+  skin.SetTextStyle(kFirmwareVersion, QString(), -1, 10, kCaptionAccent, kCaptionBold, true, false);
+}
+
+void HelpPage::ShowFirmwareVersion(SkinSurface& skin, const QString& version) {
+  skin.SetCaption(kFirmwareVersion, version);
+}
+
+const ClickTable<HelpPage>& HelpPage::Actions() {
+  static const ClickTable<HelpPage> kActions = ClickTable<HelpPage>().On(
+      QStringLiteral("Online"),
+      [](HelpPage& page, const ElementClick&) { page.OpenSupportAddress(); });
+  return kActions;
+}
+
+void HelpPage::OnElementClicked(SkinSurface& skin, SkinElement& button) {
+  Actions().Dispatch(*this, skin, button);
+}
+
+void HelpPage::OpenSupportAddress() const {
+  if (supportAddress_.empty()) {
+    return;
+  }
+  const QUrl url = QUrl::fromUserInput(QString::fromStdString(supportAddress_));
+  if (!QDesktopServices::openUrl(url)) {
+    qCDebug(lcHelpPage) << "could not open" << url;
+  }
+}
+
+}  // namespace vermio

@@ -1,0 +1,98 @@
+#include "pages/profile_management.h"
+
+#include <QLoggingCategory>
+#include <optional>
+
+#include "model/profile_files.h"
+#include "pages/profile_dialog.h"
+#include "platform/dialogs/file_chooser.h"
+
+Q_LOGGING_CATEGORY(lcProfiles, "vermio.pages.profiles")
+
+namespace vermio {
+
+namespace {
+
+QString FromUtf16(const std::u16string& text) {
+  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+ProfileManagement::ProfileManagement(PageContext context, QWidget& host, const QString& skinFolder,
+                                     std::filesystem::path configFolder,
+                                     std::function<void()> refreshPages)
+    : context_(std::move(context)),
+      host_(host),
+      configFolder_(std::move(configFolder)),
+      refreshPages_(std::move(refreshPages)),
+      dialog_(new ProfileDialog(&host, skinFolder)),
+      chooseFile_([](QWidget* parent, bool save, const QString& folder) {
+        return ChooseFile(parent, save, QStringLiteral("Gaming Mouse Profile (*.pro)"),
+                          QStringLiteral("pro"), folder);
+      }) {}
+
+void ProfileManagement::Create() {
+  RunDialog(false);
+}
+
+void ProfileManagement::Edit() {
+  RunDialog(true);
+}
+
+void ProfileManagement::Load() {
+  ExchangeFile(false);
+}
+
+void ProfileManagement::Save() {
+  ExchangeFile(true);
+}
+
+void ProfileManagement::RunDialog(bool showCurrentTexts) {
+  ProfileRecord& profile = context_.Edited();
+  // Both texts are terminated at their last unit whatever the file held.
+  TerminateProfileTexts(profile);
+  std::optional<QString> shownName;
+  std::optional<QString> shownPath;
+  if (showCurrentTexts) {
+    shownName = FromUtf16(ProfileName(profile));
+    shownPath = FromUtf16(ProfileExePath(profile));
+  }
+  if (dialog_->RunProfileDialog(QStringLiteral("skin_profile.ini"), shownName, shownPath) ==
+      kProfileDialogOk) {
+    const QString newName = dialog_->NameEdit().text().left(kProfileNameMaxUnits);
+    const QString newPath = dialog_->PathEdit().text().left(kProfileExePathMaxUnits);
+    SetProfileName(profile, newName.toStdU16String());
+    SetProfileExePath(profile, newPath.toStdU16String());
+  }
+  if (context_.repaintSkins) {
+    context_.repaintSkins();
+  }
+}
+
+void ProfileManagement::ExchangeFile(bool save) {
+  if (!chooseFile_) {
+    return;
+  }
+  const QString file = chooseFile_(&host_, save, QString::fromStdString(configFolder_.string()));
+  if (file.isEmpty()) {
+    return;
+  }
+  const std::filesystem::path path(file.toStdString());
+  if (save) {
+    if (!ExportProfile(*context_.state, path)) {
+      qCDebug(lcProfiles) << "could not export the profile to" << file;
+    }
+  } else if (ImportProfile(*context_.state, path)) {
+    if (refreshPages_) {
+      refreshPages_();
+    }
+  } else {
+    qCDebug(lcProfiles) << "could not import the profile from" << file;
+  }
+  if (context_.repaintSkins) {
+    context_.repaintSkins();
+  }
+}
+
+}  // namespace vermio

@@ -74,9 +74,15 @@ void ShowValue(SkinSurface& page, const QString& name, int v) {
   }
 }
 
-std::uint8_t AxisValue(int v) {
-  return static_cast<std::uint8_t>(v);
+// The axis spins in the order X, Y, common; the common one sets both axes
+// together, the others set them separately.
+QStringList AxisSpins() {
+  return {QStringLiteral("Spin X Axis"), QStringLiteral("Spin Y Axis"),
+          QStringLiteral("Spin XY Axis")};
 }
+constexpr std::array<std::uint8_t AxisSensitivity::*, 3> kAxisFields = {
+    &AxisSensitivity::x, &AxisSensitivity::y, &AxisSensitivity::xy};
+constexpr int kCommonAxis = 2;
 
 template <typename Change>
 void ChangePointerValues(ProfileRecord& profile, Change change) {
@@ -112,8 +118,8 @@ void SensitivityPage::SetUpElements(SkinSurface& s) {
   s.MakeSpin(QStringLiteral("Spin Double Click Speed"), 0, 10, 0, true, QString());
   s.MakeSpin(QStringLiteral("Spin scroll speed"), 1, 10, 1, true, QString());
   s.MakeCheck(QStringLiteral("Check Axis Control"), -1);
-  for (const char* spin : {"Spin X Axis", "Spin Y Axis", "Spin XY Axis"}) {
-    s.MakeSlider(QString::fromLatin1(spin), 1, 10, 1, false, true, false);
+  for (const QString& spin : AxisSpins()) {
+    s.MakeSlider(spin, 1, 10, 1, false, true, false);
   }
 }
 
@@ -140,33 +146,9 @@ const ClickTable<SensitivityPage>& SensitivityPage::Actions() {
         v.doubleClickTime = DoubleClickTimeOfSlider(shown);
       });
     });
-    t.On(QStringLiteral("Check Axis Control"), [](Page& p, Click c) {
-      p.ChangeAxes([](AxisSensitivity& a, int on) { a.separate = on != 0; }, c.Checked() ? 1 : 0);
-    });
-    t.On(QStringLiteral("Spin X Axis"), [](Page& p, Click c) {
-      p.ChangeAxes(
-          [](AxisSensitivity& a, int v) {
-            a.x = AxisValue(v);
-            a.separate = true;
-          },
-          c.Value());
-    });
-    t.On(QStringLiteral("Spin Y Axis"), [](Page& p, Click c) {
-      p.ChangeAxes(
-          [](AxisSensitivity& a, int v) {
-            a.y = AxisValue(v);
-            a.separate = true;
-          },
-          c.Value());
-    });
-    t.On(QStringLiteral("Spin XY Axis"), [](Page& p, Click c) {
-      p.ChangeAxes(
-          [](AxisSensitivity& a, int v) {
-            a.xy = AxisValue(v);
-            a.separate = false;
-          },
-          c.Value());
-    });
+    t.On(QStringLiteral("Check Axis Control"),
+         [](Page& p, Click c) { p.SetSeparateAxes(c.Checked()); });
+    t.OnEach(AxisSpins(), [](Page& p, Click c) { p.SetAxis(c.index, c.Value()); });
     t.OnEach(NumberedNames(QStringLiteral("Mode"), 1, kOfferedStages),
              [](Page& p, Click c) { p.ChooseStage(c.index); });
     t.OnEach(NumberedNames(QStringLiteral("DPICheck"), 1, kOfferedStages),
@@ -206,11 +188,21 @@ void SensitivityPage::ChangePointerSetting(const ElementClick& click,
   ShowValue(click.skin, PartnerOf(click.Name()), shown);
 }
 
-void SensitivityPage::ChangeAxes(void (*change)(AxisSensitivity&, int value), int value) {
-  ProfileRecord& profile = context_.Edited();
-  AxisSensitivity axes = ProfileAxes(profile);
-  change(axes, value);
-  SetProfileAxes(profile, axes);
+void SensitivityPage::SetSeparateAxes(bool separate) {
+  AxisSensitivity axes = ProfileAxes(context_.Edited());
+  axes.separate = separate;
+  StoreAxes(axes);
+}
+
+void SensitivityPage::SetAxis(int axis, int value) {
+  AxisSensitivity axes = ProfileAxes(context_.Edited());
+  axes.*kAxisFields[static_cast<std::size_t>(axis)] = static_cast<std::uint8_t>(value);
+  axes.separate = axis != kCommonAxis;
+  StoreAxes(axes);
+}
+
+void SensitivityPage::StoreAxes(const AxisSensitivity& axes) {
+  SetProfileAxes(context_.Edited(), axes);
   ShowRateAndAxes();
   ShowStages();
 }
@@ -262,9 +254,10 @@ void SensitivityPage::ShowRateAndAxes() {
   }
   const AxisSensitivity axes = ProfileAxes(profile);
   page->SetChecked(QStringLiteral("Check Axis Control"), axes.separate);
-  ShowValue(*page, QStringLiteral("Spin X Axis"), axes.x);
-  ShowValue(*page, QStringLiteral("Spin Y Axis"), axes.y);
-  ShowValue(*page, QStringLiteral("Spin XY Axis"), axes.xy);
+  const QStringList spins = AxisSpins();
+  for (int axis = 0; axis < spins.size(); ++axis) {
+    ShowValue(*page, spins[axis], axes.*kAxisFields[static_cast<std::size_t>(axis)]);
+  }
 }
 
 void SensitivityPage::ShowStages() {

@@ -34,7 +34,10 @@ class SensitivityPage final : public ConfigurationPage {
   // A pointer slider or its value element moved: store converts the shown
   // number into the setting, and the other element of the pair follows.
   void ChangePointerSetting(const ElementClick& click, void (*store)(PointerValues&, int shown));
-  void ChangeAxes(void (*change)(AxisSensitivity&, int value), int value);
+  void SetSeparateAxes(bool separate);
+  // axis 0 X, 1 Y, 2 both together.
+  void SetAxis(int axis, int value);
+  void StoreAxes(const AxisSensitivity& axes);
   void ChooseStage(int k);
   void EnableStage(int k, bool enabled);
   void SetStageDpi(int k, int position);

@@ -38,6 +38,8 @@ TEST_F(MainWindowTest, ArrivalSynchronisesTheMouseAndShowsTheWindow) {
   EXPECT_EQ(TakeLog().size(), 73u + 84u + 1u);
   EXPECT_EQ(form->PageSkin(kPageHelp)->FindButton(QStringLiteral("Firmware Version"))->Caption,
             QStringLiteral("1.05"));
+  EXPECT_EQ(form->PageSkin(kPageHelp)->FindButton(QStringLiteral("Software Version"))->Caption,
+            QStringLiteral(VERMIO_FILE_VERSION));
   EXPECT_EQ(form->FrameSkin()->FindButton(QStringLiteral("Profile 1 name"))->Caption,
             QStringLiteral("Default1"));
 }

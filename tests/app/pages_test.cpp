@@ -243,9 +243,27 @@ TEST_F(PagesTest, SensitivityClicksStoreInTheEditedProfile) {
   EXPECT_EQ(Edited()[kProfileAxisXYOffset], 3);
   EXPECT_EQ(Edited()[kProfileSeparateAxesOffset], 0);
   EXPECT_FALSE(Page(kPageSensitivity).IsChecked(QStringLiteral("Check Axis Control")));
+  Click(Page(kPageSensitivity), QStringLiteral("Check Axis Control"));
+  EXPECT_EQ(Edited()[kProfileSeparateAxesOffset], 1);
+  MoveTo(kPageSensitivity, QStringLiteral("Spin Y Axis"), 4);
+  EXPECT_EQ(Edited()[10035], 4) << "AxisY";
+  EXPECT_EQ(Edited()[10034], 7) << "AxisX kept";
+  EXPECT_EQ(Edited()[10036], 3) << "AxisXY kept";
+  EXPECT_TRUE(Page(kPageSensitivity).IsChecked(QStringLiteral("Check Axis Control")));
+
+  // Header byte 5 + 5k is stage k's switch: DPICheck2 turns stage 1 off and
+  // back on, and its radio follows.
+  Bytes header = ProfileHeader(Edited());
+  header[kHeaderDpiStage] = 0;
+  ASSERT_EQ(header[10], 1);
+  Click(Page(kPageSensitivity), QStringLiteral("DPICheck2"));
+  EXPECT_EQ(header[10], 0);
+  EXPECT_FALSE(Element(kPageSensitivity, QStringLiteral("Mode2")).Enabled);
+  Click(Page(kPageSensitivity), QStringLiteral("DPICheck2"));
+  EXPECT_EQ(header[10], 1);
+  EXPECT_TRUE(Element(kPageSensitivity, QStringLiteral("Mode2")).Enabled);
 
   // Stage 3 disabled: choosing it selects and enables its radio only.
-  Bytes header = ProfileHeader(Edited());
   header[kHeaderDpiStages + 2 * kDpiStageSize + kStageEnabled] = 0;
   header[kHeaderDpiStage] = 0;
   form->RefreshPages();
@@ -333,6 +351,34 @@ TEST_F(PagesTest, PaletteAndCustomColourReachTheHeader) {
   Click(*form->FrameSkin(), QStringLiteral("BUTTON_OK"));
   EXPECT_EQ(LightBytes(form->State().DeviceHeaderImage),
             (std::vector<std::uint8_t>{0xFF, 0x00, 0x80}));
+}
+
+// Header bytes 4 (switch: 4 on, 0 off), 3 (effect speed) and 54 (effect).
+TEST_F(PagesTest, LightSwitchSpeedAndEffectReachTheHeader) {
+  Start();
+  Bytes header = ProfileHeader(Edited());
+  header[4] = 0;
+  header[3] = 2;
+  header[54] = 5;
+  form->RefreshPages();
+  form->ShowPage(kPageLighting);
+  EXPECT_FALSE(Page(kPageLighting).IsChecked(QStringLiteral("Light")));
+  EXPECT_EQ(Element(kPageLighting, QStringLiteral("Breath Speed")).SliderPos, 2);
+  EXPECT_TRUE(Page(kPageLighting).IsChecked(QStringLiteral("EffectBlink")));
+
+  Click(Page(kPageLighting), QStringLiteral("Light"));
+  EXPECT_EQ(header[4], 4);
+  Click(Page(kPageLighting), QStringLiteral("Light"));
+  EXPECT_EQ(header[4], 0);
+  MoveTo(kPageLighting, QStringLiteral("Breath Speed"), 3);
+  EXPECT_EQ(header[3], 3);
+  Click(Page(kPageLighting), QStringLiteral("EffectRipple"));
+  EXPECT_EQ(header[54], 8);
+
+  // An effect the page does not offer shows as "EffectOff".
+  header[54] = 12;
+  form->RefreshPages();
+  EXPECT_TRUE(Page(kPageLighting).IsChecked(QStringLiteral("EffectOff")));
 }
 
 class UserColourTest : public PagesTest {

@@ -68,6 +68,7 @@ int Channel(ColourValue colour, int k) {
 // The placeholder elements the colour panel and its bar cover.
 const QString kPanelElement = QStringLiteral("color_select");
 const QString kBarElement = QStringLiteral("color_select_bar");
+
 const QString kAppendToUser = QStringLiteral("AppendToUser");
 const QString kCurrentColour = QStringLiteral("current color");
 

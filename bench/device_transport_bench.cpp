@@ -14,6 +14,7 @@
 #include "device/device_link.h"
 #include "device/poll_waiter.h"
 #include "model/profile_files.h"
+#include "model/profile_store.h"
 #include "sim/sim_mouse.h"
 
 namespace vermio {
@@ -34,9 +35,9 @@ class Rig {
     waiter_ = std::make_unique<PollWaiter>(*sim_, std::chrono::milliseconds(3000),
                                            std::chrono::milliseconds(0));
     LoadProfiles(state_, folder_, -1);
-    link_ = std::make_unique<DeviceLink>(
-        *sim_, state_, *waiter_, *pointer_, host_,
-        DeviceLinkConfig{0x3A41, 0x5234, folder_, folder_ / "config.ini"});
+    store_ = std::make_unique<ProfileFileStore>(folder_, folder_ / "config.ini");
+    link_ = std::make_unique<DeviceLink>(*sim_, state_, *waiter_, *pointer_, host_, *store_,
+                                         MouseIds{0x3A41, 0x5234});
     link_->SetStartedOk(true);
     link_->EnumerateDevices();
   }
@@ -53,6 +54,7 @@ class Rig {
   ModelState state_;
   std::unique_ptr<PointerSettings> pointer_ = MakeNullPointerSettings();
   DeviceLinkHost host_;
+  std::unique_ptr<ProfileFileStore> store_;
   std::unique_ptr<SimMouse> sim_;
   std::unique_ptr<PollWaiter> waiter_;
   std::unique_ptr<DeviceLink> link_;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "device/device_link.h"
+#include "model/profile_store.h"
 #include "platform/pointer/pointer_settings.h"
 
 namespace {
@@ -70,9 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static NoWait waiter;
   static const auto pointer = MakeNullPointerSettings();
   static DeviceLinkHost host;
+  static ProfileFileStore store("/nonexistent", "/nonexistent/config.ini");
   auto state = std::make_unique<ModelState>();
-  DeviceLink link(controller, *state, waiter, *pointer, host,
-                  DeviceLinkConfig{0x3A41, 0x5234, "/nonexistent", "/nonexistent/config.ini"});
+  DeviceLink link(controller, *state, waiter, *pointer, host, store, MouseIds{0x3A41, 0x5234});
   link.SetStartedOk(true);
   if (!link.ClaimConfigInterface()) {
     std::abort();

@@ -6,11 +6,13 @@
 #include "cli/mousectl.h"
 #include "device/device_link.h"
 #include "device/poll_waiter.h"
-#include "model/button_label.h"
-#include "model/captions.h"
 #include "base/file_io.h"
 #include "base/log.h"
-#include "model/profile_files.h"
+#include "model/button_label.h"
+#include "model/captions.h"
+#include "model/device_header.h"
+#include "model/profile_store.h"
+#include "platform/pointer/pointer_settings.h"
 #include "sim/sim_mouse.h"
 
 namespace vermio {
@@ -19,12 +21,13 @@ namespace {
 
 // The controller, model and link of one run of the tool. The tool has no
 // window, tray or desktop settings, so the host and pointer settings do
-// nothing.
+// nothing; the profiles live in the same files as the window's.
 struct DeviceSession {
   std::unique_ptr<HidController> controller;
   ModelState state;
   std::unique_ptr<PointerSettings> pointer = MakeNullPointerSettings();
   DeviceLinkHost host;
+  std::unique_ptr<ProfileFileStore> store;
   std::unique_ptr<PollWaiter> waiter;
   std::unique_ptr<DeviceLink> link;
 
@@ -33,10 +36,9 @@ struct DeviceSession {
   }
 };
 
-// Opens the controller and loads the profiles as the program does at start.
-// Prints why and returns nothing when it cannot.
-std::unique_ptr<DeviceSession> OpenSession(const Context& context) {
-  auto session = std::make_unique<DeviceSession>();
+// The real HID devices, or the simulated mouse the options describe; nothing
+// (after saying why) when the simulation options do not make sense.
+std::unique_ptr<HidController> OpenController(const Context& context) {
   const Options& options = context.options;
   if (options.sim.simulate) {
     std::string error;
@@ -46,22 +48,33 @@ std::unique_ptr<DeviceSession> OpenSession(const Context& context) {
       std::fprintf(stderr, "vermio-mousectl: %s\n", error.c_str());
       return nullptr;
     }
-    session->controller = std::make_unique<SimMouse>(std::move(*sim));
-  } else {
-    LinuxHidOptions hid;
-    hid.watchUdev = false;
-    session->controller = MakeLinuxHidController(std::move(hid));
-    session->controller->Rescan();
-    session->controller->DispatchEvents();
+    return std::make_unique<SimMouse>(std::move(*sim));
+  }
+  LinuxHidOptions hid;
+  hid.watchUdev = false;
+  std::unique_ptr<HidController> controller = MakeLinuxHidController(std::move(hid));
+  controller->Rescan();
+  controller->DispatchEvents();
+  return controller;
+}
+
+// Opens the controller and loads the profiles as the program does at start.
+// Prints why and returns nothing when it cannot.
+std::unique_ptr<DeviceSession> OpenSession(const Context& context) {
+  auto session = std::make_unique<DeviceSession>();
+  session->controller = OpenController(context);
+  if (!session->controller) {
+    return nullptr;
   }
   ModelState& state = session->state;
   state.ActiveProfile = state.BaseProfile = state.EditedProfile = context.settings.currentProfile;
-  LoadProfiles(state, context.folders.ConfigFolder(), -1);
+  session->store = std::make_unique<ProfileFileStore>(context.folders.ConfigFolder(),
+                                                      context.folders.SettingsFile());
+  session->store->LoadProfiles(state, -1);
   session->waiter = std::make_unique<PollWaiter>(*session->controller);
   session->link = std::make_unique<DeviceLink>(
       *session->controller, state, *session->waiter, *session->pointer, session->host,
-      DeviceLinkConfig{context.settings.vid, context.settings.pid, context.folders.ConfigFolder(),
-                       context.folders.SettingsFile()});
+      *session->store, MouseIds{context.settings.vid, context.settings.pid});
   session->link->SetStartedOk(true);
   return session;
 }
@@ -79,14 +92,11 @@ int Failed(const DeviceLink& link, const char* what) {
   return kExitFailure;
 }
 
-int ReportRateHz(std::uint8_t interval) {
-  return interval == 1 || interval == 2 || interval == 4 || interval == 8 ? 1000 / interval : 0;
-}
-
-void PrintStatus(const ModelState& state, std::span<const std::uint8_t> header) {
-  const std::uint8_t interval = header[kHeaderPollInterval];
-  std::printf("Report rate: %d Hz (interval %u ms)\n", ReportRateHz(interval), interval);
-  std::printf("DPI stage: %u\n", header[kHeaderDpiStage] + 1u);
+void PrintStatus(const ModelState& state, ConstBytes header) {
+  const std::uint8_t interval = ReportInterval(header);
+  std::printf("Report rate: %d Hz (interval %u ms)\n", ReportRateOfInterval(interval).value_or(0),
+              interval);
+  std::printf("DPI stage: %d\n", CurrentDpiStage(header) + 1);
   std::printf("DPI table:");
   for (const int dpi : state.DpiTable) {
     std::printf(" %d", dpi);
@@ -96,34 +106,31 @@ void PrintStatus(const ModelState& state, std::span<const std::uint8_t> header) 
 
 // A label for a row as the mouse holds it: the slot head stays on the
 // computer, so a macro shows as the macro function rather than by name.
-std::string RowLabel(std::span<const std::uint8_t> row) {
+std::string RowLabel(ConstBytes row) {
   SlotRecord slot{};
   std::copy(row.begin(), row.end(), SlotRow(Bytes(slot)).begin());
   std::string label = ButtonLabel(slot);
-  return label.empty() ? CaptionText(row[kRowCaptionIndexOffset]) : label;
+  return label.empty() ? CaptionText(RowCaptionIndex(row)) : label;
 }
 
 void PrintMemorySummary(const ModelState& state) {
-  const std::span<const std::uint8_t> header = state.DeviceHeaderImage;
+  const ConstBytes header = state.DeviceHeaderImage;
   PrintStatus(state, header);
+  const DeviceColour light = LightColourBytes(header);
   std::printf("Light: %s, effect %u, speed %u, colour %02X %02X %02X\n",
-              header[kHeaderLightSwitch] != 0 ? "on" : "off", header[kHeaderLightEffect],
-              header[kHeaderBreathSpeed], header[kHeaderLightRed], header[kHeaderLightGreen],
-              header[kHeaderLightBlue]);
-  std::printf("Sensitivity: X %u, Y %u\n", header[kHeaderSensitivityX],
-              header[kHeaderSensitivityY]);
+              LightOn(header) ? "on" : "off", LightEffect(header), LightSpeed(header), light[0],
+              light[1], light[2]);
+  std::printf("Sensitivity: X %u, Y %u\n", SensitivityX(header), SensitivityY(header));
   for (int k = 0; k < kDpiStageCount; ++k) {
-    const std::size_t at = kHeaderDpiStages + kDpiStageSize * static_cast<std::size_t>(k);
-    const unsigned index =
-        header[at + kStageDpiCode] == 0xF7 ? 8u : (header[at + kStageDpiCode] & 7u);
+    const DpiStage stage = ReadDpiStage(header, k);
+    const int dpi = state.DpiTable[static_cast<std::size_t>(PositionOfDpiCode(stage.code))];
     std::printf("  Stage %d: %s, %d DPI, colour %02X %02X %02X\n", k + 1,
-                header[at + kStageEnabled] != 0 ? "on" : "off", state.DpiTable[index],
-                header[at + kStageRed], header[at + kStageGreen], header[at + kStageBlue]);
+                stage.enabled ? "on" : "off", dpi, stage.colour[0], stage.colour[1],
+                stage.colour[2]);
   }
   for (int b = 0; b < kButtonCount; ++b) {
-    const auto page = std::span<const std::uint8_t>(state.DeviceButtonImage)
-                          .subspan(kButtonPageSize * static_cast<std::size_t>(b), kFunctionRowSize);
-    std::printf("  Button %d: %s\n", b + 1, RowLabel(page).c_str());
+    const ConstBytes row = PageRow(DevicePage(state.DeviceButtonImage, b), 0);
+    std::printf("  Button %d: %s\n", b + 1, RowLabel(row).c_str());
   }
 }
 
@@ -163,7 +170,8 @@ int CommandStatus(const Context& context) {
     return Failed(*session->link, "the status request");
   }
   const ModelState& state = session->state;
-  PrintStatus(state, ProfileHeader(state.Profiles[static_cast<std::size_t>(state.ActiveProfile)]));
+  PrintStatus(state, ProfileHeader(state.Profiles[static_cast<std::size_t>(
+                         ProfileIndexOrFirst(state.ActiveProfile, "active profile"))]));
   return kExitOk;
 }
 

@@ -4,8 +4,7 @@
 #include <string>
 
 #include "base/log.h"
-#include "model/profile_files.h"
-#include "model/settings.h"
+#include "model/device_header.h"
 
 namespace vermio {
 
@@ -15,36 +14,59 @@ bool Contains(const std::vector<std::uint8_t>& ids, std::uint8_t id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
+ProfileRecord& ProfileAt(ModelState& state, int index, std::string_view what) {
+  return state.Profiles[static_cast<std::size_t>(ProfileIndexOrFirst(index, what))];
+}
+
 }  // namespace
 
 DeviceLink::DeviceLink(HidController& controller, ModelState& state, Waiter& waiter,
-                       PointerSettings& pointer, DeviceLinkHost& host, DeviceLinkConfig config)
+                       PointerSettings& pointer, DeviceLinkHost& host, ProfileStore& store,
+                       MouseIds ids)
     : controller_(controller),
       state_(state),
       waiter_(waiter),
       pointer_(pointer),
       host_(host),
-      config_(std::move(config)) {
+      store_(store),
+      ids_(ids),
+      transport_(controller, waiter, *this) {
+  controller_.SetListener(this);
+}
+
+DeviceLink::DeviceLink(HidController& controller, ModelState& state, Waiter& waiter,
+                       PointerSettings& pointer, DeviceLinkHost& host,
+                       const DeviceLinkConfig& config)
+    : DeviceLink(controller, state, waiter, pointer, host,
+                 std::make_unique<ProfileFileStore>(config.configFolder, config.settingsFile),
+                 MouseIds{config.vid, config.pid}) {}
+
+DeviceLink::DeviceLink(HidController& controller, ModelState& state, Waiter& waiter,
+                       PointerSettings& pointer, DeviceLinkHost& host,
+                       std::unique_ptr<ProfileStore> ownStore, MouseIds ids)
+    : controller_(controller),
+      state_(state),
+      waiter_(waiter),
+      pointer_(pointer),
+      host_(host),
+      ownStore_(std::move(ownStore)),
+      store_(*ownStore_),
+      ids_(ids),
+      transport_(controller, waiter, *this) {
   controller_.SetListener(this);
 }
 
 DeviceLink::~DeviceLink() {
   controller_.SetListener(nullptr);
-  if (configDevice_ && configDevice_->IsCheckedOut()) {
-    controller_.CheckIn(configDevice_);
+  if (ConfigDevice() && ConfigDevice()->IsCheckedOut()) {
+    controller_.CheckIn(ConfigDevice());
   }
 }
 
-bool DeviceLink::IsDevicePresent(const HidDeviceHandle& device) {
-  return device && device->IsPluggedIn();
-}
-
-bool DeviceLink::IsDeviceReady(const HidDeviceHandle& device) {
-  return IsDevicePresent(device) && device->IsCheckedOut();
-}
+// Discovery and claiming.
 
 bool DeviceLink::IsOurDevice(const HidDeviceHandle& device) const {
-  return device && device == configDevice_ && IsDeviceReady(configDevice_);
+  return device && device == ConfigDevice() && Connected();
 }
 
 bool DeviceLink::HasReportId(const HidDeviceHandle& device, std::uint8_t reportId) {
@@ -57,7 +79,7 @@ bool DeviceLink::IsConfigInterface(const HidDeviceHandle& device) const {
     return false;
   }
   const HidDeviceInfo& info = device->Info();
-  return info.vendorId == config_.vid && info.productId == config_.pid &&
+  return info.vendorId == ids_.vid && info.productId == ids_.pid &&
          info.usagePage == kConfigUsagePage && info.usage == kConfigUsage &&
          info.inputReportLength == kConfigReportLength &&
          info.outputReportLength == kConfigReportLength && HasReportId(device, kConfigReportId);
@@ -85,11 +107,11 @@ bool DeviceLink::OfferDevice(const HidDeviceHandle& device) {
 }
 
 bool DeviceLink::ClaimConfigInterface() {
-  configDevice_.reset();
+  transport_.SetDevice(nullptr);
   for (const HidDeviceHandle& device : controller_.Devices()) {
     if (IsDevicePresent(device) && !device->IsCheckedOut() && IsConfigInterface(device) &&
         controller_.CheckOut(device)) {
-      configDevice_ = device;
+      transport_.SetDevice(device);
       LogDebug(Format("claimed the configuration interface %s", device->Info().path.c_str()));
       ClearLaunchState(state_);
       state_.ActiveProfile = state_.BaseProfile;
@@ -100,11 +122,13 @@ bool DeviceLink::ClaimConfigInterface() {
   return false;
 }
 
+// Arrival: claim, settle, read, compare, write when the mouse differs, then
+// tell the window.
 void DeviceLink::OnDeviceArrived(const HidDeviceHandle& device) {
   if (Stopped() || Connected() || !device) {
     return;
   }
-  if (device->Info().vendorId != config_.vid || device->Info().productId != config_.pid ||
+  if (device->Info().vendorId != ids_.vid || device->Info().productId != ids_.pid ||
       !IsConfigInterface(device)) {
     return;
   }
@@ -124,184 +148,80 @@ void DeviceLink::OnDeviceArrived(const HidDeviceHandle& device) {
   if (!Connected()) {
     return;  // unplugged while the sequences ran
   }
-  host_.Connected(configDevice_->Info());
+  host_.Connected(ConfigDevice()->Info());
   host_.SetShellHookActive(true);
 }
 
 void DeviceLink::OnDeviceUnplugged(const HidDeviceHandle& device) {
-  if (Stopped() || !device || device != configDevice_) {
+  if (Stopped() || !device || device != ConfigDevice()) {
     return;
   }
   LogDebug(Format("the configuration interface %s went away", device->Info().path.c_str()));
   host_.SetShellHookActive(false);
-  controller_.CheckIn(configDevice_);
-  configDevice_.reset();
+  controller_.CheckIn(ConfigDevice());
+  transport_.SetDevice(nullptr);
   state_.DpiTableValid = false;
   host_.Disconnected();
 }
 
+// Reports in: the transport takes the reports of the claimed interface and
+// hands their content here before it settles the pending command.
+
 void DeviceLink::OnDeviceReport(const HidDeviceHandle& device, std::uint8_t reportId,
                                 std::span<const std::uint8_t> data) {
-  if (Stopped() || !IsOurDevice(device) || reportId != kConfigReportId ||
-      data.size() != kCommandSize) {
-    if (LogEnabled()) {
-      LogTrace(Format("dropped report id %u, %zu bytes", reportId, data.size()));
-    }
+  if (Stopped() || !IsOurDevice(device)) {
+    CommandTransport::DropReport(reportId, data.size());
     return;
   }
-  if (LogEnabled()) {
-    LogTrace(Format("report in: %s", HexBytes(data).c_str()));
-  }
-  std::copy(data.begin(), data.end(), inputReport_.begin());
-  HandleDeviceReport();
+  transport_.TakeReport(reportId, data);
 }
 
-void DeviceLink::HandleDeviceReport() {
-  const std::span<const std::uint8_t> r = inputReport_;
-  const std::uint32_t address = ReadU16(r, kCmdAddressOffset);
-  const std::uint32_t count = std::min<std::uint32_t>(r[kCmdLengthOffset], kMaxCommandData);
-  const std::uint8_t code = r[kCmdCodeOffset];
-
-  if (code == kCmdStatus) {
-    if (!state_.DpiTableValid) {
-      for (std::size_t k = 0; k < state_.DpiTable.size(); ++k) {
-        state_.DpiTable[k] = ReadU16(r, kStatusDpiTable + 2 * k);
-      }
-      state_.DpiTableValid = true;
-      host_.DpiTableFilled();
-    }
-    const int active = ProfileIndexOrFirst(state_.ActiveProfile, "active profile");
-    Bytes header = ProfileHeader(state_.Profiles[static_cast<std::size_t>(active)]);
-    const std::uint8_t interval = r[kStatusInterval];
-    if (interval == 1 || interval == 2 || interval == 4 || interval == 8) {
-      header[kHeaderPollInterval] = interval;
-    }
-    if (r[kStatusDpiStage] < kDpiStageCount) {
-      header[kHeaderDpiStage] = r[kStatusDpiStage];
-    }
-    if (header[kHeaderDpiStage] < kDpiStageCount) {
-      const std::size_t enabled =
-          kHeaderDpiStages + kDpiStageSize * header[kHeaderDpiStage] + kStageEnabled;
-      if (header[enabled] == 0) {
-        header[enabled] = 1;
-      }
-    }
-    state_.DeviceHeaderImage[kHeaderPollInterval] = header[kHeaderPollInterval];
-    state_.DeviceHeaderImage[kHeaderDpiStage] = header[kHeaderDpiStage];
-    if (state_.EditedProfile == state_.ActiveProfile) {
-      host_.StatusRefreshed();
-    }
-  } else if (code == kCmdRead) {
-    const auto data = r.subspan(kCmdDataOffset, count);
-    if (address >= kHeaderBlockAddress &&
-        address + count <= kHeaderBlockAddress + kDeviceHeaderSize) {
-      std::copy(data.begin(), data.end(),
-                state_.DeviceHeaderImage.begin() + (address - kHeaderBlockAddress));
-    } else if (address >= kButtonAreaAddress &&
-               address + count <= kButtonAreaAddress + kDeviceButtonAreaSize) {
-      std::copy(data.begin(), data.end(),
-                state_.DeviceButtonImage.begin() + (address - kButtonAreaAddress));
-    } else {
-      LogDebug(Format("read reply for %04X+%u lies outside the device memory", address, count));
-    }
-  }
-  // The acknowledgement goes by the command code alone, after the content is
-  // stored, so that a waiting read returns with its data in place.
-  if (code == commandBuffer_[kCmdCodeOffset]) {
-    ackPending_ = false;
+void DeviceLink::OnReply(std::span<const std::uint8_t, kCommandSize> reply) {
+  const CommandReply fields = DecodeReply(reply);
+  if (fields.code == kCmdStatus) {
+    TakeStatus(DecodeStatus(reply));
+  } else if (fields.code == kCmdRead) {
+    TakeReadData(fields);
   }
 }
 
-bool DeviceLink::SendCommand(std::uint8_t code, std::uint16_t address, std::uint32_t length,
-                             const std::uint8_t* data) {
-  if (!Connected()) {
-    lastFailure_ = Format("command %u %04X %u: no mouse is connected", code, address,
-                          std::min<std::uint32_t>(length, kMaxCommandData));
-    return false;
+// A status report tells what the mouse runs: the first one of a connection
+// fills the DPI table, every one updates the active profile's report
+// interval and DPI stage and the image of the mouse's header.
+void DeviceLink::TakeStatus(const StatusReply& status) {
+  if (!state_.DpiTableValid) {
+    std::copy(status.dpiTable.begin(), status.dpiTable.end(), state_.DpiTable.begin());
+    state_.DpiTableValid = true;
+    host_.DpiTableFilled();
   }
-  commandBuffer_.fill(0);
-  length = std::min<std::uint32_t>(length, kMaxCommandData);
-  commandBuffer_[kCmdCodeOffset] = code;
-  WriteU16(commandBuffer_, kCmdAddressOffset, address);
-  commandBuffer_[kCmdLengthOffset] = static_cast<std::uint8_t>(length);
-  if (data != nullptr) {
-    std::copy(data, data + length, commandBuffer_.begin() + kCmdDataOffset);
+  const Bytes header = ProfileHeader(ProfileAt(state_, state_.ActiveProfile, "active profile"));
+  TakeReportedStatus(header, status.interval, status.dpiStage);
+  CopyReportedFields(header, state_.DeviceHeaderImage);
+  if (state_.EditedProfile == state_.ActiveProfile) {
+    host_.StatusRefreshed();
   }
-  std::array<std::uint8_t, kConfigReportLength> report{};
-  report[0] = kConfigReportId;
-  std::copy(commandBuffer_.begin(), commandBuffer_.end(), report.begin() + 1);
-
-  ackTimerEnabled_ = true;
-  ackDeadline_ = Waiter::Clock::now() + waiter_.AckTimeout();
-  ackPending_ = true;
-
-  const std::size_t declared = configDevice_->Info().outputReportLength;
-  const auto out = std::span<const std::uint8_t>(report).first(std::min(declared, report.size()));
-  if (LogEnabled()) {
-    LogTrace(Format("command out: %s", HexBytes(out).c_str()));
-  }
-  const auto written = controller_.WriteOutputReport(configDevice_, out);
-  const auto name = [&] { return Format("command %u %04X %u", code, address, length); };
-  if (!written) {
-    lastFailure_ = name() + ": the report could not be written";
-    LogDebug(lastFailure_);
-    return false;
-  }
-  if (*written != declared) {
-    lastFailure_ = name() + Format(": only %zu of %zu bytes were written", *written, declared);
-    LogDebug(lastFailure_);
-    return false;
-  }
-
-  waiter_.WaitUntil(
-      [this] {
-        if (Waiter::Clock::now() >= ackDeadline_) {
-          ackTimerEnabled_ = false;
-        }
-        return waiter_.Terminating() || !Connected() || !ackPending_ || !ackTimerEnabled_;
-      },
-      ackDeadline_);
-  if (Waiter::Clock::now() >= ackDeadline_) {
-    ackTimerEnabled_ = false;
-  }
-  if (ackPending_) {
-    lastFailure_ = name() + (Connected() ? ": no acknowledgement" : ": the mouse went away");
-    LogDebug(lastFailure_);
-    return false;
-  }
-  return true;
 }
 
-bool DeviceLink::ReadDeviceBlock(std::uint16_t address, std::uint16_t count) {
-  while (count > 0) {
-    const auto chunk = static_cast<std::uint16_t>(std::min<std::size_t>(count, kMaxCommandData));
-    if (!SendCommand(kCmdRead, address, chunk, nullptr)) {
-      return false;
-    }
-    address = static_cast<std::uint16_t>(address + chunk);
-    count = static_cast<std::uint16_t>(count - chunk);
+void DeviceLink::TakeReadData(const CommandReply& reply) {
+  const std::uint32_t address = reply.address;
+  const std::size_t count = reply.count;
+  if (address >= kHeaderBlockAddress && address + count <= kHeaderBlockAddress + kDeviceHeaderSize) {
+    std::copy(reply.data.begin(), reply.data.end(),
+              state_.DeviceHeaderImage.begin() + (address - kHeaderBlockAddress));
+  } else if (address >= kButtonAreaAddress &&
+             address + count <= kButtonAreaAddress + kDeviceButtonAreaSize) {
+    std::copy(reply.data.begin(), reply.data.end(),
+              state_.DeviceButtonImage.begin() + (address - kButtonAreaAddress));
+  } else {
+    LogDebug(Format("read reply for %04X+%u lies outside the device memory", address,
+                    static_cast<unsigned>(count)));
   }
-  return true;
 }
 
-bool DeviceLink::WriteDeviceBlock(std::uint16_t address, std::uint16_t count,
-                                  const std::uint8_t* data, bool header) {
-  const std::uint8_t code = header ? kCmdWriteHeader : kCmdWritePage;
-  while (count > 0) {
-    const auto chunk = static_cast<std::uint16_t>(std::min<std::size_t>(count, kMaxCommandData));
-    if (!SendCommand(code, address, chunk, data)) {
-      return false;
-    }
-    address = static_cast<std::uint16_t>(address + chunk);
-    count = static_cast<std::uint16_t>(count - chunk);
-    data += chunk;
-  }
-  return true;
-}
+// The read and compare sequences.
 
 bool DeviceLink::ReadDeviceConfig() {
-  const int active = ProfileIndexOrFirst(state_.ActiveProfile, "active profile");
-  LoadProfiles(state_, config_.configFolder, active);
+  store_.LoadProfiles(state_, ProfileIndexOrFirst(state_.ActiveProfile, "active profile"));
   if (!SendCommand(kCmdStatus, 0, 0, nullptr)) {
     return false;
   }
@@ -317,10 +237,9 @@ bool DeviceLink::ReadDeviceConfig() {
 }
 
 bool DeviceLink::DeviceMatchesProfile() {
-  ProfileRecord& active = state_.Profiles[static_cast<std::size_t>(
-      ProfileIndexOrFirst(state_.ActiveProfile, "active profile"))];
-  Bytes header = ProfileHeader(active);
-  WriteU16(header, kHeaderChecksum, BlockSum(header.first(kHeaderChecksum)));
+  ProfileRecord& active = ProfileAt(state_, state_.ActiveProfile, "active profile");
+  const Bytes header = ProfileHeader(active);
+  StoreHeaderChecksum(header);
   const bool allKnown = state_.DeviceHeaderKnown &&
                         std::all_of(state_.DevicePageKnown.begin(), state_.DevicePageKnown.end(),
                                     [](bool known) { return known; });
@@ -329,10 +248,10 @@ bool DeviceLink::DeviceMatchesProfile() {
          std::equal(pages.begin(), pages.end(), state_.DeviceButtonImage.begin());
 }
 
+// The write sequence.
+
 void DeviceLink::ApplyDesktopPointerSettings(int profile) {
-  const ProfileRecord& record =
-      state_.Profiles[static_cast<std::size_t>(ProfileIndexOrFirst(profile, "pointer profile"))];
-  pointer_.Apply(ProfilePointerValues(record));
+  pointer_.Apply(ProfilePointerValues(ProfileAt(state_, profile, "pointer profile")));
 }
 
 bool DeviceLink::WriteHeaderBlock(const ProfileRecord& p, bool force) {
@@ -353,10 +272,9 @@ bool DeviceLink::WriteHeaderBlock(const ProfileRecord& p, bool force) {
 bool DeviceLink::WritePages(const ProfileRecord& p, bool force) {
   for (int b = 0; b < kButtonCount; ++b) {
     const ConstBytes page = ProfilePage(p, b);
-    const auto image =
-        state_.DeviceButtonImage.begin() + static_cast<std::ptrdiff_t>(kButtonPageSize * b);
+    const Bytes image = DevicePage(state_.DeviceButtonImage, b);
     bool& known = state_.DevicePageKnown[static_cast<std::size_t>(b)];
-    if (!force && known && std::equal(page.begin(), page.end(), image)) {
+    if (!force && known && std::equal(page.begin(), page.end(), image.begin())) {
       continue;
     }
     const auto address = static_cast<std::uint16_t>(kButtonAreaAddress + kButtonPageSize * b);
@@ -365,12 +283,38 @@ bool DeviceLink::WritePages(const ProfileRecord& p, bool force) {
       known = false;
       return false;
     }
-    std::copy(page.begin(), page.end(), image);
+    std::copy(page.begin(), page.end(), image.begin());
     known = true;
   }
   return true;
 }
 
+// Only blocks whose commands all went through are recorded as the mouse's
+// content; a block that failed part-way is sent again by the next write. The
+// end of the write is sent whatever happened in between, and the failure
+// reported is the first one.
+bool DeviceLink::WriteBlocks(const ProfileRecord& p, bool force) {
+  if (!SendCommand(kCmdBeginWrite, 0, 0, nullptr)) {
+    LogDebug("the mouse did not accept the start of a write");
+    return false;
+  }
+  bool ok = WriteHeaderBlock(p, force) && WritePages(p, force);
+  if (!ok) {
+    LogDebug("the write stopped early; the blocks not written stay marked for the next write");
+  }
+  const std::string failure = LastFailure();
+  if (!SendCommand(kCmdEndWrite, 0, 0, nullptr)) {
+    LogDebug("the end of the write sequence was not acknowledged");
+    ok = false;
+  } else if (!ok) {
+    transport_.SetLastFailure(failure);
+  }
+  return ok;
+}
+
+// The order of effects: watcher and window off; the profile made active and
+// stored as such; derived bytes rebuilt; the desktop's pointer settings; all
+// profile files saved; then the commands; window and watcher back on.
 bool DeviceLink::ApplyToMouse(bool makeActive, bool force) {
   const bool hookWasActive = host_.ShellHookActive();
   host_.SetShellHookActive(false);
@@ -380,34 +324,28 @@ bool DeviceLink::ApplyToMouse(bool makeActive, bool force) {
   }
   PrepareDeviceImages(state_);
   ApplyDesktopPointerSettings(state_.EditedProfile);
-  if (!SaveProfiles(state_, config_.configFolder, -1)) {
+  if (!store_.SaveAllProfiles(state_)) {
     LogDebug("saving the profile files before writing the mouse failed");
   }
-  const ProfileRecord& p = state_.Profiles[static_cast<std::size_t>(
-      ProfileIndexOrFirst(state_.EditedProfile, "edited profile"))];
-  bool ok = SendCommand(kCmdBeginWrite, 0, 0, nullptr);
-  if (ok) {
-    // Only blocks whose commands all went through are recorded as the mouse's
-    // content; a block that failed part-way is sent again by the next write.
-    ok = WriteHeaderBlock(p, force) && WritePages(p, force);
-    if (!ok) {
-      LogDebug("the write stopped early; the blocks not written stay marked for the next write");
-    }
-    const std::string failure = lastFailure_;
-    if (!SendCommand(kCmdEndWrite, 0, 0, nullptr)) {
-      LogDebug("the end of the write sequence was not acknowledged");
-      ok = false;
-    } else if (!ok) {
-      lastFailure_ = failure;
-    }
-  } else {
-    LogDebug("the mouse did not accept the start of a write");
-  }
+  const bool ok = WriteBlocks(ProfileAt(state_, state_.EditedProfile, "edited profile"), force);
   host_.SetUiEnabled(true);
   if (hookWasActive) {
     host_.SetShellHookActive(true);
   }
   return ok;
+}
+
+void DeviceLink::SetActiveProfile(int index) {
+  if (index < 0) {
+    index = state_.EditedProfile;
+  }
+  if (index < 0 || index >= kProfileCount) {
+    return;
+  }
+  state_.ActiveProfile = index;
+  if (!store_.StoreActiveProfile(index)) {
+    LogDebug("storing CurrentProfile failed");
+  }
 }
 
 std::string FirmwareVersionText(std::uint16_t version) {
@@ -421,19 +359,6 @@ std::string FirmwareVersionText(std::uint16_t version) {
   text += kDigits[(version >> 4) & 0xF];
   text += kDigits[version & 0xF];
   return text;
-}
-
-void DeviceLink::SetActiveProfile(int index) {
-  if (index < 0) {
-    index = state_.EditedProfile;
-  }
-  if (index < 0 || index >= kProfileCount) {
-    return;
-  }
-  state_.ActiveProfile = index;
-  if (!WriteCurrentProfileSetting(config_.settingsFile, index)) {
-    LogDebug("storing CurrentProfile failed");
-  }
 }
 
 }  // namespace vermio

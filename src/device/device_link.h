@@ -1,60 +1,28 @@
 // The link to the mouse's configuration interface: finding and claiming it,
-// the acknowledged command transport, the reports it sends back, and the
-// read, compare and write sequences over its memory.
+// and the read, compare and write sequences over the mouse's memory.
 //
-// Command report (output report id 4, 64 bytes with the id):
-//   byte 0     report id 4
-//   byte 1     command code
-//   bytes 2-3  device address, little-endian
-//   byte 4     length, at most 59
-//   bytes 5..  data (length bytes), then zeros
-// The mouse answers each command with an input report of the same layout
-// whose code is the command's; read replies carry the data, status replies
-// the report interval, DPI stage and DPI table.
-//
-// Device memory: header block 0xBE00..0xBE3B (60 bytes) and button area
-// 0xC000..0xCFFF (8 pages of 512 bytes, erased before they are written).
+// The bytes of a command and its reply are in command_report.h, the
+// acknowledged transport in command_transport.h. What the link keeps on disk
+// (profile files, "CurrentProfile") goes through the ProfileStore the program
+// hands it.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 
+#include "device/command_report.h"
+#include "device/command_transport.h"
 #include "device/waiter.h"
 #include "model/profile_record.h"
+#include "model/profile_store.h"
 #include "platform/hid/hid_controller.h"
 #include "platform/pointer/pointer_settings.h"
 
 namespace vermio {
-
-constexpr std::uint8_t kCmdStatus = 1;
-constexpr std::uint8_t kCmdBeginWrite = 2;
-constexpr std::uint8_t kCmdRead = 3;
-constexpr std::uint8_t kCmdWritePage = 4;
-constexpr std::uint8_t kCmdWriteHeader = 5;
-constexpr std::uint8_t kCmdErasePage = 6;
-constexpr std::uint8_t kCmdEndWrite = 7;
-
-constexpr std::uint8_t kConfigReportId = 4;
-constexpr std::uint16_t kConfigUsagePage = 0xFF32;
-constexpr std::uint16_t kConfigUsage = 0xFF32;
-constexpr std::size_t kConfigReportLength = 64;  // with the report id
-constexpr std::size_t kCommandSize = 63;
-constexpr std::size_t kMaxCommandData = 59;
-
-// Command and reply fields (offsets in the 63 bytes after the report id).
-constexpr std::size_t kCmdCodeOffset = 0;
-constexpr std::size_t kCmdAddressOffset = 1;
-constexpr std::size_t kCmdLengthOffset = 3;
-constexpr std::size_t kCmdDataOffset = 4;
-constexpr std::size_t kStatusInterval = 1;
-constexpr std::size_t kStatusDpiStage = 2;
-constexpr std::size_t kStatusDpiTable = 19;
-
-constexpr std::uint16_t kHeaderBlockAddress = 0xBE00;
-constexpr std::uint16_t kButtonAreaAddress = 0xC000;
 
 // What the program around the device link does when the link changes state.
 // The command-line tool leaves every call doing nothing; the window keeps its
@@ -78,6 +46,14 @@ class DeviceLinkHost {
   virtual void StatusRefreshed() {}
 };
 
+// Which mouse the link looks for.
+struct MouseIds {
+  std::uint32_t vid = 0;
+  std::uint32_t pid = 0;
+};
+
+// The mouse and the files of the window's link, which keeps its profile store
+// itself (see the second constructor).
 struct DeviceLinkConfig {
   std::uint32_t vid = 0;
   std::uint32_t pid = 0;
@@ -88,10 +64,14 @@ struct DeviceLinkConfig {
 // The firmware version as the user sees it: 0x0105 reads "1.05", 0x1A05 "1A.05".
 std::string FirmwareVersionText(std::uint16_t version);
 
-class DeviceLink final : public HidListener {
+class DeviceLink final : public HidListener, private ReplyHandler {
  public:
   DeviceLink(HidController& controller, ModelState& state, Waiter& waiter, PointerSettings& pointer,
-             DeviceLinkHost& host, DeviceLinkConfig config);
+             DeviceLinkHost& host, ProfileStore& store, MouseIds ids);
+  // Keeps the profiles in the files named by config, through a
+  // ProfileFileStore of its own.
+  DeviceLink(HidController& controller, ModelState& state, Waiter& waiter, PointerSettings& pointer,
+             DeviceLinkHost& host, const DeviceLinkConfig& config);
   ~DeviceLink() override;
   DeviceLink(const DeviceLink&) = delete;
   DeviceLink& operator=(const DeviceLink&) = delete;
@@ -99,12 +79,12 @@ class DeviceLink final : public HidListener {
   // Until the program has started, arrivals and reports are ignored.
   void SetStartedOk(bool startedOk) { startedOk_ = startedOk; }
 
-  const HidDeviceHandle& ConfigDevice() const { return configDevice_; }
+  const HidDeviceHandle& ConfigDevice() const { return transport_.Device(); }
   // The mouse is connected when the claimed configuration interface is ready.
-  bool Connected() const { return IsDeviceReady(configDevice_); }
+  bool Connected() const { return transport_.Ready(); }
 
-  static bool IsDevicePresent(const HidDeviceHandle& device);
-  static bool IsDeviceReady(const HidDeviceHandle& device);
+  static bool IsDevicePresent(const HidDeviceHandle& device) { return vermio::IsDevicePresent(device); }
+  static bool IsDeviceReady(const HidDeviceHandle& device) { return vermio::IsDeviceReady(device); }
   bool IsOurDevice(const HidDeviceHandle& device) const;
   bool IsConfigInterface(const HidDeviceHandle& device) const;
   static bool HasReportId(const HidDeviceHandle& device, std::uint8_t reportId);
@@ -117,19 +97,30 @@ class DeviceLink final : public HidListener {
   void OnDeviceUnplugged(const HidDeviceHandle& device);
   void OnDeviceReport(const HidDeviceHandle& device, std::uint8_t reportId,
                       std::span<const std::uint8_t> data);
-  void HandleDeviceReport();
 
   // Sends one command and waits for its acknowledgement.
   [[nodiscard]] bool SendCommand(std::uint8_t code, std::uint16_t address, std::uint32_t length,
-                                 const std::uint8_t* data);
-  [[nodiscard]] bool ReadDeviceBlock(std::uint16_t address, std::uint16_t count);
+                                 const std::uint8_t* data) {
+    return transport_.Send(code, address, length, data);
+  }
+  [[nodiscard]] bool ReadDeviceBlock(std::uint16_t address, std::uint16_t count) {
+    return transport_.ReadBlock(address, count);
+  }
   [[nodiscard]] bool WriteDeviceBlock(std::uint16_t address, std::uint16_t count,
-                                      const std::uint8_t* data, bool header);
+                                      const std::uint8_t* data, bool header) {
+    return transport_.WriteBlock(address, count, data, header);
+  }
 
+  // Loads the active profile from the store, then reads the status, the
+  // header block and the button area.
   [[nodiscard]] bool ReadDeviceConfig();
   [[nodiscard]] bool DeviceMatchesProfile();
-  // True when every command of the write went through.
+  // Writes the edited profile; makeActive first makes it the active one,
+  // force sends every block whatever the images say. True when every command
+  // of the write went through.
   bool ApplyToMouse(bool makeActive, bool force);
+  // index, or the edited profile for a negative index, becomes the active
+  // profile and is stored as such.
   void SetActiveProfile(int index);
 
   // Claims the first configuration interface present without reading or
@@ -137,10 +128,10 @@ class DeviceLink final : public HidListener {
   bool ClaimConfigInterface();
 
   // What the last failed command was and how it failed, for messages.
-  const std::string& LastFailure() const { return lastFailure_; }
+  const std::string& LastFailure() const { return transport_.LastFailure(); }
 
-  const std::array<std::uint8_t, kCommandSize>& CommandBuffer() const { return commandBuffer_; }
-  bool AckPending() const { return ackPending_; }
+  const CommandBytes& CommandBuffer() const { return transport_.CommandBuffer(); }
+  bool AckPending() const { return transport_.AckPending(); }
 
   // HidListener: the controller's notifications.
   void OnArrival(const HidDeviceHandle& device) override { OnDeviceArrived(device); }
@@ -151,10 +142,19 @@ class DeviceLink final : public HidListener {
   }
 
  private:
+  DeviceLink(HidController& controller, ModelState& state, Waiter& waiter, PointerSettings& pointer,
+             DeviceLinkHost& host, std::unique_ptr<ProfileStore> ownStore, MouseIds ids);
+
   bool Stopped() const { return !startedOk_ || waiter_.Terminating(); }
+  // ReplyHandler: the content of the mouse's replies.
+  void OnReply(std::span<const std::uint8_t, kCommandSize> reply) override;
+  void TakeStatus(const StatusReply& status);
+  void TakeReadData(const CommandReply& reply);
   // Hands the profile's desktop pointer settings to the desktop: on arrival
   // for the active profile, and for the edited profile before every write.
   void ApplyDesktopPointerSettings(int profile);
+  // The write sequence between its begin and end commands.
+  bool WriteBlocks(const ProfileRecord& p, bool force);
   bool WriteHeaderBlock(const ProfileRecord& p, bool force);
   bool WritePages(const ProfileRecord& p, bool force);
 
@@ -163,16 +163,12 @@ class DeviceLink final : public HidListener {
   Waiter& waiter_;
   PointerSettings& pointer_;
   DeviceLinkHost& host_;
-  DeviceLinkConfig config_;
+  std::unique_ptr<ProfileStore> ownStore_;
+  ProfileStore& store_;
+  MouseIds ids_;
+  CommandTransport transport_;
 
   bool startedOk_ = false;
-  HidDeviceHandle configDevice_;
-  std::array<std::uint8_t, kCommandSize> commandBuffer_{};
-  std::array<std::uint8_t, kCommandSize> inputReport_{};
-  bool ackPending_ = false;
-  std::string lastFailure_;
-  bool ackTimerEnabled_ = false;
-  Waiter::Clock::time_point ackDeadline_{};
 };
 
 }  // namespace vermio

@@ -133,6 +133,35 @@ std::uint8_t SensitivityY(ConstBytes header) {
   return header[kHeaderSensitivityY];
 }
 
+void SetSensitivities(Bytes header, std::uint8_t x, std::uint8_t y) {
+  header[kHeaderSensitivityX] = x;
+  header[kHeaderSensitivityY] = y;
+}
+
+void SetShiftButtonMask(Bytes header, std::uint8_t mask) {
+  header[kHeaderShiftButtonMask] = mask;
+}
+
+void SetHeaderValid(Bytes header) {
+  header[kHeaderValid] = 1;
+}
+
+void TakeReportedStatus(Bytes header, std::uint8_t interval, std::uint8_t stage) {
+  if (ReportRateOfInterval(interval)) {
+    SetReportInterval(header, interval);
+  }
+  SetCurrentDpiStage(header, stage);
+  const int current = CurrentDpiStage(header);
+  if (!ReadDpiStage(header, current).enabled) {
+    SetDpiStageEnabled(header, current, true);
+  }
+}
+
+void CopyReportedFields(ConstBytes from, Bytes to) {
+  to[kHeaderPollInterval] = from[kHeaderPollInterval];
+  to[kHeaderDpiStage] = from[kHeaderDpiStage];
+}
+
 void StoreHeaderChecksum(Bytes header) {
   WriteU16(header, kHeaderChecksum, BlockSum(header.first(kHeaderChecksum)));
 }

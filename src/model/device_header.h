@@ -69,7 +69,20 @@ DeviceColour LightColourBytes(ConstBytes header);
 void SetLightColourBytes(Bytes header, const DeviceColour& colour);
 std::uint8_t SensitivityX(ConstBytes header);
 std::uint8_t SensitivityY(ConstBytes header);
+void SetSensitivities(Bytes header, std::uint8_t x, std::uint8_t y);
+// Bit b set: the layer-0 function of button b is "Shift".
+void SetShiftButtonMask(Bytes header, std::uint8_t mask);
+// Marks the header as rebuilt from its profile.
+void SetHeaderValid(Bytes header);
 // Stores the header checksum over bytes 0..57.
 void StoreHeaderChecksum(Bytes header);
+
+// What a status report says the mouse runs, taken into a profile's header: a
+// report interval the mouse uses, and a DPI stage 0..8. Whichever stage is
+// then current is switched on, since the mouse runs it.
+void TakeReportedStatus(Bytes header, std::uint8_t interval, std::uint8_t stage);
+// Copies the two fields a status report reports (report interval and current
+// DPI stage) from one header to another, as they are.
+void CopyReportedFields(ConstBytes from, Bytes to);
 
 }  // namespace vermio

@@ -70,9 +70,18 @@ void StorePageChecksum(Bytes page) {
   WriteU16(page, kPageChecksumOffset, BlockSum(page.first(kPageChecksumOffset)));
 }
 
-void WriteStageColour(Bytes header, std::size_t offset, ColourValue colour) {
-  const DeviceColour rgb = ColourToDeviceBytes(colour);
-  std::copy(rgb.begin(), rgb.end(), header.begin() + static_cast<std::ptrdiff_t>(offset));
+void CopyRow(ConstBytes row, Bytes to) {
+  std::copy(row.begin(), row.end(), to.begin());
+}
+
+std::uint8_t ShiftButtonMask(const ProfileRecord& record) {
+  std::uint8_t mask = 0;
+  for (int b = 0; b < kButtonCount; ++b) {
+    if (RowCaptionIndex(SlotRow(ProfileSlot(record, b, 0))) == kCaptionShift) {
+      mask = static_cast<std::uint8_t>(mask | (1u << b));
+    }
+  }
+  return mask;
 }
 
 }  // namespace
@@ -108,6 +117,19 @@ Bytes ProfileHeader(ProfileRecord& record) {
 }
 ConstBytes ProfileHeader(const ProfileRecord& record) {
   return ConstBytes(record).subspan(kProfileHeaderOffset, kDeviceHeaderSize);
+}
+
+Bytes DevicePage(DeviceButtonArea& area, int b) {
+  return Bytes(area).subspan(kButtonPageSize * static_cast<std::size_t>(b), kButtonPageSize);
+}
+ConstBytes DevicePage(const DeviceButtonArea& area, int b) {
+  return ConstBytes(area).subspan(kButtonPageSize * static_cast<std::size_t>(b), kButtonPageSize);
+}
+Bytes PageRow(Bytes page, int l) {
+  return page.subspan(kPageLayerRowOffset * static_cast<std::size_t>(l), kFunctionRowSize);
+}
+ConstBytes PageRow(ConstBytes page, int l) {
+  return page.subspan(kPageLayerRowOffset * static_cast<std::size_t>(l), kFunctionRowSize);
 }
 
 std::u16string ProfileName(const ProfileRecord& record) {
@@ -190,11 +212,8 @@ void BuildDefaultProfile(ProfileRecord& record, int p) {
     const FunctionRow& row = CatalogueRow(DefaultButtonFunctions[static_cast<std::size_t>(b)]);
     Bytes page = ProfilePage(record, b);
     for (int l = 0; l < kLayerCount; ++l) {
-      std::copy(row.begin(), row.end(),
-                page.begin() +
-                    static_cast<std::ptrdiff_t>(kPageLayerRowOffset * static_cast<std::size_t>(l)));
-      Bytes slotRow = SlotRow(ProfileSlot(record, b, l));
-      std::copy(row.begin(), row.end(), slotRow.begin());
+      CopyRow(row, PageRow(page, l));
+      CopyRow(row, SlotRow(ProfileSlot(record, b, l)));
     }
     StorePageChecksum(page);
   }
@@ -206,10 +225,7 @@ void BuildDefaultProfile(ProfileRecord& record, int p) {
     SetProfileDpiColour(record, k, kDefaultDpiColours[static_cast<std::size_t>(k)]);
   }
   SetProfileLightColour(record, kDefaultLightColour);
-  record[kProfileAxisXOffset] = kDefaultSensitivity;
-  record[kProfileAxisYOffset] = kDefaultSensitivity;
-  record[kProfileAxisXYOffset] = kDefaultSensitivity;
-  record[kProfileSeparateAxesOffset] = 0;
+  SetProfileAxes(record, {kDefaultSensitivity, kDefaultSensitivity, kDefaultSensitivity, false});
 
   StoreRecordChecksum(record);
 }
@@ -217,35 +233,19 @@ void BuildDefaultProfile(ProfileRecord& record, int p) {
 void RebuildDerivedBytes(ProfileRecord& record) {
   Bytes header = ProfileHeader(record);
   for (int k = 0; k < kDerivedColourStages; ++k) {
-    WriteStageColour(header,
-                     kHeaderDpiStages + kDpiStageSize * static_cast<std::size_t>(k) + kStageRed,
-                     ResolveColour(ProfileDpiColour(record, k)));
+    SetDpiStageColour(header, k, ColourToDeviceBytes(ResolveColour(ProfileDpiColour(record, k))));
   }
-  WriteStageColour(header, kHeaderLightRed, ResolveColour(ProfileLightColour(record)));
-
-  std::uint8_t shiftMask = 0;
-  for (int b = 0; b < kButtonCount; ++b) {
-    if (SlotRow(ProfileSlot(record, b, 0))[kRowCaptionIndexOffset] == kCaptionShift) {
-      shiftMask = static_cast<std::uint8_t>(shiftMask | (1u << b));
-    }
-  }
-  header[kHeaderShiftButtonMask] = shiftMask;
-  header[kHeaderValid] = 1;
-
-  const bool separate = record[kProfileSeparateAxesOffset] != 0;
-  header[kHeaderSensitivityX] =
-      separate ? record[kProfileAxisXOffset] : record[kProfileAxisXYOffset];
-  header[kHeaderSensitivityY] =
-      separate ? record[kProfileAxisYOffset] : record[kProfileAxisXYOffset];
+  SetLightColourBytes(header, ColourToDeviceBytes(ResolveColour(ProfileLightColour(record))));
+  SetShiftButtonMask(header, ShiftButtonMask(record));
+  SetHeaderValid(header);
+  const AxisSensitivity axes = ProfileAxes(record);
+  SetSensitivities(header, axes.separate ? axes.x : axes.xy, axes.separate ? axes.y : axes.xy);
   StoreHeaderChecksum(header);
 
   for (int b = 0; b < kButtonCount; ++b) {
     Bytes page = ProfilePage(record, b);
     for (int l = 0; l < kLayerCount; ++l) {
-      const ConstBytes row = SlotRow(ProfileSlot(std::as_const(record), b, l));
-      std::copy(row.begin(), row.end(),
-                page.begin() +
-                    static_cast<std::ptrdiff_t>(kPageLayerRowOffset * static_cast<std::size_t>(l)));
+      CopyRow(SlotRow(ProfileSlot(std::as_const(record), b, l)), PageRow(page, l));
     }
     StorePageChecksum(page);
   }

@@ -172,6 +172,13 @@ ConstBytes ProfileButtonPages(const ProfileRecord& record);
 Bytes ProfileHeader(ProfileRecord& record);
 ConstBytes ProfileHeader(const ProfileRecord& record);
 
+// Page b (0..7) of the image of the mouse's button area.
+Bytes DevicePage(DeviceButtonArea& area, int b);
+ConstBytes DevicePage(const DeviceButtonArea& area, int b);
+// The function row of layer l (0..1) inside a button page.
+Bytes PageRow(Bytes page, int l);
+ConstBytes PageRow(ConstBytes page, int l);
+
 std::u16string ProfileName(const ProfileRecord& record);
 // Keeps at most 20 units; the terminator unit is always written.
 void SetProfileName(ProfileRecord& record, std::u16string_view name);

@@ -88,8 +88,26 @@ TEST_F(DeviceCommandsTest, StatusReadAndList) {
   r = Run({"read", "--raw", raw.string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(LogLines().size(), 73u) << "reading writes nothing";
-  EXPECT_NE(r.out.find("  Button 8: DPI Switch\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("Light: on, effect 2, speed 4, colour FF 96 00\n"), std::string::npos);
+  // The prepared default header: stages 1..3 on in green, blue and red; the
+  // stage codes 0x61, 0x62, 0x63, 0x60, 0xCC, 0xCD, 0xE6, 0xCF, 0xF7 are steps
+  // 1, 2, 3, 0, 4, 5, 6, 7, 8 of the DPI table; the light in palette colour 4.
+  EXPECT_EQ(r.out,
+            "Report rate: 500 Hz (interval 2 ms)\nDPI stage: 3\n"
+            "DPI table: 400 800 1200 1600 2000 2400 3200 4000 5000\n"
+            "Light: on, effect 2, speed 4, colour FF 96 00\n"
+            "Sensitivity: X 10, Y 10\n"
+            "  Stage 1: on, 800 DPI, colour 00 FF 00\n"
+            "  Stage 2: on, 1200 DPI, colour 00 00 FF\n"
+            "  Stage 3: on, 1600 DPI, colour FF 00 00\n"
+            "  Stage 4: off, 400 DPI, colour FF 00 00\n"
+            "  Stage 5: off, 2000 DPI, colour FF 00 FF\n"
+            "  Stage 6: off, 2400 DPI, colour FF FF FF\n"
+            "  Stage 7: off, 3200 DPI, colour 00 FF 00\n"
+            "  Stage 8: off, 4000 DPI, colour 00 00 FF\n"
+            "  Stage 9: off, 5000 DPI, colour FF 00 00\n"
+            "  Button 1: Left Click\n  Button 2: Right Click\n  Button 3: Middle Button\n"
+            "  Button 4: Back\n  Button 5: Forward\n  Button 6: Button off\n"
+            "  Button 7: Button off\n  Button 8: DPI Switch\n");
   EXPECT_EQ(ReadFileBytes(raw, 5000), ReadFileBytes(memory, 5000));
 
   r = Run({"list"});

@@ -59,6 +59,7 @@ class DiscoveryTest : public ::testing::Test {
   testing::RecordingHost host;
   testing::RecordingPointer pointer;
   TempDir tmp;
+  ProfileFileStore store{tmp.path(), tmp.path() / "config.ini"};
 
   struct NoWait final : Waiter {
     void WaitUntil(const std::function<bool()>&, Clock::time_point) override {}
@@ -66,8 +67,7 @@ class DiscoveryTest : public ::testing::Test {
 
   DeviceLink MakeLink(std::uint32_t vid = testing::kTestVid,
                       std::uint32_t pid = testing::kTestPid) {
-    return DeviceLink(controller, state, waiter, pointer, host,
-                      DeviceLinkConfig{vid, pid, tmp.path(), tmp.path() / "config.ini"});
+    return DeviceLink(controller, state, waiter, pointer, host, store, MouseIds{vid, pid});
   }
 };
 

@@ -12,6 +12,7 @@
 #include "device/poll_waiter.h"
 #include "model/catalogue.h"
 #include "model/profile_files.h"
+#include "model/profile_store.h"
 #include "sim/sim_mouse.h"
 #include "test_support/temp_dir.h"
 
@@ -36,6 +37,36 @@ class RecordingPointer final : public PointerSettings {
   std::vector<PointerValues> applied;
 };
 
+// The programs' file store, noting each call with the number of commands the
+// mouse had received when it came.
+class RecordingStore final : public ProfileStore {
+ public:
+  RecordingStore(std::filesystem::path configFolder, std::filesystem::path settingsFile)
+      : files(std::move(configFolder), std::move(settingsFile)) {}
+
+  void LoadProfiles(ModelState& state, int index) override {
+    Note("load " + std::to_string(index));
+    files.LoadProfiles(state, index);
+  }
+  bool SaveAllProfiles(ModelState& state) override {
+    Note("save");
+    return files.SaveAllProfiles(state);
+  }
+  bool StoreActiveProfile(int index) override {
+    Note("active " + std::to_string(index));
+    return files.StoreActiveProfile(index);
+  }
+
+  ProfileFileStore files;
+  const SimMouse* sim = nullptr;
+  std::vector<std::string> calls;
+
+ private:
+  void Note(const std::string& call) {
+    calls.push_back(call + " after " + std::to_string(sim ? sim->CommandLog().size() : 0));
+  }
+};
+
 constexpr std::uint16_t kTestVid = 0x3A41;
 constexpr std::uint16_t kTestPid = 0x5234;
 
@@ -45,6 +76,7 @@ class SimLinkTest : public ::testing::Test {
   ModelState state;
   RecordingHost host;
   RecordingPointer pointer;
+  RecordingStore store{ConfigFolder(), tmp.path() / "config.ini"};
   std::unique_ptr<SimMouse> sim;
   std::unique_ptr<PollWaiter> waiter;
   std::unique_ptr<DeviceLink> link;
@@ -69,9 +101,10 @@ class SimLinkTest : public ::testing::Test {
     sim = std::make_unique<SimMouse>(std::move(options));
     waiter = std::make_unique<PollWaiter>(*sim, ackTimeout, std::chrono::milliseconds(0));
     LoadProfiles(state, ConfigFolder(), -1);
-    link = std::make_unique<DeviceLink>(
-        *sim, state, *waiter, pointer, host,
-        DeviceLinkConfig{kTestVid, kTestPid, ConfigFolder(), tmp.path() / "config.ini"});
+    store.sim = sim.get();
+    store.calls.clear();
+    link = std::make_unique<DeviceLink>(*sim, state, *waiter, pointer, host, store,
+                                        MouseIds{kTestVid, kTestPid});
     link->SetStartedOk(true);
   }
 

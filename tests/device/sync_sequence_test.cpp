@@ -34,10 +34,54 @@ std::vector<std::string> FullWrite() {
 
 class SyncSequenceTest : public testing::SimLinkTest {};
 
-TEST_F(SyncSequenceTest, CommandCountsOfTheFullReadAndWrite) {
-  ASSERT_EQ(kConnectionRead.size(), 73u);
-  EXPECT_EQ(kConnectionRead.back(), "3 CFE7 25");
-  EXPECT_EQ(FullWrite().size(), 84u);
+// Landmarks of the trace written out by hand: the read is the status, the
+// header block in 59 + 1 bytes and the button area in 69 x 59 + 25 bytes (73
+// commands); the write is begin, the header in 59 + 1 bytes, eight pages of
+// erase plus 8 x 59 + 40 bytes, and end (84 commands).
+TEST_F(SyncSequenceTest, AnErasedMouseIsReadInSeventyThreeCommandsAndWrittenInEightyFour) {
+  Start();
+  Connect();
+  const std::vector<std::string> log = TakeLog();
+  ASSERT_EQ(log.size(), 73u + 84u);
+  EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 5),
+            (std::vector<std::string>{"1 0000 0", "3 BE00 59", "3 BE3B 1", "3 C000 59",
+                                      "3 C03B 59"}));
+  EXPECT_EQ(log[71], "3 CFAC 59");
+  EXPECT_EQ(log[72], "3 CFE7 25");
+  EXPECT_EQ(std::vector<std::string>(log.begin() + 73, log.begin() + 86),
+            (std::vector<std::string>{"2 0000 0", "5 BE00 59", "5 BE3B 1", "6 C000 59",
+                                      "4 C000 59", "4 C03B 59", "4 C076 59", "4 C0B1 59",
+                                      "4 C0EC 59", "4 C127 59", "4 C162 59", "4 C19D 59",
+                                      "4 C1D8 40"}));
+  EXPECT_EQ(log[136], "6 CC00 59");
+  EXPECT_EQ(log[146], "6 CE00 59");
+  EXPECT_EQ(log[155], "4 CFD8 40");
+  EXPECT_EQ(log[156], "7 0000 0");
+}
+
+// The store is called at fixed points of the sequences: the active profile is
+// loaded before the first read, and the profile files are saved (after a
+// newly active profile is stored) before the first command of a write.
+TEST_F(SyncSequenceTest, ProfilesAreLoadedBeforeTheReadAndSavedBeforeTheWrite) {
+  Start();
+  Connect();
+  EXPECT_EQ(store.calls, (std::vector<std::string>{"load 0 after 0", "save after 73"}));
+
+  TakeLog();
+  store.calls.clear();
+  state.EditedProfile = state.BaseProfile = 2;
+  EXPECT_TRUE(link->ApplyToMouse(true, false));
+  EXPECT_EQ(store.calls, (std::vector<std::string>{"active 2 after 0", "save after 0"}));
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"2 0000 0", "7 0000 0"}));
+
+  store.calls.clear();
+  sim->Unplug();
+  Pump();
+  sim->Plug();
+  Pump();
+  ASSERT_TRUE(link->Connected());
+  EXPECT_EQ(store.calls, std::vector<std::string>{"load 2 after 0"})
+      << "a mouse in step is only read";
 }
 
 TEST_F(SyncSequenceTest, ConnectingAnErasedMouseReadsThenWritesTheActiveProfile) {

@@ -3,11 +3,11 @@
 #include <memory>
 #include <string>
 
+#include "base/file_io.h"
+#include "base/log.h"
 #include "cli/mousectl.h"
 #include "device/device_link.h"
 #include "device/poll_waiter.h"
-#include "base/file_io.h"
-#include "base/log.h"
 #include "model/button_label.h"
 #include "model/captions.h"
 #include "model/device_header.h"

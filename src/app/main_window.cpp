@@ -27,10 +27,11 @@ MainWindow::MainWindow(MainWindowSetup setup)
   state_.ActiveProfile = state_.BaseProfile = state_.EditedProfile = setup_.settings.currentProfile;
   ClearLaunchState(state_);
   waiter_ = std::make_unique<QtWaiter>(*controller_, this);
-  link_ = std::make_unique<DeviceLink>(
-      *controller_, state_, *waiter_, *pointer_, static_cast<DeviceLinkHost&>(*this),
-      DeviceLinkConfig{setup_.settings.vid, setup_.settings.pid, setup_.folders.ConfigFolder(),
-                       setup_.folders.SettingsFile()});
+  store_ = std::make_unique<ProfileFileStore>(setup_.folders.ConfigFolder(),
+                                              setup_.folders.SettingsFile());
+  link_ = std::make_unique<DeviceLink>(*controller_, state_, *waiter_, *pointer_,
+                                       static_cast<DeviceLinkHost&>(*this), *store_,
+                                       MouseIds{setup_.settings.vid, setup_.settings.pid});
 
   CreateControls();
   ConnectShellHook();

@@ -23,6 +23,7 @@
 #include "device/device_link.h"
 #include "model/captions.h"
 #include "model/profile_record.h"
+#include "model/profile_store.h"
 #include "model/settings.h"
 #include "pages/button_page.h"
 #include "pages/help_page.h"
@@ -168,6 +169,7 @@ class MainWindow final : public QWidget, private DeviceLinkHost {
   std::unique_ptr<ShellHook> shellHook_;
   AppSwitchingContext switching_;
   std::unique_ptr<QtWaiter> waiter_;
+  std::unique_ptr<ProfileFileStore> store_;
   std::unique_ptr<DeviceLink> link_;
   CaptionLists captions_{};
 

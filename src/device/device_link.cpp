@@ -34,28 +34,6 @@ DeviceLink::DeviceLink(HidController& controller, ModelState& state, Waiter& wai
   controller_.SetListener(this);
 }
 
-DeviceLink::DeviceLink(HidController& controller, ModelState& state, Waiter& waiter,
-                       PointerSettings& pointer, DeviceLinkHost& host,
-                       const DeviceLinkConfig& config)
-    : DeviceLink(controller, state, waiter, pointer, host,
-                 std::make_unique<ProfileFileStore>(config.configFolder, config.settingsFile),
-                 MouseIds{config.vid, config.pid}) {}
-
-DeviceLink::DeviceLink(HidController& controller, ModelState& state, Waiter& waiter,
-                       PointerSettings& pointer, DeviceLinkHost& host,
-                       std::unique_ptr<ProfileStore> ownStore, MouseIds ids)
-    : controller_(controller),
-      state_(state),
-      waiter_(waiter),
-      pointer_(pointer),
-      host_(host),
-      ownStore_(std::move(ownStore)),
-      store_(*ownStore_),
-      ids_(ids),
-      transport_(controller, waiter, *this) {
-  controller_.SetListener(this);
-}
-
 DeviceLink::~DeviceLink() {
   controller_.SetListener(nullptr);
   if (ConfigDevice() && ConfigDevice()->IsCheckedOut()) {
@@ -205,7 +183,8 @@ void DeviceLink::TakeStatus(const StatusReply& status) {
 void DeviceLink::TakeReadData(const CommandReply& reply) {
   const std::uint32_t address = reply.address;
   const std::size_t count = reply.count;
-  if (address >= kHeaderBlockAddress && address + count <= kHeaderBlockAddress + kDeviceHeaderSize) {
+  if (address >= kHeaderBlockAddress &&
+      address + count <= kHeaderBlockAddress + kDeviceHeaderSize) {
     std::copy(reply.data.begin(), reply.data.end(),
               state_.DeviceHeaderImage.begin() + (address - kHeaderBlockAddress));
   } else if (address >= kButtonAreaAddress &&

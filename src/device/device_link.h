@@ -52,15 +52,6 @@ struct MouseIds {
   std::uint32_t pid = 0;
 };
 
-// The mouse and the files of the window's link, which keeps its profile store
-// itself (see the second constructor).
-struct DeviceLinkConfig {
-  std::uint32_t vid = 0;
-  std::uint32_t pid = 0;
-  std::filesystem::path configFolder;  // profile files
-  std::filesystem::path settingsFile;  // config.ini, for "CurrentProfile"
-};
-
 // The firmware version as the user sees it: 0x0105 reads "1.05", 0x1A05 "1A.05".
 std::string FirmwareVersionText(std::uint16_t version);
 
@@ -68,10 +59,6 @@ class DeviceLink final : public HidListener, private ReplyHandler {
  public:
   DeviceLink(HidController& controller, ModelState& state, Waiter& waiter, PointerSettings& pointer,
              DeviceLinkHost& host, ProfileStore& store, MouseIds ids);
-  // Keeps the profiles in the files named by config, through a
-  // ProfileFileStore of its own.
-  DeviceLink(HidController& controller, ModelState& state, Waiter& waiter, PointerSettings& pointer,
-             DeviceLinkHost& host, const DeviceLinkConfig& config);
   ~DeviceLink() override;
   DeviceLink(const DeviceLink&) = delete;
   DeviceLink& operator=(const DeviceLink&) = delete;
@@ -83,7 +70,9 @@ class DeviceLink final : public HidListener, private ReplyHandler {
   // The mouse is connected when the claimed configuration interface is ready.
   bool Connected() const { return transport_.Ready(); }
 
-  static bool IsDevicePresent(const HidDeviceHandle& device) { return vermio::IsDevicePresent(device); }
+  static bool IsDevicePresent(const HidDeviceHandle& device) {
+    return vermio::IsDevicePresent(device);
+  }
   static bool IsDeviceReady(const HidDeviceHandle& device) { return vermio::IsDeviceReady(device); }
   bool IsOurDevice(const HidDeviceHandle& device) const;
   bool IsConfigInterface(const HidDeviceHandle& device) const;
@@ -142,9 +131,6 @@ class DeviceLink final : public HidListener, private ReplyHandler {
   }
 
  private:
-  DeviceLink(HidController& controller, ModelState& state, Waiter& waiter, PointerSettings& pointer,
-             DeviceLinkHost& host, std::unique_ptr<ProfileStore> ownStore, MouseIds ids);
-
   bool Stopped() const { return !startedOk_ || waiter_.Terminating(); }
   // ReplyHandler: the content of the mouse's replies.
   void OnReply(std::span<const std::uint8_t, kCommandSize> reply) override;
@@ -163,7 +149,6 @@ class DeviceLink final : public HidListener, private ReplyHandler {
   Waiter& waiter_;
   PointerSettings& pointer_;
   DeviceLinkHost& host_;
-  std::unique_ptr<ProfileStore> ownStore_;
   ProfileStore& store_;
   MouseIds ids_;
   CommandTransport transport_;

@@ -55,6 +55,7 @@ class AppSwitchingTest : public ::testing::Test {
   testing::RecordingPointer pointer;
   std::unique_ptr<SimMouse> sim;
   std::unique_ptr<PollWaiter> waiter;
+  std::unique_ptr<ProfileFileStore> store;
   std::unique_ptr<DeviceLink> link;
   QObject mainWindow;
   AppSwitchingContext context;
@@ -67,10 +68,9 @@ class AppSwitchingTest : public ::testing::Test {
     waiter = std::make_unique<PollWaiter>(*sim, std::chrono::milliseconds(200),
                                           std::chrono::milliseconds(0));
     LoadProfiles(state, ConfigFolder(), -1);
-    link =
-        std::make_unique<DeviceLink>(*sim, state, *waiter, pointer, host,
-                                     DeviceLinkConfig{testing::kTestVid, testing::kTestPid,
-                                                      ConfigFolder(), tmp.path() / "config.ini"});
+    store = std::make_unique<ProfileFileStore>(ConfigFolder(), tmp.path() / "config.ini");
+    link = std::make_unique<DeviceLink>(*sim, state, *waiter, pointer, host, *store,
+                                        MouseIds{testing::kTestVid, testing::kTestPid});
     link->SetStartedOk(true);
     context.ownWindow = kOwnWindow;
     context.senderToken = kToken;

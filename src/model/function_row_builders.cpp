@@ -97,22 +97,6 @@ std::string FireKeyCaption(ConstBytes slot) {
 
 }  // namespace
 
-LoopMode LoopModeOfRecord(ConstBytes slot) {
-  if (slot[kSlotLoopTimesOffset] != 0) {
-    return LoopMode::LoopTimes;
-  }
-  if (slot[kSlotUntilPressOffset] != 0) {
-    return LoopMode::UntilPress;
-  }
-  return LoopMode::UntilRelease;
-}
-
-void SetLoopMode(Bytes slot, LoopMode mode) {
-  slot[kSlotLoopTimesOffset] = mode == LoopMode::LoopTimes ? 1 : 0;
-  slot[kSlotUntilPressOffset] = mode == LoopMode::UntilPress ? 1 : 0;
-  slot[kSlotUntilReleaseOffset] = mode == LoopMode::UntilRelease ? 1 : 0;
-}
-
 bool EncodeMacroRow(Bytes row, std::span<const std::uint16_t> words, LoopMode mode,
                     std::uint8_t repeatCount) {
   if (words.size() > kRowMaxWords) {

@@ -21,20 +21,9 @@
 #include <string>
 
 #include "base/bytes.h"
+#include "model/slot_record.h"
 
 namespace vermio {
-
-enum class LoopMode {
-  LoopTimes,     // play the macro repeat-count times per press
-  UntilPress,    // play until the button is pressed again
-  UntilRelease,  // play while the button is held
-};
-
-// The loop mode of a record's head: LoopTimes when its byte is set, else
-// UntilPress when that one is, else UntilRelease.
-LoopMode LoopModeOfRecord(ConstBytes slot);
-// Sets the chosen loop mode's byte and clears the other two.
-void SetLoopMode(Bytes slot, LoopMode mode);
 
 // Writes a macro's words into its row. LoopTimes stores repeatCount as the
 // play count, UntilRelease stores 0, UntilPress keeps the play count and sets

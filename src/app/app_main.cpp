@@ -205,11 +205,13 @@ int Serve(MainWindow& form, SingleInstance& instance, SimMouse* sim) {
   QObject::connect(&instance, &SingleInstance::showRequested, &form, &MainWindow::OnShowRequested);
 
   SkinMessageDialog messageDialog(&form, form.SkinFolder());
-  MacroEditor macroEditor(EditorHostOf(form, &messageDialog));
+  MacroRecorder recorder;
+  MacroEditor macroEditor(EditorHostOf(form, &messageDialog), recorder);
+  EditorDialog editorDialog(&form, form.SkinFolder(), macroEditor, recorder);
   DebugWindow debugWindow;
   form.SetMessageDialog(&messageDialog);
-  form.SetMacroEditor(LinkToEditor(macroEditor));
-  form.SetAuxiliaryWindows({&macroEditor});
+  form.SetMacroEditor(LinkToEditor(macroEditor, editorDialog, recorder));
+  form.SetAuxiliaryWindows({&editorDialog});
 
   if (sim != nullptr) {
     WatchSigusr1(*sim, &form);

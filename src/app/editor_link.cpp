@@ -2,27 +2,26 @@
 
 namespace vermio {
 
-MacroEditorLink LinkToEditor(MacroEditor& editor) {
+MacroEditorLink LinkToEditor(MacroEditor& macros, EditorDialog& popup, MacroRecorder& recorder) {
   MacroEditorLink link;
-  link.openEditor = [&editor](const QString& skinFile, int mode, Bytes slot) {
-    return editor.OpenEditor(skinFile, mode, slot);
+  link.openEditor = [&popup](const QString& skinFile, int mode, Bytes slot) {
+    return popup.OpenEditor(skinFile, mode, slot);
   };
-  link.openMacroPage = [&editor](SkinSurface& page) { editor.OpenMacroPage(page); };
-  link.skinClick = [&editor](SkinSurface& skin, SkinElement& button) {
-    editor.SkinClick(skin, button);
+  link.openMacroPage = [&macros](SkinSurface& page) { macros.OpenOnPage(page); };
+  link.skinClick = [&macros](SkinSurface& skin, SkinElement& element) {
+    macros.OnPageClicked(skin, element);
   };
-  link.cancelEditor = [&editor] { editor.CancelEditor(); };
-  link.hidePageControls = [&editor] { editor.HidePageControls(); };
-  link.removeKeyboardHook = [&editor] { editor.SetKeyboardHook(false); };
+  link.cancelEditor = [&macros] { macros.CancelEditor(); };
+  link.hidePageControls = [&macros] { macros.HidePageControls(); };
+  link.removeKeyboardHook = [&recorder] { recorder.SetKeyboardHook(false); };
   return link;
 }
 
-EditorHost EditorHostOf(MainWindow& form, SkinMessageDialog* hint) {
+EditorHost EditorHostOf(MainWindow& form, SkinMessageDialog* messages) {
   EditorHost host;
   host.mainWindow = &form;
-  host.skinFolder = form.SkinFolder();
   host.configFolder = form.Folders().ConfigFolder();
-  host.hint = hint;
+  host.messages = messages;
   return host;
 }
 

@@ -8,14 +8,15 @@
 
 #include "base/bytes.h"
 #include "pages/configuration_page.h"
+#include "skin/dialog_result.h"
 
 namespace vermio {
 
 // How the window reaches the macro manager's editor; an empty function leaves
 // that part out (the editors then do not open).
 struct MacroEditorLink {
-  // The pop-up editor on a working copy of a button slot; 1 when confirmed.
-  std::function<int(const QString& skinFile, int mode, Bytes slot)> openEditor;
+  // The pop-up editor on a working copy of a button slot.
+  std::function<DialogResult(const QString& skinFile, int mode, Bytes slot)> openEditor;
   // The editor taking over the "Macro" page, and that page's clicks.
   std::function<void(SkinSurface& pageSkin)> openMacroPage;
   std::function<void(SkinSurface& skin, SkinElement& button)> skinClick;

@@ -122,7 +122,7 @@ PageContext MainWindow::MakePageContext() {
   context.state = &state_;
   context.pageSkin = [this](int page) { return PageSkin(page); };
   context.showSkinDialog = [this](const QString& file) {
-    return hint_ ? hint_->ShowSkinDialog(file) : kHintCancel;
+    return hint_ ? hint_->ShowSkinDialog(file) : DialogResult::Cancelled;
   };
   context.repaintSkins = [this] { RepaintSkins(); };
   return context;
@@ -131,7 +131,8 @@ PageContext MainWindow::MakePageContext() {
 void MainWindow::CreatePages() {
   buttonPage_ = std::make_unique<ButtonPage>(
       MakePageContext(), buttonMenu_, [this](const QString& skinFile, int mode, Bytes slot) {
-        return editor_.openEditor ? editor_.openEditor(skinFile, mode, slot) : 2;
+        return editor_.openEditor ? editor_.openEditor(skinFile, mode, slot)
+                                  : DialogResult::Cancelled;
       });
   lightingPage_ = std::make_unique<LightingPage>(
       MakePageContext(), *this, setup_.folders.ConfigFolder() / kCustomColourFileName);

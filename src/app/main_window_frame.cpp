@@ -127,7 +127,8 @@ void MainWindow::ConfirmAndApply(bool closeAfter) {
 }
 
 void MainWindow::ResetEditedProfile() {
-  if (hint_ && hint_->ShowSkinDialog(QStringLiteral("skin_reset_warn.ini")) == kHintOk) {
+  if (hint_ &&
+      hint_->ShowSkinDialog(QStringLiteral("skin_reset_warn.ini")) == DialogResult::Confirmed) {
     ResetProfileToDefaults(state_, state_.EditedProfile);
     RefreshPages();
     ApplyToMouse(true, true);

@@ -1,17 +1,17 @@
-// The key function editors (hot key, fire click, fire key) and the encoding
-// of the working record for every mode.
+#include "macro/key_function_editor.h"
+
 #include <QAction>
 #include <QMenu>
-#include <vector>
+#include <algorithm>
+#include <array>
 
-#include "macro/macro_editor.h"
-#include "macro/macro_event_list.h"
+#include "macro/editor_controls.h"
 #include "macro/macro_log.h"
+#include "macro/macro_recorder.h"
 #include "model/captions.h"
 #include "model/function_row.h"
 #include "model/function_row_builders.h"
 #include "model/keys.h"
-#include "model/slot_record.h"
 #include "skin/centred_edit.h"
 #include "skin/skin_menu.h"
 #include "skin/skin_surface.h"
@@ -20,149 +20,216 @@ namespace vermio {
 
 namespace {
 
+constexpr int kNumberDigits = 3;
+constexpr int kLowestSpeed = 2;
+constexpr int kLargestNumber = 255;
+constexpr int kFireClickButtons = 3;
 const QString kNone = QStringLiteral("None");
-// Modifier elements in the order of head bytes 1..4.
+const QString kButton = QStringLiteral("btn");
+// Modifier elements in the order of HotKeyModifier.
 const QStringList kModifiers = {QStringLiteral("Ctrl"), QStringLiteral("Shift"),
                                 QStringLiteral("Alt"), QStringLiteral("Win+")};
+constexpr std::array<HotKeyModifier, 4> kModifierOrder = {
+    HotKeyModifier::Ctrl, HotKeyModifier::Shift, HotKeyModifier::Alt, HotKeyModifier::Win};
 
-// The edit's text as a number, 0 when it is not one.
-int NumberOf(const CentredEdit& edit) {
-  bool ok = false;
-  const int value = edit.text().toInt(&ok, 10);
-  return ok ? value : 0;
+QString KeyNameOfWord(std::uint16_t word) {
+  const auto name = KeyNameOfCode(KeyCodeOfWord(word));
+  return name ? QString::fromStdString(*name) : QString();
 }
 
 }  // namespace
 
-void MacroEditor::SetUpKeyEditor() {
+KeyFunctionEditor::KeyFunctionEditor(QWidget& window, MacroRecorder& recorder)
+    : window_(window), recorder_(recorder) {
+  speedEdit_ = MakeFieldEdit(&window, QStringLiteral("speedEdit"), kNumberDigits);
+  timesEdit_ = MakeFieldEdit(&window, QStringLiteral("timesEdit"), kNumberDigits);
+  keyEdit_ = MakeFieldEdit(&window, QStringLiteral("keyEdit"), 0);
+  keyEdit_->setReadOnly(true);
+  for (CentredEdit* edit : {speedEdit_.data(), timesEdit_.data()}) {
+    AcceptDigitsOnly(*edit);
+    const int low = edit == speedEdit_ ? kLowestSpeed : 0;
+    connect(edit, &QLineEdit::textChanged, this,
+            [edit, low] { KeepWithin(*edit, low, kLargestNumber); });
+  }
+  recorder_.SetCaptureEdit(keyEdit_, [this](std::uint16_t word) { keyWord_ = word; });
+  buttonMenu_ = new QMenu(&window);
+  buttonMenu_->setObjectName(QStringLiteral("fireButtonMenu"));
+}
+
+KeyFunctionEditor::~KeyFunctionEditor() {
+  recorder_.SetCaptureEdit(nullptr, {});
+}
+
+void KeyFunctionEditor::Open(SkinSurface& skin, EditorMode mode, ConstBytes slot) {
+  std::copy(slot.begin(), slot.begin() + kSlotRecordSize, working_.begin());
+  mode_ = mode;
+  recorder_.SetWindow(&window_);
+  BuildButtonMenu();
+  skin_ = &skin;
+  HideEdits();
+  SetUpElements();
+  recorder_.ResetKeySource(false, true);
+  Display();
+  skin_->Present(false);
+  if (mode_ == EditorMode::HotKey || mode_ == EditorMode::FireKey) {
+    recorder_.ResetKeySource(true, true);
+  }
+}
+
+void KeyFunctionEditor::EndSession() {
+  recorder_.ResetKeySource(false, true);
+}
+
+void KeyFunctionEditor::ForgetSkin() {
+  skin_ = nullptr;
+  HideEdits();
+}
+
+void KeyFunctionEditor::HideEdits() {
+  for (CentredEdit* edit : {speedEdit_.data(), timesEdit_.data(), keyEdit_.data()}) {
+    edit->hide();
+  }
+}
+
+void KeyFunctionEditor::BuildButtonMenu() {
+  buttonMenu_->clear();
+  if (mode_ == EditorMode::FireClick) {
+    for (int i = 0; i < kFireClickButtons; ++i) {
+      QAction* action = buttonMenu_->addAction(QString::fromStdString(CaptionText(i)));
+      action->setData(i);
+    }
+  }
+  PrepareOwnerDrawMenu(
+      *buttonMenu_, [this](QAction& entry) { ChooseButton(entry); }, this);
+}
+
+void KeyFunctionEditor::SetUpElements() {
   switch (mode_) {
     case EditorMode::HotKey:
       skin_->MakeCheck(kNone, -1);
       skin_->MakeChecks(kModifiers, -1);
-      PlaceControl(QStringLiteral("Single Key"), editKeyboard_);
+      PlaceOverElement(*skin_, QStringLiteral("Single Key"), *keyEdit_);
       break;
     case EditorMode::FireClick:
-      PlaceControl(QStringLiteral("speed"), editSpeed_);
-      PlaceControl(QStringLiteral("times"), editRepeat_);
+      PlaceOverElement(*skin_, QStringLiteral("speed"), *speedEdit_);
+      PlaceOverElement(*skin_, QStringLiteral("times"), *timesEdit_);
       break;
     case EditorMode::FireKey:
-      PlaceControl(QStringLiteral("btn"), editKeyboard_);
-      PlaceControl(QStringLiteral("speed"), editSpeed_);
-      PlaceControl(QStringLiteral("times"), editRepeat_);
+      PlaceOverElement(*skin_, kButton, *keyEdit_);
+      PlaceOverElement(*skin_, QStringLiteral("speed"), *speedEdit_);
+      PlaceOverElement(*skin_, QStringLiteral("times"), *timesEdit_);
       break;
     case EditorMode::MacroManager:
       break;
   }
 }
 
-void MacroEditor::DisplayKeyFunction() {
-  const SlotRecord& working = macros_.WorkingRecord();
-  const ConstBytes row = SlotRow(ConstBytes(working));
-  const int words = row[kRowWordCountOffset];
-  const auto keyName = [](std::uint16_t word) { return KeyNameOfCode(KeyCodeOfWord(word)); };
-  const auto showKey = [this](const std::optional<std::string>& name, std::uint16_t word) {
-    editKeyboard_->setText(name ? QString::fromStdString(*name) : QString());
-    keyWord_ = name ? word : 0;
-  };
-  switch (row[kRowCategoryOffset] & 0x0F) {
-    case kCategoryFireClick: {
-      const int button = words > 0 ? FireClickButtonOfRow(row) : 0;
-      const int speed = words > 0 ? RowWord(row, 1) & 0xFF : 0;
-      const int times = words > 0 ? row[kRowRepeatCountOffset] : 0;
-      menuTag_ = button;
-      editSpeed_->setText(QString::number(speed));
-      editRepeat_->setText(QString::number(times));
-      if (skin_ != nullptr) {
-        skin_->SetCaption(QStringLiteral("btn"), QString::fromStdString(CaptionText(button)));
-      }
+// --- Display ----------------------------------------------------------------------
+
+void KeyFunctionEditor::Display() {
+  const ConstBytes row = SlotRow(ConstBytes(working_));
+  switch (RowKind(row)) {
+    case kCategoryFireClick:
+      DisplayFireClick();
       break;
-    }
-    case kCategoryHotKey: {
-      const std::uint16_t key = words > 0 ? RowWord(row, 4) : 0;
-      showKey(words > 0 ? keyName(key) : std::nullopt, key);
-      if (skin_ != nullptr) {
-        skin_->SetChecked(kNone, working[kSlotHotKeyNoneOffset] != 0);
-        ShowHotKeyModifiers();
-      }
+    case kCategoryHotKey:
+      DisplayHotKey();
       break;
-    }
-    case kCategoryFireKey: {
-      const std::uint16_t key = words > 0 ? RowWord(row, 0) : 0;
-      const auto name = words > 0 ? keyName(key) : std::nullopt;
-      showKey(name, key);
-      editSpeed_->setText(QString::number(name ? RowWord(row, 1) & 0xFF : 0));
-      editRepeat_->setText(QString::number(name ? row[kRowRepeatCountOffset] : 0));
+    case kCategoryFireKey:
+      DisplayFireKey();
       break;
-    }
     default:
-      qCDebug(lcMacroEditor) << "the editor has no display for category"
-                             << (row[kRowCategoryOffset] & 0x0F);
+      qCDebug(lcMacroEditor) << "the editor has no display for category" << RowKind(row);
       break;
   }
 }
 
-void MacroEditor::ShowHotKeyModifiers() {
-  const SlotRecord& working = macros_.WorkingRecord();
-  if (working[kSlotHotKeyNoneOffset] != 0) {
+void KeyFunctionEditor::ShowKey(const QString& name, std::uint16_t word) {
+  keyEdit_->setText(name);
+  keyWord_ = name.isEmpty() ? 0 : word;
+}
+
+void KeyFunctionEditor::DisplayFireClick() {
+  const ConstBytes row = SlotRow(ConstBytes(working_));
+  const bool words = RowWordCount(row) > 0;
+  button_ = words ? FireClickButtonOfRow(row) : 0;
+  speedEdit_->setText(QString::number(words ? RowWord(row, 1) & 0xFF : 0));
+  timesEdit_->setText(QString::number(words ? RowRepeatCount(row) : 0));
+  skin_->SetCaption(kButton, QString::fromStdString(CaptionText(button_)));
+}
+
+void KeyFunctionEditor::DisplayHotKey() {
+  const ConstBytes row = SlotRow(ConstBytes(working_));
+  const std::uint16_t key = RowWordCount(row) > 0 ? RowWord(row, 4) : 0;
+  ShowKey(RowWordCount(row) > 0 ? KeyNameOfWord(key) : QString(), key);
+  skin_->SetChecked(kNone, HotKeyWithoutModifiers(working_));
+  ShowHotKeyModifiers();
+}
+
+void KeyFunctionEditor::DisplayFireKey() {
+  const ConstBytes row = SlotRow(ConstBytes(working_));
+  const std::uint16_t key = RowWordCount(row) > 0 ? RowWord(row, 0) : 0;
+  const QString name = RowWordCount(row) > 0 ? KeyNameOfWord(key) : QString();
+  ShowKey(name, key);
+  speedEdit_->setText(QString::number(name.isEmpty() ? 0 : RowWord(row, 1) & 0xFF));
+  timesEdit_->setText(QString::number(name.isEmpty() ? 0 : RowRepeatCount(row)));
+}
+
+void KeyFunctionEditor::ShowHotKeyModifiers() {
+  if (HotKeyWithoutModifiers(working_)) {
     skin_->SetEnabledList(kModifiers, false);
     skin_->SetCheckedList(kModifiers, false);
     return;
   }
   skin_->SetEnabledList(kModifiers, true);
-  for (int i = 0; i < kModifiers.size(); ++i) {
-    skin_->SetChecked(kModifiers[i],
-                      working[kSlotHotKeyCtrlOffset + static_cast<std::size_t>(i)] != 0);
+  for (std::size_t i = 0; i < kModifierOrder.size(); ++i) {
+    skin_->SetChecked(kModifiers[static_cast<int>(i)],
+                      HotKeyModifierChosen(working_, kModifierOrder[i]));
   }
 }
 
-void MacroEditor::ClickKeyEditor(const QString& name, SkinElement& button) {
-  SlotRecord& working = macros_.WorkingRecord();
-  if (mode_ == EditorMode::FireClick && name == QStringLiteral("btn")) {
-    PopupAtButton(*popupMenu_, *skin_, button);
+// --- Clicks -----------------------------------------------------------------------
+
+void KeyFunctionEditor::OnElementClicked(SkinElement& element) {
+  if (skin_ == nullptr) {
+    return;
+  }
+  if (mode_ == EditorMode::FireClick && element.Name == kButton) {
+    PopupAtButton(*buttonMenu_, *skin_, element);
   } else if (mode_ == EditorMode::HotKey) {
-    const int modifier = static_cast<int>(kModifiers.indexOf(name));
-    if (modifier >= 0) {
-      working[kSlotHotKeyCtrlOffset + static_cast<std::size_t>(modifier)] = button.Checked ? 1 : 0;
-    } else if (name == kNone) {
-      working[kSlotHotKeyNoneOffset] = button.Checked ? 1 : 0;
-      ShowHotKeyModifiers();
-    }
+    ChooseModifier(element.Name, element.Checked);
   }
 }
 
-bool MacroEditor::EncodeWorkingRecord(bool saveFile) {
-  SlotRecord& working = macros_.WorkingRecord();
-  const Bytes row = SlotRow(Bytes(working));
-  switch (row[kRowCategoryOffset] & 0x0F) {
-    case kCategoryMacro: {
-      bool stored = false;
-      const int selected = SelectedMacro();
-      const int rows = listViewMacroData_->RowCount();
-      if (rows <= static_cast<int>(kRowMaxWords) && selected >= 0) {
-        std::vector<std::uint16_t> words;
-        for (int j = 0; j < rows; ++j) {
-          words.push_back(listViewMacroData_->Word(j));
-        }
-        bool ok = false;
-        int repeat = editRepeat_->text().toInt(&ok, 10);
-        if (!ok) {
-          repeat = 1;
-        }
-        working[kSlotRepeatCountOffset] = static_cast<std::uint8_t>(repeat);
-        stored = EncodeMacroRow(row, words, LoopModeOfRecord(working),
-                                working[kSlotRepeatCountOffset]) &&
-                 macros_.StoreMacro(selected);
-      }
-      if (saveFile && mode_ == EditorMode::MacroManager && !macros_.SaveMacros()) {
-        qCDebug(lcMacroEditor) << "the macro file was not saved";
-      }
-      return stored;
-    }
+void KeyFunctionEditor::ChooseModifier(const QString& name, bool checked) {
+  const int modifier = static_cast<int>(kModifiers.indexOf(name));
+  if (modifier >= 0) {
+    SetHotKeyModifierChosen(working_, kModifierOrder[static_cast<std::size_t>(modifier)], checked);
+  } else if (name == kNone) {
+    SetHotKeyWithoutModifiers(working_, checked);
+    ShowHotKeyModifiers();
+  }
+}
+
+void KeyFunctionEditor::ChooseButton(QAction& entry) {
+  if (skin_ == nullptr || mode_ != EditorMode::FireClick) {
+    return;
+  }
+  button_ = entry.data().toInt();
+  skin_->SetCaption(kButton, entry.text());
+  skin_->Present(false);
+}
+
+// --- Storing ----------------------------------------------------------------------
+
+bool KeyFunctionEditor::StoreWorkingRecord() {
+  const Bytes row = SlotRow(Bytes(working_));
+  switch (RowKind(row)) {
     case kCategoryFireClick:
-      EncodeFireClickRow(row, menuTag_, NumberOf(*editSpeed_), NumberOf(*editRepeat_));
+      EncodeFireClickRow(row, button_, NumberIn(*speedEdit_, 0), NumberIn(*timesEdit_, 0));
       return true;
     case kCategoryFireKey:
-      return EncodeFireKeyRow(row, keyWord_, NumberOf(*editSpeed_), NumberOf(*editRepeat_));
+      return EncodeFireKeyRow(row, keyWord_, NumberIn(*speedEdit_, 0), NumberIn(*timesEdit_, 0));
     case kCategoryHotKey: {
       HotKeyChoice choice;
       choice.keyWord = keyWord_;
@@ -173,7 +240,7 @@ bool MacroEditor::EncodeWorkingRecord(bool saveFile) {
         choice.alt = skin_->IsChecked(kModifiers[2]);
         choice.win = skin_->IsChecked(kModifiers[3]);
       }
-      return EncodeHotKeyRecord(working, choice);
+      return EncodeHotKeyRecord(working_, choice);
     }
     default:
       return false;

@@ -1,26 +1,26 @@
 #include "macro/macro_editor.h"
 
-#include <QAbstractScrollArea>
 #include <QAction>
-#include <QApplication>
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QFontMetrics>
-#include <QGuiApplication>
 #include <QListWidget>
 #include <QMenu>
-#include <QScreen>
 #include <algorithm>
-#include <exception>
+#include <optional>
+#include <vector>
 
+#include "macro/editor_controls.h"
+#include "macro/event_menu.h"
 #include "macro/macro_event_list.h"
 #include "macro/macro_log.h"
+#include "macro/macro_recorder.h"
+#include "model/catalogue.h"
+#include "model/function_row.h"
+#include "model/function_row_builders.h"
+#include "model/keys.h"
 #include "model/slot_record.h"
 #include "platform/dialogs/file_chooser.h"
-#include "platform/keyboard/keyboard_hook.h"
-#include "model/keyboard_layout.h"
 #include "skin/centred_edit.h"
-#include "skin/skin_image_control.h"
+#include "skin/skin_menu.h"
 #include "skin/skin_message_dialog.h"
 #include "skin/skin_surface.h"
 
@@ -30,408 +30,573 @@ Q_LOGGING_CATEGORY(lcMacroEditor, "vermio.macro.editor")
 
 namespace {
 
-constexpr SkinColour kWindowShapeKey = 0xFFFFFF;
+constexpr int kMacroRowHeight = 16;
+constexpr int kRepeatDigits = 3;
+constexpr int kFixedDelayDigits = 4;
+constexpr int kLongestFixedDelay = 1000;
+constexpr int kLargestRepeat = 255;
+constexpr int kNewDelay = 10;
 const QString kMacroFileFilter = QStringLiteral("Gaming Mouse Macro (*.qor)");
 
-bool IsDigitOrControl(QChar key) {
-  return key.isDigit() || key.category() == QChar::Other_Control;
+const QString kNewMacro = QStringLiteral("BUTTON_New");
+const QString kDeleteMacro = QStringLiteral("BUTTON_Delete");
+const QString kDelayOn = QStringLiteral("BUTTON_Delay_ON");
+const QString kDelayOff = QStringLiteral("BUTTON_Delay_OFF");
+const QString kDelayFixed = QStringLiteral("BUTTON_Delay_ON_FIXED");
+const QString kDelaySwitch = QStringLiteral("BUTTON_Delay_ON_OFF");
+const QString kStartRecord = QStringLiteral("BUTTON_Start_Record");
+const QString kMacroSelect = QStringLiteral("Macro_Select");
+const QString kImport = QStringLiteral("ImPort");
+const QString kExport = QStringLiteral("Export");
+const QStringList kDelayModes = {kDelayOn, kDelayOff, kDelayFixed};
+// Loop-mode elements and their indicators, in the order of kLoopModeOrder.
+const QStringList kLoopModes = {QStringLiteral("BUTTON_LoopTimes"),
+                                QStringLiteral("BUTTON_LoopTimes_Until_Press"),
+                                QStringLiteral("BUTTON_LoopTimes_Until_Release")};
+const QStringList kLoopIndicators = {QStringLiteral("repeat1"), QStringLiteral("repeat2"),
+                                     QStringLiteral("repeat3")};
+constexpr std::array<LoopMode, 3> kLoopModeOrder = {LoopMode::LoopTimes, LoopMode::UntilPress,
+                                                    LoopMode::UntilRelease};
+const QStringList kConfirmNames = {QStringLiteral("OK"), QStringLiteral("BUTTON_OK"),
+                                   QStringLiteral("Ok")};
+
+std::optional<DialogResult> ClosingResult(const QString& name) {
+  for (const ClosingElement& element : kEditorClosingElements) {
+    if (name == QLatin1String(element.name)) {
+      return element.result;
+    }
+  }
+  return std::nullopt;
 }
 
-CentredEdit* MakeEdit(QWidget* parent, const QString& name, int maxLength) {
-  auto* edit = new CentredEdit(parent);
-  edit->setObjectName(name);
-  if (maxLength > 0) {
-    edit->setMaxLength(maxLength);
-  }
-  edit->hide();
-  return edit;
+RecordingDelays DelaysOf(ConstBytes slot) {
+  return {SlotRecordsDelays(slot), SlotUsesFixedDelay(slot), SlotFixedDelay(slot)};
 }
 
 }  // namespace
 
-MacroEditor::MacroEditor(EditorHost host)
-    : QWidget(host.mainWindow, Qt::Window | Qt::FramelessWindowHint),
-      host_(std::move(host)),
-      macros_(host_.configFolder),
-      layout_(MakeUsKeyboardLayout()) {
+MacroEditor::MacroEditor(EditorHost host, MacroRecorder& recorder)
+    : host_(std::move(host)), recorder_(recorder), macros_(host_.configFolder) {
   setObjectName(QStringLiteral("macroEditor"));
   fileChooser_ = [this](bool save) { return ChooseMacroFile(save); };
-  hookFactory_ = [](std::function<bool(const HookKeyEvent&)> handler) {
-    return MakeKeyboardHook(std::move(handler));
-  };
   CreateControls();
-  CreateEventMenu();
-  connect(qApp, &QGuiApplication::applicationStateChanged, this,
-          [this](Qt::ApplicationState state) { ApplicationStateChanged(state); });
+  ConnectControls();
 }
 
 MacroEditor::~MacroEditor() {
-  SetKeyboardHook(false);
-  if (listBoxMacro_ != nullptr && listBoxMacro_->parentWidget() != this) {
-    delete listBoxMacro_.data();
+  for (QWidget* control : Controls()) {
+    delete control;
   }
-  // The twins belong to the main window; they must not call into a gone editor.
-  for (MacroEventList* list : {twinListView_.data()}) {
-    if (list != nullptr) {
-      list->SetMouseDownHandler({});
-      list->SetEditingHandler({});
-      list->SetEditedHandler({});
+}
+
+QList<QWidget*> MacroEditor::Controls() const {
+  QList<QWidget*> controls;
+  for (QWidget* control : std::initializer_list<QWidget*>{names_, events_, nameEdit_, repeatEdit_,
+                                                          fixedDelayEdit_}) {
+    if (control != nullptr) {
+      controls.append(control);
     }
   }
-  for (CentredEdit* edit : {twinMacroName_.data(), twinRepeat_.data(), twinFixedDelay_.data()}) {
-    if (edit != nullptr) {
-      edit->SetKeyPressFilter({});
-      edit->disconnect(this);
-    }
-  }
+  return controls;
 }
 
 void MacroEditor::CreateControls() {
-  editorImage_ = new SkinImageControl(this);
-  editorImage_->setObjectName(QStringLiteral("editorImage"));
-
-  listBoxMacro_ = new QListWidget(this);
-  listBoxMacro_->setObjectName(QStringLiteral("macroNameList"));
-  listBoxMacro_->setFrameShape(QFrame::NoFrame);
-  listBoxMacro_->setUniformItemSizes(true);
-  listBoxMacro_->setSelectionMode(QAbstractItemView::SingleSelection);
+  QWidget* parent = host_.mainWindow;
+  names_ = new QListWidget(parent);
+  names_->setObjectName(QStringLiteral("macroNameList"));
+  names_->setFrameShape(QFrame::NoFrame);
+  names_->setUniformItemSizes(true);
+  names_->setSelectionMode(QAbstractItemView::SingleSelection);
   // Only a click focuses the list: focus arriving from the keyboard or from a
   // hidden edit would make the view pick a macro by itself.
-  listBoxMacro_->setFocusPolicy(Qt::ClickFocus);
-  listBoxMacro_->hide();
-  connect(listBoxMacro_, &QListWidget::currentRowChanged, this, [this] { RefreshSelection(); });
-
-  editMacroName_ = MakeEdit(this, QStringLiteral("macroNameEdit"), kSlotNameMaxUnits);
-  listViewMacroData_ = new MacroEventList(this);
-  listViewMacroData_->setObjectName(QStringLiteral("macroEventList"));
-  listViewMacroData_->hide();
-  editRepeat_ = MakeEdit(this, QStringLiteral("repeatEdit"), 3);
-  editFixedDelay_ = MakeEdit(this, QStringLiteral("fixedDelayEdit"), 4);
-  editSpeed_ = MakeEdit(this, QStringLiteral("speedEdit"), 3);
-  editKeyboard_ = MakeEdit(this, QStringLiteral("keyEdit"), 0);
-  editKeyboard_->setReadOnly(true);
-
-  if (host_.mainWindow != nullptr) {
-    twinListView_ = new MacroEventList(host_.mainWindow);
-    twinListView_->setObjectName(QStringLiteral("macroEventList"));
-    twinListView_->hide();
-    // The window's own list follows the twin's selection, as the row
-    // operations work on the own list's selected row.
-    connect(twinListView_, &QTreeWidget::currentItemChanged, this,
-            [this] { listViewMacroData_->SelectRow(twinListView_->SelectedRow()); });
-    twinMacroName_ = MakeEdit(host_.mainWindow, QStringLiteral("macroNameEdit"), kSlotNameMaxUnits);
-    twinRepeat_ = MakeEdit(host_.mainWindow, QStringLiteral("repeatEdit"), 3);
-    twinFixedDelay_ = MakeEdit(host_.mainWindow, QStringLiteral("fixedDelayEdit"), 4);
-  }
-
-  for (MacroEventList* list : {listViewMacroData_, twinListView_.data()}) {
-    if (list == nullptr) {
-      continue;
-    }
-    list->SetMouseDownHandler([this](MacroEventList& l, Qt::MouseButton button, const QPoint& pos) {
-      EventListMouseDown(l, button, pos);
-    });
-    list->SetEditingHandler([this](int row) { return EventListEditing(row); });
-    list->SetEditedHandler(
-        [this](MacroEventList& l, int row, const QString& text) { EventListEdited(l, row, text); });
-  }
-  for (CentredEdit* edit : {editMacroName_, twinMacroName_.data()}) {
-    if (edit != nullptr) {
-      edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-      edit->SetKeyPressFilter(
-          [this](CentredEdit& e, QChar key) { return !MacroNameKeyPress(e, key); });
-    }
-  }
-  for (CentredEdit* edit :
-       {editRepeat_, editFixedDelay_, editSpeed_, twinRepeat_.data(), twinFixedDelay_.data()}) {
-    if (edit != nullptr) {
-      edit->SetKeyPressFilter([](CentredEdit&, QChar key) { return IsDigitOrControl(key); });
-      connect(edit, &QLineEdit::textChanged, this, [this, edit] { EditChanged(*edit); });
-    }
-  }
-
-  popupMenu_ = new QMenu(this);
-  popupMenu_->setObjectName(QStringLiteral("macroChoiceMenu"));
+  names_->setFocusPolicy(Qt::ClickFocus);
+  names_->hide();
+  events_ = new MacroEventList(parent);
+  events_->setObjectName(QStringLiteral("macroEventList"));
+  events_->hide();
+  nameEdit_ = MakeFieldEdit(parent, QStringLiteral("macroNameEdit"), kSlotNameMaxUnits);
+  nameEdit_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  repeatEdit_ = MakeFieldEdit(parent, QStringLiteral("repeatEdit"), kRepeatDigits);
+  fixedDelayEdit_ = MakeFieldEdit(parent, QStringLiteral("fixedDelayEdit"), kFixedDelayDigits);
+  // The menus belong to the controls they drop from, so that they go along.
+  macroMenu_ = new QMenu(names_);
+  macroMenu_->setObjectName(QStringLiteral("macroChoiceMenu"));
+  eventMenu_ = std::make_unique<EventMenu>(*events_,
+                                           [this](QAction& entry) { RunEventMenuEntry(entry); });
 }
 
-// --- Opening and closing -------------------------------------------------------
-
-int MacroEditor::OpenEditor(const QString& skinFile, int mode, Bytes slot) {
-  if (slot.size() < kSlotRecordSize || mode < 0 || mode > 3) {
-    qCDebug(lcMacroEditor) << "editor opened with a bad slot or mode" << mode;
-    return kEditorCancelled;
+void MacroEditor::ConnectControls() {
+  connect(names_, &QListWidget::currentRowChanged, this, [this] { ShowSelectedMacro(); });
+  events_->SetMouseDownHandler([this](MacroEventList& list, Qt::MouseButton button,
+                                      const QPoint& pos) { OpenEventMenu(list, button, pos); });
+  events_->SetEditingHandler([this](int row) { return MayEditRow(row); });
+  events_->SetEditedHandler(
+      [this](MacroEventList& list, int row, const QString& text) { SetEditedDelay(list, row, text); });
+  nameEdit_->SetKeyPressFilter([this](CentredEdit& e, QChar key) { return !FinishNaming(e, key); });
+  for (CentredEdit* edit : {repeatEdit_.data(), fixedDelayEdit_.data()}) {
+    AcceptDigitsOnly(*edit);
+    connect(edit, &QLineEdit::textChanged, this, [this, edit] { KeepNumberInRange(*edit); });
   }
-  try {
-    popupSkin_ = std::make_unique<SkinSurface>(
-        host_.skinFolder, skinFile, 0, 0, this, editorImage_,
-        [this](SkinSurface& skin, SkinElement& button) { SkinClick(skin, button); });
-  } catch (const std::exception& error) {
-    qCDebug(lcMacroEditor) << "editor skin" << skinFile << "not loaded:" << error.what();
-    popupSkin_.reset();
-  }
-  ShowEditor(popupSkin_.get(), static_cast<EditorMode>(mode), slot, false);
-  int result = kEditorCancelled;
-  if (skin_ != nullptr) {
-    modalResult_ = kEditorCancelled;
-    QEventLoop loop;
-    modalLoop_ = &loop;
-    setWindowModality(Qt::ApplicationModal);
-    show();
-    raise();
-    activateWindow();
-    loop.exec();
-    modalLoop_ = nullptr;
-    hide();
-    result = modalResult_;
-    if (result == kEditorConfirmed) {
-      const SlotRecord& working = macros_.WorkingRecord();
-      std::copy(working.begin(), working.end(), slot.begin());
-    }
-  }
-  skin_ = nullptr;
-  popupSkin_.reset();
-  return result;
 }
 
-void MacroEditor::OpenMacroPage(SkinSurface& pageSkin) {
-  ShowEditor(&pageSkin, EditorMode::MacroManager, macros_.WorkingRecord(), true);
+QMenu* MacroEditor::EventMenuControl() const {
+  return &eventMenu_->Menu();
 }
 
-void MacroEditor::ShowEditor(SkinSurface* skin, EditorMode mode, Bytes slot, bool page) {
+QAction* MacroEditor::EventMenuEntry(const QString& name) const {
+  return eventMenu_->Entry(name);
+}
+
+// --- Sessions ------------------------------------------------------------------------
+
+void MacroEditor::OpenOnPage(SkinSurface& pageSkin) {
+  if (host_.mainWindow == nullptr) {
+    qCDebug(lcMacroEditor) << "the Macro page has no window to show the editor in";
+    return;
+  }
+  Present(pageSkin, *host_.mainWindow, true, macros_.WorkingRecord());
+}
+
+void MacroEditor::OpenInDialog(SkinSurface& skin, QWidget& dialog, ConstBytes slot) {
+  Present(skin, dialog, false, slot);
+}
+
+void MacroEditor::Present(SkinSurface& skin, QWidget& window, bool page, ConstBytes slot) {
   page_ = page;
-  lastOpeningWasPage_ = page;
-  mode_ = mode;
   SlotRecord& working = macros_.WorkingRecord();
   if (slot.data() != working.data()) {
     std::copy(slot.begin(), slot.begin() + kSlotRecordSize, working.begin());
   }
-  BuildEditorMenu(true);
-  skin_ = skin;
-  if (skin_ == nullptr) {
-    return;
-  }
-  if (!page_) {
-    const QSize size = editorImage_->size();
-    QRect main = host_.mainWindow != nullptr ? host_.mainWindow->geometry() : QRect();
-    if (host_.mainWindow == nullptr && QGuiApplication::primaryScreen() != nullptr) {
-      main = QGuiApplication::primaryScreen()->availableGeometry();
-    }
-    setGeometry(main.x() + (main.width() - size.width()) / 2,
-                main.y() + (main.height() - size.height()) / 2, size.width(), size.height());
-    skin_->ApplyWindowShape(0, 0, 0, 0, kWindowShapeKey);
-  }
-  for (QWidget* control :
-       {static_cast<QWidget*>(editSpeed_), static_cast<QWidget*>(editRepeat_),
-        static_cast<QWidget*>(editKeyboard_), static_cast<QWidget*>(editFixedDelay_),
-        static_cast<QWidget*>(listViewMacroData_), static_cast<QWidget*>(listBoxMacro_),
-        static_cast<QWidget*>(editMacroName_)}) {
+  BuildMacroMenu(true);
+  skin_ = &skin;
+  window_ = &window;
+  recorder_.SetWindow(&window);
+  MoveControlsTo(window);
+  SetUpElements();
+  recorder_.ResetKeySource(false, true);
+  SelectMacroOfWorkingRecord();
+  Display();
+}
+
+void MacroEditor::MoveControlsTo(QWidget& window) {
+  for (QWidget* control : Controls()) {
     control->hide();
-  }
-  HidePageControls();
-  // The list of names has no twin: it moves to the window the skin is on.
-  QWidget* listOwner = page_ && host_.mainWindow != nullptr ? host_.mainWindow : this;
-  if (listBoxMacro_->parentWidget() != listOwner) {
-    listBoxMacro_->setParent(listOwner);
-    listBoxMacro_->hide();
-  }
-  if (mode_ == EditorMode::MacroManager) {
-    SetUpMacroManager();
-  } else {
-    SetUpKeyEditor();
-  }
-  ResetRecorder(false, true);
-  if (mode_ == EditorMode::MacroManager) {
-    if (!macros_.LoadMacros(true)) {
-      qCDebug(lcMacroEditor) << "the macro file was replaced by an empty list";
+    if (control->parentWidget() != &window) {
+      control->setParent(&window);
+      control->hide();
     }
-    int index = macros_.FindMacro(
-        ReadUtf16Field(macros_.WorkingRecord(), kSlotNameOffset, kSlotNameMaxUnits));
-    if (index < 0) {
-      macros_.ResetWorkingRecord();
-      index = 0;
-    }
-    FillMacroListBox(index);
-    RefreshSelection();
-    skin_->SetEnabled(QStringLiteral("BUTTON_New"), macros_.Count() < kMaxMacros);
-  }
-  DisplayRecord(true);
-  if (mode_ == EditorMode::HotKey || mode_ == EditorMode::FireKey) {
-    ResetRecorder(true, true);
   }
 }
 
-void MacroEditor::CloseEditor(int result) {
-  ResetRecorder(false, true);
-  SetRecording(false, false);
-  SetEditorEnabled(true, false);
-  modalResult_ = result;
-  if (modalLoop_ != nullptr) {
-    hide();
-    modalLoop_->quit();
-  }
-}
-
-void MacroEditor::CancelEditor() {
-  CloseEditor(kEditorCancelled);
-  if (!lastOpeningWasPage_) {
-    return;
-  }
-  const int index = macros_.FindMacro(
-      ReadUtf16Field(macros_.WorkingRecord(), kSlotNameOffset, kSlotNameMaxUnits));
+void MacroEditor::SelectMacroOfWorkingRecord() {
   if (!macros_.LoadMacros(true)) {
     qCDebug(lcMacroEditor) << "the macro file was replaced by an empty list";
   }
-  BuildEditorMenu(false);
-  FillMacroListBox(index < 0 ? 0 : index);
-  RefreshSelection();
+  int index = macros_.FindMacro(SlotName(macros_.WorkingRecord()));
+  if (index < 0) {
+    macros_.ResetWorkingRecord();
+    index = 0;
+  }
+  FillNameList(index);
+  ShowSelectedMacro();
+  skin_->SetEnabled(kNewMacro, macros_.Count() < kMaxMacros);
 }
 
-void MacroEditor::HidePageControls() {
-  if (host_.mainWindow != nullptr && listBoxMacro_->parentWidget() == host_.mainWindow) {
-    listBoxMacro_->hide();
+void MacroEditor::SetUpElements() {
+  skin_->MakeCheck(kDelaySwitch, -1);
+  const QString loopIndicator = QStringLiteral("BUTTON_LoopTimes_ON_OFF");
+  skin_->MakeCheck(loopIndicator, -1);
+  skin_->SetChecked(loopIndicator, true);
+  skin_->SetEnabled(loopIndicator, false);
+  skin_->SetVisible(QStringLiteral("Edit_Macro_Name"), false);
+  skin_->SetVisible(kMacroSelect, true);
+  skin_->MakeChecks(kDelayModes, -1);
+  skin_->MakeChecks(kLoopModes, 0);
+  if (page_) {
+    skin_->SetEnabledList(kLoopModes, false);
   }
-  for (QWidget* twin :
-       {static_cast<QWidget*>(twinListView_.data()), static_cast<QWidget*>(twinMacroName_.data()),
-        static_cast<QWidget*>(twinRepeat_.data()), static_cast<QWidget*>(twinFixedDelay_.data())}) {
-    if (twin != nullptr) {
-      twin->hide();
-    }
+  skin_->MakeCheck(kStartRecord, -1);
+  PlaceOverElement(*skin_, QStringLiteral("BUTTON_List_MacroName"), *names_);
+  PlaceOverElement(*skin_, QStringLiteral("BUTTON_List_key_sequence"), *events_);
+  if (page_) {
+    skin_->SetEnabled(QStringLiteral("Edit_Times"), false);
+  } else {
+    PlaceOverElement(*skin_, QStringLiteral("Edit_Times"), *repeatEdit_);
   }
+  PlaceOverElement(*skin_, QStringLiteral("Edit_Fixed_Delay"), *fixedDelayEdit_);
+  names_->setEnabled(true);
+  ShowRecordingStopped();
+  SetEditorEnabled(true, false);
 }
 
-void MacroEditor::SkinClick(SkinSurface& skin, SkinElement& button) {
-  static const QStringList kConfirm = {QStringLiteral("OK"), QStringLiteral("BUTTON_OK"),
-                                       QStringLiteral("Ok")};
-  static const QStringList kCancel = {QStringLiteral("Cancel"), QStringLiteral("BUTTON_CANCEL"),
-                                      QStringLiteral("Cancle"), QStringLiteral("Exit"),
-                                      QStringLiteral("BUTTON_EXIT")};
+void MacroEditor::OnPageClicked(SkinSurface& skin, SkinElement& element) {
   if (&skin != skin_) {
     return;
   }
-  const QString name = button.Name;
-  if (kConfirm.contains(name)) {
-    CloseEditor(EncodeWorkingRecord(true) ? kEditorConfirmed : kEditorCancelled);
-  } else if (kCancel.contains(name)) {
-    CancelEditor();
-  } else if (mode_ == EditorMode::MacroManager) {
-    ClickMacroManager(name, button);
+  const std::optional<DialogResult> closing = ClosingResult(element.Name);
+  if (!closing) {
+    OnElementClicked(element);
+  } else if (*closing == DialogResult::Confirmed) {
+    if (!StoreWorkingRecord(true)) {
+      qCDebug(lcMacroEditor) << "OK on the page stored no macro";
+    }
+    EndSession();
   } else {
-    ClickKeyEditor(name, button);
+    CancelEditor();
   }
 }
 
-// --- Layout --------------------------------------------------------------------
+void MacroEditor::EndSession() {
+  recorder_.ResetKeySource(false, true);
+  ShowRecordingStopped();
+  SetEditorEnabled(true, false);
+}
 
-void MacroEditor::PlaceControl(const QString& element, QWidget* control) {
-  if (control == nullptr) {
+void MacroEditor::CancelEditor() {
+  EndSession();
+  if (!page_) {
     return;
   }
-  SkinElement* button = skin_ != nullptr ? skin_->FindButton(element) : nullptr;
-  SkinImageControl* image = skin_ != nullptr ? skin_->Image() : nullptr;
-  if (button == nullptr || image == nullptr) {
-    control->hide();
-    return;
+  const int index = macros_.FindMacro(SlotName(macros_.WorkingRecord()));
+  if (!macros_.LoadMacros(true)) {
+    qCDebug(lcMacroEditor) << "the macro file was replaced by an empty list";
   }
-  QRect rect = button->Main.Rect.ToQRect().translated(image->pos());
-  QColor text = ToQColor(button->ContrastColor);
-  const QColor back = ToQColor(button->BackColor);
-  skin_->SetEnabled(element, false);
-  if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-    QFont font(skin_->FontFace());
-    font.setPointSize(std::max(1, button->NormalStyle.Size));
-    edit->setFont(font);
-    text = ToQColor(button->NormalStyle.Color);
-    const int height = QFontMetrics(font).height() + 2;
-    rect = QRect(rect.x(), rect.y() + (rect.height() - height) / 2, rect.width(), height);
-  }
-  control->setGeometry(rect);
-  QPalette palette = control->palette();
-  for (QPalette::ColorRole role : {QPalette::Base, QPalette::Window}) {
-    palette.setColor(role, back);
-  }
-  for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText}) {
-    palette.setColor(role, text);
-  }
-  control->setPalette(palette);
-  control->setAutoFillBackground(true);
-  if (qobject_cast<QAbstractScrollArea*>(control) != nullptr) {
-    // Scroll bars in the element's colours rather than the desktop's light
-    // default, which stands out on the dark artwork.
-    const QColor handle = back.lightness() < 128 ? back.lighter(260) : back.darker(160);
-    control->setStyleSheet(
-        QStringLiteral("QScrollBar:vertical { background: %1; width: 10px; margin: 0; }"
-                       "QScrollBar::handle:vertical { background: %2; min-height: 24px;"
-                       " border-radius: 4px; margin: 1px; }"
-                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical"
-                       " { height: 0; }"
-                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
-                       " { background: none; }")
-            .arg(back.name(), handle.name()));
-  }
-  control->raise();
-  control->show();
+  BuildMacroMenu(false);
+  FillNameList(index < 0 ? 0 : index);
+  ShowSelectedMacro();
 }
 
-QWidget* MacroEditor::OwnWindow() const {
-  return page_ ? host_.mainWindow : const_cast<MacroEditor*>(this);
+void MacroEditor::ForgetSkin() {
+  skin_ = nullptr;
 }
 
-MacroEventList* MacroEditor::PresentedEventList() const {
-  return page_ && twinListView_ != nullptr ? twinListView_.data() : listViewMacroData_;
-}
-
-CentredEdit* MacroEditor::PresentedNameEdit() const {
-  return page_ && twinMacroName_ != nullptr ? twinMacroName_.data() : editMacroName_;
-}
-
-CentredEdit* MacroEditor::PresentedFixedDelayEdit() const {
-  return page_ && twinFixedDelay_ != nullptr ? twinFixedDelay_.data() : editFixedDelay_;
-}
-
-// --- Numeric edits -----------------------------------------------------------------
-
-void MacroEditor::EditChanged(CentredEdit& edit) {
-  const QString text = edit.text();
-  if (text.isEmpty()) {
-    return;
-  }
-  const bool fixedDelay = &edit == editFixedDelay_ || &edit == twinFixedDelay_.data();
-  int low = 0;
-  int high = 255;
-  if (&edit == editSpeed_) {
-    low = 2;
-  } else if (mode_ == EditorMode::MacroManager) {
-    low = 1;
-    high = fixedDelay ? 1000 : 255;
-  }
-  bool ok = false;
-  int value = text.toInt(&ok, 10);
-  if (!ok) {
-    value = low;
-  }
-  if (value < low || value > high) {
-    value = std::clamp(value, low, high);
-    edit.setText(QString::number(value));
-  }
-  if (mode_ == EditorMode::MacroManager && fixedDelay) {
-    WriteI32(macros_.WorkingRecord(), kSlotFixedDelayOffset, value);
-  }
-}
-
-void MacroEditor::SetEditText(CentredEdit* edit, CentredEdit* twin, const QString& text) {
-  for (CentredEdit* e : {edit, twin}) {
-    if (e != nullptr) {
-      e->setText(text);
+void MacroEditor::HideControlsIn(const QWidget& window) {
+  for (QWidget* control : Controls()) {
+    if (control->parentWidget() == &window) {
+      control->hide();
     }
   }
 }
 
-int MacroEditor::ShowDialog(const QString& skinFile) {
-  if (host_.hint == nullptr) {
-    qCDebug(lcMacroEditor) << "no dialog window for" << skinFile;
-    return kHintCancel;
+void MacroEditor::HidePageControls() {
+  if (host_.mainWindow != nullptr) {
+    HideControlsIn(*host_.mainWindow);
   }
-  return host_.hint->ShowSkinDialog(skinFile);
+}
+
+// --- Element clicks ----------------------------------------------------------------------
+
+void MacroEditor::OnElementClicked(SkinElement& element) {
+  using Action = void (*)(MacroEditor&, SkinElement&);
+  struct Entry {
+    QString name;
+    Action action;
+  };
+  static const std::vector<Entry> kActions = {
+      {kNewMacro, [](MacroEditor& e, SkinElement&) { e.NewMacro(); }},
+      {kDeleteMacro, [](MacroEditor& e, SkinElement&) { e.DeleteMacro(); }},
+      {kStartRecord, [](MacroEditor& e, SkinElement&) { e.StartOrStopRecording(); }},
+      {kDelaySwitch,
+       [](MacroEditor& e, SkinElement& b) { SetSlotRecordsDelays(e.WorkingRecord(), b.Checked); }},
+      {kMacroSelect,
+       [](MacroEditor& e, SkinElement& b) { PopupAtButton(*e.macroMenu_, *e.skin_, b); }},
+      {kImport, [](MacroEditor& e, SkinElement&) { e.ImportMacros(); }},
+      {kExport, [](MacroEditor& e, SkinElement&) { e.ExportMacros(); }},
+      {kDelayOn, [](MacroEditor& e, SkinElement& b) { e.SetDelayModeByElement(b.Name, b.Checked); }},
+      {kDelayOff,
+       [](MacroEditor& e, SkinElement& b) { e.SetDelayModeByElement(b.Name, b.Checked); }},
+      {kDelayFixed,
+       [](MacroEditor& e, SkinElement& b) { e.SetDelayModeByElement(b.Name, b.Checked); }},
+      {kLoopModes[0],
+       [](MacroEditor& e, SkinElement&) { SetLoopMode(e.WorkingRecord(), LoopMode::LoopTimes); }},
+      {kLoopModes[1],
+       [](MacroEditor& e, SkinElement&) { SetLoopMode(e.WorkingRecord(), LoopMode::UntilPress); }},
+      {kLoopModes[2], [](MacroEditor& e,
+                         SkinElement&) { SetLoopMode(e.WorkingRecord(), LoopMode::UntilRelease); }},
+  };
+  if (skin_ == nullptr) {
+    return;
+  }
+  for (const Entry& entry : kActions) {
+    if (entry.name == element.Name) {
+      entry.action(*this, element);
+      return;
+    }
+  }
+}
+
+void MacroEditor::NewMacro() {
+  const int index = macros_.AddMacro();
+  if (index < 0) {
+    return;
+  }
+  nameEdit_->setText(QString());
+  BuildMacroMenu(false);
+  FillNameList(index);
+  ShowSelectedMacro();
+  SetEditorEnabled(false, true);
+  skin_->SetVisible(kMacroSelect, false);
+  PlaceOverElement(*skin_, QStringLiteral("Edit_Macro_Name"), *nameEdit_);
+  if (nameEdit_->isVisible() && nameEdit_->isEnabled()) {
+    nameEdit_->setFocus();
+  }
+}
+
+void MacroEditor::DeleteMacro() {
+  if (ShowMessage(QStringLiteral("skin_delete_macro_warn.ini")) != DialogResult::Confirmed) {
+    return;
+  }
+  macros_.RemoveMacro(names_->currentRow());
+  RefreshAfterListChange(macros_.Selection());
+  skin_->SetEnabled(kNewMacro, macros_.Count() < kMaxMacros);
+}
+
+void MacroEditor::StartOrStopRecording() {
+  if (!recorder_.Recording() &&
+      (macros_.Count() == 0 || SelectedMacro() < 0 || !nameEdit_->isHidden())) {
+    skin_->SetChecked(kStartRecord, false);
+    ShowMessage(QStringLiteral("skin_macro_set_warn.ini"));
+    return;
+  }
+  ToggleRecording(-1);
+}
+
+void MacroEditor::SetDelayModeByElement(const QString& name, bool down) {
+  DelayMode mode = DelayMode::Off;
+  if ((name == kDelayOn && down) || (name == kDelayOff && !down)) {
+    mode = DelayMode::Recorded;
+  } else if (name == kDelayFixed) {
+    mode = down ? DelayMode::Fixed : DelayMode::Recorded;
+  }
+  SetSlotDelayMode(macros_.WorkingRecord(), mode);
+  ShowDelayMode();
+}
+
+void MacroEditor::KeepNumberInRange(CentredEdit& edit) {
+  const bool fixedDelay = &edit == fixedDelayEdit_.data();
+  const std::optional<int> value =
+      KeepWithin(edit, 1, fixedDelay ? kLongestFixedDelay : kLargestRepeat);
+  if (value && fixedDelay) {
+    SetSlotFixedDelay(macros_.WorkingRecord(), *value);
+  }
+}
+
+// --- The names list and the macro menu -----------------------------------------------------
+
+int MacroEditor::SelectedMacro() const {
+  const int row = names_->currentRow();
+  return row >= 0 && row < macros_.Count() ? row : -1;
+}
+
+void MacroEditor::FillNameList(int selection) {
+  const QSignalBlocker blocker(names_);
+  names_->clear();
+  for (const std::u16string& name : macros_.Names()) {
+    auto* item = new QListWidgetItem(QString::fromStdU16String(name), names_);
+    item->setSizeHint(QSize(0, kMacroRowHeight));
+  }
+  names_->setCurrentRow(selection);
+}
+
+void MacroEditor::SelectListItem(int index) {
+  const QSignalBlocker blocker(names_);
+  names_->setCurrentRow(index);
+}
+
+void MacroEditor::RefreshAfterListChange(int selection) {
+  BuildMacroMenu(false);
+  FillNameList(selection);
+  ShowSelectedMacro();
+}
+
+void MacroEditor::BuildMacroMenu(bool reload) {
+  macroMenu_->clear();
+  if (reload && !macros_.LoadMacros(false)) {
+    qCDebug(lcMacroEditor) << "the macro file was replaced by an empty list";
+  }
+  for (int i = 0; i < macros_.Count(); ++i) {
+    QAction* action = macroMenu_->addAction(QString::fromStdU16String(macros_.MacroName(i)));
+    action->setData(i);
+  }
+  PrepareOwnerDrawMenu(
+      *macroMenu_, [this](QAction& entry) { SelectMacroFromMenu(entry); }, this);
+}
+
+void MacroEditor::SelectMacroFromMenu(QAction& entry) {
+  if (skin_ == nullptr) {
+    return;
+  }
+  skin_->SetCaption(QStringLiteral("Macro"), entry.text());
+  skin_->SetCaption(kMacroSelect, entry.text());
+  skin_->Present(false);
+  SelectListItem(entry.data().toInt());
+  ShowSelectedMacro();
+}
+
+void MacroEditor::ShowSelectedMacro() {
+  macros_.SelectMacro(names_->currentRow());
+  Display();
+  if (skin_ == nullptr) {
+    return;
+  }
+  const bool valid = SelectedMacro() >= 0;
+  skin_->SetEnabled(kDeleteMacro, valid);
+  repeatEdit_->setEnabled(valid);
+  fixedDelayEdit_->setEnabled(valid);
+  nameEdit_->setEnabled(true);
+  skin_->SetEnabled(kMacroSelect, names_->count() > 0);
+  skin_->SetEnabled(kDelaySwitch, valid);
+  skin_->SetEnabledList(kDelayModes, valid);
+  if (!page_) {
+    skin_->SetEnabledList(kLoopModes, valid);
+  }
+  if (valid) {
+    FitEventMenu();
+  }
+  skin_->SetEnabled(kNewMacro, macros_.Count() < kMaxMacros);
+}
+
+// --- Display ---------------------------------------------------------------------------------
+
+void MacroEditor::Display() {
+  if (RowKind(SlotRow(ConstBytes(macros_.WorkingRecord()))) == kCategoryMacro) {
+    armedRow_ = -1;
+    DisplayEvents();
+    DisplayFields();
+    DisplayElements();
+  } else {
+    qCDebug(lcMacroEditor) << "the working record holds no macro";
+  }
+  if (skin_ != nullptr) {
+    skin_->Present(false);
+  }
+}
+
+void MacroEditor::DisplayEvents() {
+  SlotRecord& working = macros_.WorkingRecord();
+  events_->clear();
+  const ConstBytes row = SlotRow(ConstBytes(working));
+  const int count = std::min<int>(RowWordCount(row), kRowMaxWords);
+  for (int j = 0; j < count; ++j) {
+    const std::uint16_t word = RowWord(row, static_cast<std::size_t>(j));
+    bool inserted = true;
+    if (IsDelayWord(word)) {
+      SetSlotRecordsDelays(working, true);
+      events_->InsertDelayRow(-1, word & 0x3FFF);
+    } else if (word < 0x8000 && ((word >> 12) & 0x3) <= 1) {
+      if (const auto name = KeyNameOfCode(KeyCodeOfWord(word))) {
+        events_->InsertKeyRow(-1, QString::fromStdString(*name), word);
+      }
+    } else if (word < 0x8000 && ((word >> 12) & 0x3) == 2) {
+      inserted = events_->InsertMouseRow(-1, word);
+    }
+    if (!inserted) {
+      qCDebug(lcMacroEditor) << "word" << Qt::hex << word << "is not shown";
+    }
+  }
+  events_->scrollToBottom();
+}
+
+void MacroEditor::DisplayFields() {
+  const SlotRecord& working = macros_.WorkingRecord();
+  const int repeat = SlotRepeatCount(working);
+  repeatEdit_->setText(QString::number(repeat == 0 ? 1 : repeat));
+  fixedDelayEdit_->setText(QString::number(SlotFixedDelay(working)));
+  nameEdit_->setText(QString::fromStdU16String(SlotName(working)));
+}
+
+void MacroEditor::DisplayElements() {
+  if (skin_ == nullptr) {
+    return;
+  }
+  const SlotRecord& working = macros_.WorkingRecord();
+  skin_->SetCaption(kMacroSelect, QString::fromStdU16String(SlotName(working)));
+  skin_->SetChecked(kDelaySwitch, SlotRecordsDelays(working));
+  for (std::size_t i = 0; i < kLoopModeOrder.size(); ++i) {
+    const bool set = LoopModeMarked(working, kLoopModeOrder[i]);
+    skin_->SetChecked(kLoopIndicators[static_cast<int>(i)], set);
+    if (!page_ && set) {
+      skin_->SetChecked(kLoopModes[static_cast<int>(i)], true);
+    }
+  }
+  ShowDelayMode();
+}
+
+void MacroEditor::ShowDelayMode() {
+  const DelayMode mode = SlotDelayMode(macros_.WorkingRecord());
+  skin_->SetChecked(kDelayOn, mode == DelayMode::Recorded);
+  skin_->SetChecked(kDelayOff, mode == DelayMode::Off);
+  skin_->SetChecked(kDelayFixed, mode == DelayMode::Fixed);
+}
+
+void MacroEditor::SetEditorEnabled(bool enabled, bool listsToo) {
+  names_->setEnabled(enabled);
+  if (listsToo || enabled) {
+    events_->setEnabled(enabled);
+  }
+  repeatEdit_->setEnabled(enabled);
+  fixedDelayEdit_->setEnabled(enabled);
+  if (skin_ != nullptr) {
+    SetElementsEnabled(enabled);
+  }
+}
+
+void MacroEditor::SetElementsEnabled(bool enabled) {
+  skin_->SetEnabled(kDeleteMacro, enabled && SelectedMacro() >= 0);
+  skin_->SetEnabled(kNewMacro, enabled && macros_.Count() < kMaxMacros);
+  skin_->SetEnabledList({kDelaySwitch, kLoopIndicators[1], kMacroSelect}, enabled);
+  if (enabled) {
+    FitEventMenu();
+  }
+  skin_->SetEnabledList({kImport, kExport}, enabled);
+  skin_->SetEnabledList(kDelayModes, enabled);
+  if (!page_) {
+    skin_->SetEnabledList(kLoopModes, enabled);
+  }
+  skin_->SetEnabledList(kConfirmNames, enabled);
+}
+
+// --- Naming a new macro ------------------------------------------------------------------------
+
+bool MacroEditor::FinishNaming(CentredEdit& edit, QChar key) {
+  if (key != QChar(u'\r') && key != QChar(u'\x1b')) {
+    return false;
+  }
+  const int created = names_->currentRow();
+  int kept = created;
+  const QString text = edit.text();
+  if (key == QChar(u'\r') && !text.isEmpty()) {
+    kept = macros_.FindMacro(text.toStdU16String());
+    if (kept < 0) {
+      if (!macros_.RenameMacro(created, text.toStdU16String())) {
+        qCDebug(lcMacroEditor) << "the new macro could not be named" << text;
+      }
+    } else {
+      SelectListItem(kept);
+      ShowSelectedMacro();
+    }
+  }
+  if (kept >= 0) {
+    // Escape, an empty name and a name in use all drop the new macro.
+    macros_.RemoveMacro(created);
+  }
+  RefreshAfterListChange(macros_.Selection());
+  edit.hide();
+  if (skin_ != nullptr) {
+    skin_->SetVisible(kMacroSelect, true);
+  }
+  SetEditorEnabled(true, true);
+  return true;
+}
+
+// --- Files -----------------------------------------------------------------------------------
+
+DialogResult MacroEditor::ShowMessage(const QString& skinFile) {
+  if (host_.messages == nullptr) {
+    qCDebug(lcMacroEditor) << "no dialog window for" << skinFile;
+    return DialogResult::Cancelled;
+  }
+  return host_.messages->ShowSkinDialog(skinFile);
 }
 
 QString MacroEditor::ChooseMacroFile(bool save) {
@@ -439,15 +604,11 @@ QString MacroEditor::ChooseMacroFile(bool save) {
     dialogFolder_ = QString::fromStdString(host_.configFolder.string());
   }
   const QString chosen =
-      ChooseFile(OwnWindow(), save, kMacroFileFilter, QStringLiteral("qor"), dialogFolder_);
+      ChooseFile(window_, save, kMacroFileFilter, QStringLiteral("qor"), dialogFolder_);
   if (!chosen.isEmpty()) {
     dialogFolder_ = QFileInfo(chosen).absolutePath();
   }
   return chosen;
-}
-
-void MacroEditor::SetFileChooser(FileChooser chooser) {
-  fileChooser_ = std::move(chooser);
 }
 
 void MacroEditor::ImportMacros() {
@@ -458,14 +619,11 @@ void MacroEditor::ImportMacros() {
   if (!macros_.LoadMacros(true, path.toStdString())) {
     qCDebug(lcMacroEditor) << "import of" << path << "refused; the list is unchanged";
   }
-  BuildEditorMenu(false);
-  FillMacroListBox(macros_.FindMacro(
-      ReadUtf16Field(macros_.WorkingRecord(), kSlotNameOffset, kSlotNameMaxUnits)));
-  RefreshSelection();
+  RefreshAfterListChange(macros_.FindMacro(SlotName(macros_.WorkingRecord())));
   if (skin_ != nullptr) {
-    skin_->SetEnabled(QStringLiteral("BUTTON_New"), macros_.Count() < kMaxMacros);
+    skin_->SetEnabled(kNewMacro, macros_.Count() < kMaxMacros);
   }
-  DisplayRecord(true);
+  Display();
 }
 
 void MacroEditor::ExportMacros() {
@@ -475,11 +633,174 @@ void MacroEditor::ExportMacros() {
   }
 }
 
-void MacroEditor::ApplicationStateChanged(Qt::ApplicationState state) {
-  if (state == Qt::ApplicationActive) {
-    ResetRecorder(hookWanted_, false);
+// --- Storing -----------------------------------------------------------------------------------
+
+bool MacroEditor::StoreWorkingRecord(bool saveFile) {
+  SlotRecord& working = macros_.WorkingRecord();
+  const Bytes row = SlotRow(Bytes(working));
+  if (RowKind(row) != kCategoryMacro) {
+    return false;
+  }
+  bool stored = false;
+  const int selected = SelectedMacro();
+  const int rows = events_->RowCount();
+  if (rows <= static_cast<int>(kRowMaxWords) && selected >= 0) {
+    std::vector<std::uint16_t> words;
+    for (int j = 0; j < rows; ++j) {
+      words.push_back(events_->Word(j));
+    }
+    SetSlotRepeatCount(working, static_cast<std::uint8_t>(NumberIn(*repeatEdit_, 1)));
+    stored = EncodeMacroRow(row, words, LoopModeOfRecord(working), SlotRepeatCount(working)) &&
+             macros_.StoreMacro(selected);
+  }
+  if (saveFile && !macros_.SaveMacros()) {
+    qCDebug(lcMacroEditor) << "the macro file was not saved";
+  }
+  return stored;
+}
+
+// --- Recording and the event list's context menu -------------------------------------------------
+
+void MacroEditor::ToggleRecording(int insertPosition) {
+  if (recorder_.Recording()) {
+    StopRecording();
   } else {
-    ResetRecorder(false, false);
+    StartRecording(insertPosition);
+  }
+}
+
+void MacroEditor::StartRecording(int insertPosition) {
+  if (skin_ == nullptr) {
+    return;
+  }
+  skin_->SetChecked(kStartRecord, true);
+  if (insertPosition < 0) {
+    const FunctionRow& empty = CatalogueRow(kRowMacroTemplate);
+    std::copy(empty.begin(), empty.end(), SlotRow(Bytes(macros_.WorkingRecord())).begin());
+    events_->clear();
+  }
+  SetEditorEnabled(false, false);
+  recorder_.StartRecording(*events_, insertPosition, DelaysOf(macros_.WorkingRecord()),
+                           [this] { StopRecording(); });
+  recorder_.ResetKeySource(true, true);
+}
+
+void MacroEditor::StopRecording() {
+  if (skin_ == nullptr) {
+    return;
+  }
+  ShowRecordingStopped();
+  recorder_.ResetKeySource(false, true);
+  SetEditorEnabled(true, true);
+  if (events_->RowCount() > 0 && !StoreWorkingRecord(false)) {
+    qCDebug(lcMacroEditor) << "the recorded events were not stored";
+  }
+  ShowSelectedMacro();
+}
+
+void MacroEditor::ShowRecordingStopped() {
+  if (skin_ == nullptr) {
+    return;
+  }
+  recorder_.StopRecording();
+  skin_->SetChecked(kStartRecord, false);
+}
+
+void MacroEditor::FitEventMenu() {
+  if (!recorder_.Recording()) {
+    eventMenu_->FitToSelection(*events_);
+  }
+}
+
+void MacroEditor::OpenEventMenu(MacroEventList& list, Qt::MouseButton button, const QPoint& pos) {
+  const int row = list.SelectedRow();
+  if (recorder_.Recording() || button != Qt::RightButton || row < 0) {
+    return;
+  }
+  armedRow_ = -1;
+  eventMenu_->PopUpFor(list, row, list.viewport()->mapToGlobal(pos));
+}
+
+void MacroEditor::RunEventMenuEntry(QAction& entry) {
+  using Action = void (*)(MacroEditor&, int row);
+  struct Row {
+    const QString& name;
+    Action action;
+  };
+  static const std::array<Row, 5> kActions = {{
+      {kDeleteEvent, [](MacroEditor& e, int row) { e.DeleteEvent(row); }},
+      {kInsertDelay, [](MacroEditor& e, int row) { e.InsertDelay(row); }},
+      {kEditDelay, [](MacroEditor& e, int row) { e.EditDelay(row); }},
+      {kStartRecordBefore, [](MacroEditor& e, int row) { e.ToggleRecording(row); }},
+      {kStartRecordAfter, [](MacroEditor& e, int row) { e.ToggleRecording(row + 1); }},
+  }};
+  const int row = events_->SelectedRow();
+  if (row < 0) {
+    return;
+  }
+  const auto action = std::find_if(kActions.begin(), kActions.end(),
+                                   [&](const Row& r) { return r.name == entry.objectName(); });
+  if (action != kActions.end()) {
+    action->action(*this, row);
+  } else if (entry.data().isValid()) {
+    InsertMouseEvents(entry.data().toInt());
+  }
+  if (!StoreWorkingRecord(false)) {
+    qCDebug(lcMacroEditor) << "the edited events were not stored";
+  }
+  FitEventMenu();
+}
+
+void MacroEditor::DeleteEvent(int row) {
+  events_->RemoveRow(row);
+  // A key or mouse event and the delay after it go together.
+  if (row < events_->RowCount() && IsDelayWord(events_->Word(row))) {
+    events_->RemoveRow(row);
+  }
+}
+
+void MacroEditor::InsertDelay(int row) {
+  events_->InsertDelayRow(row, kNewDelay);
+  events_->SelectRow(row);
+  armedRow_ = row;
+  events_->EditRow(row);
+}
+
+void MacroEditor::EditDelay(int row) {
+  armedRow_ = row;
+  events_->EditRow(row);
+}
+
+void MacroEditor::InsertMouseEvents(int data) {
+  const auto mask = static_cast<std::uint16_t>(data & 0xFF);
+  const int kind = data >> 8;
+  // The press goes in before the selected row, which moves down; the release
+  // then goes in before it too.
+  if ((kind == kMouseDown || kind == kMouseClick) &&
+      !events_->InsertMouseRow(events_->SelectedRow(), kWordMouse + mask)) {
+    qCDebug(lcMacroEditor) << "mouse press row not inserted";
+  }
+  if ((kind == kMouseUp || kind == kMouseClick) &&
+      !events_->InsertMouseRow(events_->SelectedRow(), kWordMouse + kWordRelease + mask)) {
+    qCDebug(lcMacroEditor) << "mouse release row not inserted";
+  }
+}
+
+bool MacroEditor::MayEditRow(int row) {
+  const bool allowed = row >= 0 && row == armedRow_;
+  armedRow_ = -1;
+  return allowed;
+}
+
+void MacroEditor::SetEditedDelay(MacroEventList& list, int row, const QString& text) {
+  bool ok = false;
+  int value = text.toInt(&ok, 10);
+  if (!ok) {
+    value = kNewDelay;
+  }
+  list.SetDelayRow(row, std::clamp(value, 1, kLongestDelay));
+  if (!StoreWorkingRecord(false)) {
+    qCDebug(lcMacroEditor) << "the edited delay was not stored";
   }
 }
 

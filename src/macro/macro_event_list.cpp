@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 
+#include "model/function_row.h"
+
 namespace vermio {
 
 namespace {
@@ -98,7 +100,33 @@ class EventRowDelegate : public QStyledItemDelegate {
   mutable QPointer<QWidget> editor_;
 };
 
+// Captions of mouse rows by button mask.
+QString MouseCaption(std::uint8_t mask) {
+  switch (mask) {
+    case 0x01:
+      return QStringLiteral("Left");
+    case 0x02:
+      return QStringLiteral("Right");
+    case 0x04:
+      return QStringLiteral("Middle");
+    case 0x08:
+      return QStringLiteral("Backward");
+    case 0x10:
+      return QStringLiteral("Forward");
+    default:
+      return {};
+  }
+}
+
 }  // namespace
+
+bool IsDelayWord(std::uint16_t word) {
+  return word >= kWordDelay;
+}
+
+QString DelayCaption(int milliseconds) {
+  return QStringLiteral("%1 ms").arg(milliseconds);
+}
 
 const std::array<QIcon, 5>& MacroStateImages() {
   static const std::array<QIcon, 5> images = {QIcon(DrawKey(true)), QIcon(DrawKey(false)),
@@ -169,6 +197,44 @@ void MacroEventList::SetRow(int row, const QString& caption, std::uint16_t word)
     item->setText(0, caption);
     item->setData(0, kWordRole, word);
   }
+}
+
+void MacroEventList::InsertEvent(int position, const QString& caption, std::uint16_t word,
+                                 int image) {
+  const bool appended = position < 0 || position >= RowCount();
+  InsertRow(position, caption, word, image);
+  if (appended) {
+    scrollToBottom();
+  }
+}
+
+void MacroEventList::InsertDelayRow(int position, int milliseconds) {
+  InsertEvent(position, DelayCaption(milliseconds),
+              static_cast<std::uint16_t>(kWordDelay + milliseconds), kImageDelay);
+}
+
+void MacroEventList::InsertKeyRow(int position, const QString& name, std::uint16_t word) {
+  InsertEvent(position, name, word, word >= kWordRelease ? kImageKeyRelease : kImageKeyPress);
+}
+
+bool MacroEventList::InsertMouseRow(int position, std::uint16_t word) {
+  if (((word >> 12) & 0x3) != 2) {
+    return false;
+  }
+  const int high = word >> 14;
+  if (high > 1) {
+    return false;
+  }
+  const QString caption = MouseCaption(static_cast<std::uint8_t>(word & 0xFF));
+  if (caption.isEmpty()) {
+    return false;
+  }
+  InsertEvent(position, caption, word, high == 0 ? kImageMousePress : kImageMouseRelease);
+  return true;
+}
+
+void MacroEventList::SetDelayRow(int row, int milliseconds) {
+  SetRow(row, DelayCaption(milliseconds), static_cast<std::uint16_t>(kWordDelay + milliseconds));
 }
 
 void MacroEventList::RemoveRow(int row) {

@@ -5,12 +5,25 @@
 #pragma once
 
 #include <QIcon>
+#include <QString>
 #include <QTreeWidget>
 #include <array>
 #include <cstdint>
 #include <functional>
 
 namespace vermio {
+
+// State images of the event rows.
+constexpr int kImageKeyPress = 0;
+constexpr int kImageKeyRelease = 1;
+constexpr int kImageDelay = 2;
+constexpr int kImageMousePress = 3;
+constexpr int kImageMouseRelease = 4;
+
+// Delay rows carry the action words from 0xC000 up.
+bool IsDelayWord(std::uint16_t word);
+// "250 ms".
+QString DelayCaption(int milliseconds);
 
 // The five state images: key press, key release, delay, mouse press, mouse
 // release, drawn once at 16 x 16 pixels.
@@ -40,6 +53,13 @@ class MacroEventList : public QTreeWidget {
   // Inserts at row (appends when row lies outside the list); returns the row used.
   int InsertRow(int row, const QString& caption, std::uint16_t word, int image);
   void SetRow(int row, const QString& caption, std::uint16_t word);
+  // The rows of a macro's events, inserted at position (appended, with the
+  // list scrolled to its end, when position lies outside the list).
+  void InsertDelayRow(int position, int milliseconds);
+  void InsertKeyRow(int position, const QString& name, std::uint16_t word);
+  // Fails for a word that is not the press or release of one mouse button.
+  [[nodiscard]] bool InsertMouseRow(int position, std::uint16_t word);
+  void SetDelayRow(int row, int milliseconds);
   void RemoveRow(int row);
   // Opens the in-place editor on the row's caption.
   void EditRow(int row);
@@ -54,6 +74,8 @@ class MacroEventList : public QTreeWidget {
   void mousePressEvent(QMouseEvent* event) override;
 
  private:
+  void InsertEvent(int position, const QString& caption, std::uint16_t word, int image);
+
   MouseDownHandler mouseDown_;
   EditingHandler editing_;
   EditedHandler edited_;

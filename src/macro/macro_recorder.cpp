@@ -1,32 +1,41 @@
-// The macro recorder: keys typed while the editor's window is active become
-// event rows, with delay rows between them as the macro's delay mode asks.
-// The key editors use the same handler to capture one key.
+#include "macro/macro_recorder.h"
+
 #include <QApplication>
+#include <QGuiApplication>
 #include <algorithm>
 
-#include "macro/macro_editor.h"
 #include "macro/macro_event_list.h"
 #include "macro/macro_log.h"
-#include "model/catalogue.h"
+#include "model/function_row.h"
+#include "model/keyboard_layout.h"
 #include "model/keys.h"
-#include "model/slot_record.h"
-#include "platform/keyboard/keyboard_hook.h"
 #include "skin/centred_edit.h"
-#include "skin/skin_surface.h"
 
 namespace vermio {
 
-void MacroEditor::SetHookFactory(HookFactory factory) {
+MacroRecorder::MacroRecorder(QObject* parent)
+    : QObject(parent),
+      layout_(MakeUsKeyboardLayout()),
+      hookFactory_([](HookKeyHandler handler) { return MakeKeyboardHook(std::move(handler)); }) {
+  connect(qApp, &QGuiApplication::applicationStateChanged, this,
+          [this](Qt::ApplicationState state) { OnApplicationStateChanged(state); });
+}
+
+MacroRecorder::~MacroRecorder() {
+  SetKeyboardHook(false);
+}
+
+void MacroRecorder::SetHookFactory(HookFactory factory) {
   SetKeyboardHook(false);
   hook_.reset();
   hookFactory_ = std::move(factory);
 }
 
-bool MacroEditor::HookInstalled() const {
+bool MacroRecorder::HookInstalled() const {
   return hook_ != nullptr && hook_->Installed();
 }
 
-void MacroEditor::SetKeyboardHook(bool on) {
+void MacroRecorder::SetKeyboardHook(bool on) {
   if (!on) {
     if (hook_ != nullptr) {
       hook_->Remove();
@@ -35,7 +44,7 @@ void MacroEditor::SetKeyboardHook(bool on) {
   }
   if (hook_ == nullptr && hookFactory_) {
     hook_ = hookFactory_([this](const HookKeyEvent& event) {
-      return KeyHandler(event.virtualKey, event.flags, event.time);
+      return HandleKey(event.virtualKey, event.flags, event.time);
     });
   }
   if (hook_ == nullptr || !hook_->Install()) {
@@ -43,7 +52,7 @@ void MacroEditor::SetKeyboardHook(bool on) {
   }
 }
 
-void MacroEditor::ResetRecorder(bool on, bool remember) {
+void MacroRecorder::ResetKeySource(bool on, bool remember) {
   lastKey_ = 0;
   lastFlags_ = 0;
   firstEventSeen_ = false;
@@ -53,12 +62,24 @@ void MacroEditor::ResetRecorder(bool on, bool remember) {
   SetKeyboardHook(on);
 }
 
-bool MacroEditor::KeyHandler(std::uint32_t virtualKey, std::uint32_t flags, std::uint32_t time) {
-  QWidget* own = OwnWindow();
-  const bool active = own != nullptr && QApplication::activeWindow() == own;
-  const bool capture = editKeyboard_->isVisible() && editKeyboard_->hasFocus();
+void MacroRecorder::SetCaptureEdit(CentredEdit* edit, std::function<void(std::uint16_t)> taken) {
+  captureEdit_ = edit;
+  captured_ = std::move(taken);
+}
+
+void MacroRecorder::StartRecording(MacroEventList& list, int insertPosition,
+                                   RecordingDelays delays, std::function<void()> full) {
+  list_ = &list;
+  insertPosition_ = insertPosition;
+  delays_ = delays;
+  full_ = std::move(full);
+  recording_ = true;
+}
+
+bool MacroRecorder::HandleKey(std::uint32_t virtualKey, std::uint32_t flags, std::uint32_t time) {
+  const bool active = window_ != nullptr && QApplication::activeWindow() == window_;
+  const bool capture = captureEdit_ != nullptr && captureEdit_->isVisible() && captureEdit_->hasFocus();
   const std::uint32_t keyFlags = flags & (kKeyFlagExtended | kKeyFlagRelease);
-  // Held keys repeat their press; only the first one counts.
   if (virtualKey != lastKey_ || keyFlags != lastFlags_) {
     lastKey_ = virtualKey;
     lastFlags_ = keyFlags;
@@ -75,8 +96,10 @@ bool MacroEditor::KeyHandler(std::uint32_t virtualKey, std::uint32_t flags, std:
       const QString name = QString::fromStdString(key.name);
       if (capture) {
         if (press) {
-          editKeyboard_->setText(name);
-          keyWord_ = word;
+          captureEdit_->setText(name);
+          if (captured_) {
+            captured_(word);
+          }
         }
       } else if (recording_) {
         RecordKey(name, word, delay);
@@ -86,67 +109,44 @@ bool MacroEditor::KeyHandler(std::uint32_t virtualKey, std::uint32_t flags, std:
   return active && (capture || recording_);
 }
 
-void MacroEditor::RecordKey(const QString& name, std::uint16_t word, std::uint32_t delay) {
-  const SlotRecord& working = macros_.WorkingRecord();
-  const std::uint8_t flags = working[kSlotDelayFlagsOffset];
-  const bool delays = (flags & kDelayFlagRecord) != 0;
-  if (delays && (flags & kDelayFlagFixed) != 0 && delay != 0) {
-    const std::int32_t fixed = ReadI32(working, kSlotFixedDelayOffset);
+void MacroRecorder::RecordKey(const QString& name, std::uint16_t word, std::uint32_t delay) {
+  if (list_ == nullptr) {
+    return;
+  }
+  MacroEventList& list = *list_;
+  if (delays_.record && delays_.fixed && delay != 0) {
     // A delay word holds at most 14 bits; the editor keeps the fixed delay
     // far below that, a damaged file might not.
-    delay = fixed > 0 ? static_cast<std::uint32_t>(std::min(fixed, kLongestDelay)) : 1;
+    delay = delays_.fixedDelay > 0
+                ? static_cast<std::uint32_t>(std::min(delays_.fixedDelay, kLongestDelay))
+                : 1;
   }
-  if (delays && delay != 0) {
-    if (!InsertDelayRow(insertPosition_, static_cast<int>(delay), false)) {
-      return;
-    }
+  if (delays_.record && delay != 0) {
+    list.InsertDelayRow(insertPosition_, static_cast<int>(delay));
     if (insertPosition_ >= 0) {
       ++insertPosition_;
     }
   }
-  const int image = word >= kWordRelease ? kImageKeyRelease : kImageKeyPress;
-  if (!InsertEventRow(insertPosition_, name, word, image, false)) {
-    return;
-  }
+  list.InsertKeyRow(insertPosition_, name, word);
   if (insertPosition_ >= 0) {
-    SelectEventRow(insertPosition_);
-    MacroEventList* list = PresentedEventList();
-    if (list->isVisible()) {
-      list->scrollToItem(list->topLevelItem(insertPosition_), QAbstractItemView::PositionAtCenter);
+    list.SelectRow(insertPosition_);
+    if (list.isVisible()) {
+      list.scrollToItem(list.topLevelItem(insertPosition_), QAbstractItemView::PositionAtCenter);
     }
     ++insertPosition_;
   }
-  const int limit = delays ? kEventRowsNearlyFull : static_cast<int>(kRowMaxWords);
-  if (listViewMacroData_->RowCount() >= limit) {
-    SetRecording(false, true);
+  const int limit = delays_.record ? kEventRowsNearlyFull : static_cast<int>(kRowMaxWords);
+  if (list.RowCount() >= limit && full_) {
+    full_();
   }
 }
 
-void MacroEditor::SetRecording(bool on, bool apply) {
-  if (skin_ == nullptr) {
-    return;
+void MacroRecorder::OnApplicationStateChanged(Qt::ApplicationState state) {
+  if (state == Qt::ApplicationActive) {
+    ResetKeySource(hookWanted_, false);
+  } else {
+    ResetKeySource(false, false);
   }
-  recording_ = on;
-  skin_->SetChecked(QStringLiteral("BUTTON_Start_Record"), on);
-  if (!apply) {
-    return;
-  }
-  if (on) {
-    if (insertPosition_ < 0) {
-      const FunctionRow& empty = CatalogueRow(kRowMacroTemplate);
-      std::copy(empty.begin(), empty.end(), SlotRow(Bytes(macros_.WorkingRecord())).begin());
-      ClearEventRows();
-    }
-    SetEditorEnabled(false, false);
-    ResetRecorder(true, true);
-    return;
-  }
-  ResetRecorder(false, true);
-  SetEditorEnabled(true, true);
-  if (listViewMacroData_->RowCount() > 0 && !EncodeWorkingRecord(false)) {
-    qCDebug(lcMacroEditor) << "the recorded events were not stored";
-  }
-  RefreshSelection();
 }
 
 }  // namespace vermio

@@ -18,8 +18,9 @@ namespace vermio {
 struct SkinElement;
 
 // Opens the macro manager's editor as a pop-up on a working copy of a slot;
-// returns 1 when the user confirmed (the copy then holds the new function).
-using OpenEditorFunction = std::function<int(const QString& skinFile, int mode, Bytes slot)>;
+// Confirmed leaves the new function in the copy.
+using OpenEditorFunction =
+    std::function<DialogResult(const QString& skinFile, int mode, Bytes slot)>;
 
 // Editor modes of the four menu entries that build their row in a dialog.
 constexpr int kEditorHotKey = 0;

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "model/profile_record.h"
+#include "skin/dialog_result.h"
 
 namespace vermio {
 
@@ -30,8 +31,8 @@ struct PageContext {
   ModelState* state = nullptr;
   // The skin of page 0..4, or null when it does not exist.
   std::function<SkinSurface*(int page)> pageSkin;
-  // Shows a skinned message dialog; returns 1 when it was confirmed.
-  std::function<int(const QString& skinFile)> showSkinDialog;
+  // Shows a skinned message dialog.
+  std::function<DialogResult(const QString& skinFile)> showSkinDialog;
   // Clears hover and press looks on every skin after menus and dialogs.
   std::function<void()> repaintSkins;
 

@@ -2,23 +2,16 @@
 // of the edited profile and the path of the application it belongs to.
 #pragma once
 
-#include <QDialog>
 #include <QLineEdit>
 #include <QString>
 #include <functional>
-#include <memory>
 #include <optional>
+
+#include "skin/skinned_dialog.h"
 
 namespace vermio {
 
-class SkinImageControl;
-class SkinSurface;
-
-// Results of RunProfileDialog.
-constexpr int kProfileDialogOk = 1;
-constexpr int kProfileDialogCancel = 2;
-
-class ProfileDialog : public QDialog {
+class ProfileDialog : public SkinnedDialog {
   Q_OBJECT
 
  public:
@@ -27,34 +20,27 @@ class ProfileDialog : public QDialog {
   using ChooseExecutable = std::function<QString(QWidget* parent, const QString& start)>;
 
   ProfileDialog(QWidget* mainWindow, QString skinFolder);
-  ~ProfileDialog() override;
 
   // Shows the dialog skin modally with the edits filled from name and path
-  // (empty when none). Returns kProfileDialogOk when OK closed it; the edits
-  // then hold the texts.
-  int RunProfileDialog(const QString& skinFile, const std::optional<QString>& name,
+  // (empty when none). Returns Confirmed when OK closed it; the edits then
+  // hold the texts. Cancelled at once when the skin is unusable.
+  DialogResult RunProfileDialog(const QString& skinFile, const std::optional<QString>& name,
                        const std::optional<QString>& path);
 
   QLineEdit& NameEdit() { return *editName_; }
   QLineEdit& PathEdit() { return *editPath_; }
-  SkinSurface* Skin() const { return skin_.get(); }
   void SetChooseExecutable(ChooseExecutable choose) { choose_ = std::move(choose); }
-
-  void reject() override;
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // "browser1" asks for the application.
+  void OnOtherElement(SkinSurface& skin, SkinElement& element) override;
 
  private:
-  void Click(const QString& element);
   void PlaceEdit(QLineEdit& edit, const QString& element);
 
-  QWidget* mainWindow_;
-  QString skinFolder_;
-  SkinImageControl* dialogImage_ = nullptr;
   QLineEdit* editName_ = nullptr;
   QLineEdit* editPath_ = nullptr;
-  std::unique_ptr<SkinSurface> skin_;
   ChooseExecutable choose_;
   QString chooserStart_;
 };

@@ -59,7 +59,7 @@ void ProfileManagement::RunDialog(bool showCurrentTexts) {
     shownPath = FromUtf16(ProfileExePath(profile));
   }
   if (dialog_->RunProfileDialog(QStringLiteral("skin_profile.ini"), shownName, shownPath) ==
-      kProfileDialogOk) {
+      DialogResult::Confirmed) {
     const QString newName = dialog_->NameEdit().text().left(kProfileNameMaxUnits);
     const QString newPath = dialog_->PathEdit().text().left(kProfileExePathMaxUnits);
     SetProfileName(profile, newName.toStdU16String());

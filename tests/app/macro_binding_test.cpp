@@ -28,19 +28,25 @@ void WhenVisible(QWidget& w, std::function<void()> f, int triesLeft = 300) {
 
 class MacroBindingTest : public MainWindowTest {
  protected:
-  std::unique_ptr<MacroEditor> editor;
+  std::unique_ptr<MacroRecorder> recorder;
+  std::unique_ptr<MacroEditor> macros;
+  std::unique_ptr<EditorDialog> popup;
 
   void StartWithEditor() {
     Start();
-    editor = std::make_unique<MacroEditor>(EditorHostOf(*form, hint.get()));
-    form->SetMacroEditor(LinkToEditor(*editor));
+    recorder = std::make_unique<MacroRecorder>();
+    macros = std::make_unique<MacroEditor>(EditorHostOf(*form, hint.get()), *recorder);
+    popup = std::make_unique<EditorDialog>(form.get(), form->SkinFolder(), *macros, *recorder);
+    form->SetMacroEditor(LinkToEditor(*macros, *popup, *recorder));
   }
 
   void TearDown() override {
     if (form) {
       form->SetMacroEditor({});
     }
-    editor.reset();
+    popup.reset();
+    macros.reset();
+    recorder.reset();
     MainWindowTest::TearDown();
   }
 };
@@ -70,17 +76,17 @@ TEST_F(MacroBindingTest, BoundMacroIsLabelledAndWrittenWithTheProfile) {
     if (QWidget* popup = QApplication::activePopupWidget()) {
       popup->close();
     }
-    WhenVisible(*editor, [&] {
-      editorOpened = editor->isVisible() && editor->Skin() != nullptr;
+    WhenVisible(*popup, [&] {
+      editorOpened = popup->isVisible() && popup->Skin() != nullptr;
       if (editorOpened) {
-        Click(*editor->Skin(), QStringLiteral("BUTTON_OK"));
+        Click(*popup->Skin(), QStringLiteral("BUTTON_OK"));
       }
     });
   });
   Click(*form->PageSkin(kPageButtons), QStringLiteral("Btn5"));
   Pump(200);
   ASSERT_TRUE(editorOpened);
-  EXPECT_FALSE(editor->isVisible());
+  EXPECT_FALSE(popup->isVisible());
   EXPECT_EQ(form->PageSkin(kPageButtons)->FindButton(QStringLiteral("Btn5"))->Caption,
             QStringLiteral("Jump"));
 

@@ -152,13 +152,13 @@ TEST_F(PagesTest, DialogEntriesEditAWorkingCopyOfTheSlot) {
   std::vector<std::uint8_t> seen;
   int seenMode = -1;
   QString seenSkin;
-  int answer = 2;
+  DialogResult answer = DialogResult::Cancelled;
   MacroEditorLink editor;
   editor.openEditor = [&](const QString& skin, int mode, Bytes working) {
     seen.assign(working.begin(), working.end());
     seenMode = mode;
     seenSkin = skin;
-    if (answer == 1) {
+    if (answer == DialogResult::Confirmed) {
       working[0] = 'Z';  // the editor's result
     }
     return answer;
@@ -192,7 +192,7 @@ TEST_F(PagesTest, DialogEntriesEditAWorkingCopyOfTheSlot) {
   const FunctionRow& hotKey = CatalogueRow(kRowHotKeyTemplate);
   EXPECT_TRUE(std::equal(hotKey.begin(), hotKey.end(), seen.begin() + kSlotRowOffset));
 
-  answer = 1;
+  answer = DialogResult::Confirmed;
   EXPECT_TRUE(form->Buttons().AssignFunction("MacroManagement", 4, kRowMacroTemplate, 0));
   EXPECT_EQ(seenSkin, QStringLiteral("skin_macro_manager_pop.ini"));
   EXPECT_EQ(slot[0], 'Z') << "the confirmed copy went into the slot";

@@ -1,5 +1,6 @@
-// A main window stand-in with the macro page's skin, the dialog window and an
-// editor window over a fresh config folder, for driving the editor in-process.
+// A main window stand-in with the macro page's skin, the message dialog, the
+// recorder, the macro manager and the editor dialog over a fresh config
+// folder, for driving the editors in-process.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,7 +14,10 @@
 #include <memory>
 #include <vector>
 
+#include "macro/editor_dialog.h"
+#include "macro/key_function_editor.h"
 #include "macro/macro_editor.h"
+#include "macro/macro_recorder.h"
 #include "platform/keyboard/keyboard_hook.h"
 #include "skin/skin_image_control.h"
 #include "skin/skin_message_dialog.h"
@@ -106,16 +110,20 @@ class EditorFixture : public ::testing::Test {
   SkinImageControl* pageImage = nullptr;
   std::unique_ptr<SkinSurface> pageSkin;
   std::unique_ptr<SkinMessageDialog> hint;
-  std::unique_ptr<MacroEditor> form;
+  std::unique_ptr<MacroRecorder> recorder;
+  std::unique_ptr<MacroEditor> editor;
+  std::unique_ptr<EditorDialog> popup;
   FakeKeyboardHook* hook = nullptr;
   std::uint32_t clock = 1000;
 
   void SetUp() override {
     mainWindow.setGeometry(100, 100, 900, 520);
     hint = std::make_unique<SkinMessageDialog>(&mainWindow, SkinHome());
-    form = std::make_unique<MacroEditor>(
-        EditorHost{&mainWindow, SkinHome(), tmp.path() / "config", hint.get()});
-    form->SetHookFactory([this](std::function<bool(const HookKeyEvent&)> handler) {
+    recorder = std::make_unique<MacroRecorder>();
+    editor = std::make_unique<MacroEditor>(
+        EditorHost{&mainWindow, tmp.path() / "config", hint.get()}, *recorder);
+    popup = std::make_unique<EditorDialog>(&mainWindow, SkinHome(), *editor, *recorder);
+    recorder->SetHookFactory([this](HookKeyHandler handler) {
       auto owned = std::make_unique<FakeKeyboardHook>(std::move(handler));
       hook = owned.get();
       return owned;
@@ -124,9 +132,17 @@ class EditorFixture : public ::testing::Test {
   }
 
   void TearDown() override {
-    form.reset();
+    popup.reset();
+    editor.reset();
+    recorder.reset();
     pageSkin.reset();
     hint.reset();
+  }
+
+  // A fresh set of editors for the next case of a table.
+  void Restart() {
+    TearDown();
+    SetUp();
   }
 
   // The "Macro" page as the main window shows it: the page image below a
@@ -135,36 +151,37 @@ class EditorFixture : public ::testing::Test {
     pageImage = new SkinImageControl(&mainWindow);
     pageSkin = std::make_unique<SkinSurface>(
         SkinHome(), QStringLiteral("skin_R4_macro_manager.ini"), 8, 20, &mainWindow, pageImage,
-        [this](SkinSurface& skin, SkinElement& button) { form->SkinClick(skin, button); });
+        [this](SkinSurface& skin, SkinElement& element) { editor->OnPageClicked(skin, element); });
     ASSERT_FALSE(pageSkin->NormalImage().isNull());
     pageImage->show();
-    form->OpenMacroPage(*pageSkin);
+    editor->OpenOnPage(*pageSkin);
   }
 
   // Creates a macro on the page through "New" and the name edit.
   void NewMacroOnPage(const QString& name) {
     Click(*pageSkin, QStringLiteral("BUTTON_New"));
-    ASSERT_FALSE(form->TwinNameEdit()->isHidden());
-    Type(form->TwinNameEdit(), name + QStringLiteral("\r"));
+    ASSERT_FALSE(editor->NameEdit()->isHidden());
+    Type(editor->NameEdit(), name + QStringLiteral("\r"));
   }
 
   // A key event through the handler, `gap` ms after the previous one.
   bool Key(std::uint32_t vk, std::uint32_t flags, std::uint32_t gap = 0) {
     clock += gap;
-    return form->KeyHandler(vk, flags, clock);
+    return recorder->HandleKey(vk, flags, clock);
   }
 
   // Runs the pop-up; `body` runs inside its modal loop and should close it.
   // A pop-up still open afterwards is cancelled so that a failing test ends.
-  int RunPopup(const QString& skin, EditorMode mode, Bytes slot, std::function<void()> body) {
-    QTimer::singleShot(0, form.get(), [this, body] {
+  DialogResult RunPopup(const QString& skin, EditorMode mode, Bytes slot,
+                        std::function<void()> body) {
+    QTimer::singleShot(0, popup.get(), [this, body] {
       body();
-      if (form->isVisible()) {
+      if (popup->isVisible()) {
         ADD_FAILURE() << "the pop-up was left open";
-        form->CancelEditor();
+        popup->reject();
       }
     });
-    return form->OpenEditor(skin, static_cast<int>(mode), slot);
+    return popup->OpenEditor(skin, static_cast<int>(mode), slot);
   }
 
   std::vector<std::uint16_t> Words(const MacroEventList& list) const {

@@ -16,7 +16,7 @@ class ImportExport : public EditorFixture {
 
   void SetUp() override {
     EditorFixture::SetUp();
-    form->SetFileChooser([this](bool save) {
+    editor->SetFileChooser([this](bool save) {
       asked.push_back(save);
       return chosen;
     });
@@ -54,11 +54,11 @@ TEST_F(ImportExport, ImportReplacesTheListInMemory) {
   chosen = QString::fromStdString(Path("in.qor").string());
   Click(*pageSkin, QStringLiteral("ImPort"));
   EXPECT_EQ(asked, std::vector<bool>{false});
-  ASSERT_EQ(form->Macros().Count(), 2);
-  EXPECT_EQ(form->MacroListBox()->count(), 2);
-  EXPECT_EQ(form->MacroListBox()->item(0)->text(), QStringLiteral("Imported"));
-  EXPECT_EQ(form->EditorMenu()->actions().size(), 2);
-  EXPECT_EQ(form->MacroListBox()->currentRow(), -1) << "no imported macro is called Mine";
+  ASSERT_EQ(editor->Macros().Count(), 2);
+  EXPECT_EQ(editor->NameList()->count(), 2);
+  EXPECT_EQ(editor->NameList()->item(0)->text(), QStringLiteral("Imported"));
+  EXPECT_EQ(editor->MacroMenu()->actions().size(), 2);
+  EXPECT_EQ(editor->NameList()->currentRow(), -1) << "no imported macro is called Mine";
 }
 
 TEST_F(ImportExport, DamagedOrCancelledImportChangesNothing) {
@@ -73,8 +73,8 @@ TEST_F(ImportExport, DamagedOrCancelledImportChangesNothing) {
     SCOPED_TRACE(file.toStdString());
     chosen = file;
     Click(*pageSkin, QStringLiteral("ImPort"));
-    ASSERT_EQ(form->Macros().Count(), 1);
-    EXPECT_EQ(form->Macros().MacroName(0), u"Mine");
+    ASSERT_EQ(editor->Macros().Count(), 1);
+    EXPECT_EQ(editor->Macros().MacroName(0), u"Mine");
   }
   MacroList stored(tmp.path() / "config");
   ASSERT_TRUE(stored.LoadMacros(true));

@@ -30,36 +30,36 @@ using KeyEditor = EditorFixture;
 TEST_F(KeyEditor, FireClickRightButtonSpeed50Times10) {
   SlotRecord slot = TemplateSlot(kRowFireClickTemplate);
   const QString skin = QStringLiteral("skin_fire_click.ini");
-  int result = RunPopup(skin, EditorMode::FireClick, slot, [&] {
-    ASSERT_EQ(form->EditorMenu()->actions().size(), 3);
+  DialogResult result = RunPopup(skin, EditorMode::FireClick, slot, [&] {
+    ASSERT_EQ(popup->Keys().ButtonMenu()->actions().size(), 3);
     // The "btn" element drops the button menu; choose its second entry.
-    QTimer::singleShot(20, form.get(), [this] {
-      QMenu* menu = form->EditorMenu();
+    QTimer::singleShot(20, popup.get(), [this] {
+      QMenu* menu = popup->Keys().ButtonMenu();
       EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("RB"));
       menu->actions()[1]->trigger();
       menu->close();
     });
-    Click(*form->Skin(), QStringLiteral("btn"));
+    Click(*popup->Skin(), QStringLiteral("btn"));
     Pump();
-    EXPECT_EQ(form->Skin()->FindButton(QStringLiteral("btn"))->Caption, QStringLiteral("RB"));
-    form->SpeedEdit()->clear();
-    Type(form->SpeedEdit(), QStringLiteral("50"));
-    form->RepeatEdit()->clear();
-    Type(form->RepeatEdit(), QStringLiteral("10"));
-    Click(*form->Skin(), QStringLiteral("BUTTON_OK"));
+    EXPECT_EQ(popup->Skin()->FindButton(QStringLiteral("btn"))->Caption, QStringLiteral("RB"));
+    popup->Keys().SpeedEdit()->clear();
+    Type(popup->Keys().SpeedEdit(), QStringLiteral("50"));
+    popup->Keys().TimesEdit()->clear();
+    Type(popup->Keys().TimesEdit(), QStringLiteral("10"));
+    Click(*popup->Skin(), QStringLiteral("BUTTON_OK"));
   });
-  ASSERT_EQ(result, kEditorConfirmed);
+  ASSERT_EQ(result, DialogResult::Confirmed);
   EXPECT_EQ(RowBytes(slot, 12), (std::vector<std::uint8_t>{0x02, 0x12, 0x0A, 0x04, 0x02, 0x20, 0x32,
                                                            0xC0, 0x02, 0x60, 0x32, 0xC0}));
   EXPECT_EQ(FunctionCaption(slot, kCaptionKindFireClick), "RB Click");
   result = RunPopup(skin, EditorMode::FireClick, slot, [&] {
-    EXPECT_EQ(form->Skin()->FindButton(QStringLiteral("btn"))->Caption, QStringLiteral("RB"));
-    EXPECT_EQ(form->SpeedEdit()->text(), QStringLiteral("50"));
-    EXPECT_EQ(form->RepeatEdit()->text(), QStringLiteral("10"));
-    EXPECT_FALSE(form->SpeedEdit()->isHidden());
-    Click(*form->Skin(), QStringLiteral("BUTTON_CANCEL"));
+    EXPECT_EQ(popup->Skin()->FindButton(QStringLiteral("btn"))->Caption, QStringLiteral("RB"));
+    EXPECT_EQ(popup->Keys().SpeedEdit()->text(), QStringLiteral("50"));
+    EXPECT_EQ(popup->Keys().TimesEdit()->text(), QStringLiteral("10"));
+    EXPECT_FALSE(popup->Keys().SpeedEdit()->isHidden());
+    Click(*popup->Skin(), QStringLiteral("BUTTON_CANCEL"));
   });
-  EXPECT_EQ(result, kEditorCancelled);
+  EXPECT_EQ(result, DialogResult::Cancelled);
 }
 
 TEST_F(KeyEditor, SpeedEditKeepsItsLimitsWhileTyping) {
@@ -72,32 +72,32 @@ TEST_F(KeyEditor, SpeedEditKeepsItsLimitsWhileTyping) {
   RunPopup(QStringLiteral("skin_fire_click.ini"), EditorMode::FireClick, slot, [&] {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.typed);
-      form->SpeedEdit()->clear();
-      Type(form->SpeedEdit(), QString::fromLatin1(c.typed));
-      EXPECT_EQ(form->SpeedEdit()->text(), QString::fromLatin1(c.shown));
+      popup->Keys().SpeedEdit()->clear();
+      Type(popup->Keys().SpeedEdit(), QString::fromLatin1(c.typed));
+      EXPECT_EQ(popup->Keys().SpeedEdit()->text(), QString::fromLatin1(c.shown));
     }
-    form->RepeatEdit()->clear();
-    Type(form->RepeatEdit(), QStringLiteral("0"));
-    EXPECT_EQ(form->RepeatEdit()->text(), QStringLiteral("0")) << "times may be 0 here";
-    Click(*form->Skin(), QStringLiteral("BUTTON_CANCEL"));
+    popup->Keys().TimesEdit()->clear();
+    Type(popup->Keys().TimesEdit(), QStringLiteral("0"));
+    EXPECT_EQ(popup->Keys().TimesEdit()->text(), QStringLiteral("0")) << "times may be 0 here";
+    Click(*popup->Skin(), QStringLiteral("BUTTON_CANCEL"));
   });
 }
 
 TEST_F(KeyEditor, HotKeyCtrlAltDelete) {
   SlotRecord slot = TemplateSlot(kRowHotKeyTemplate);
-  const int result = RunPopup(QStringLiteral("skin_shortcut.ini"), EditorMode::HotKey, slot, [&] {
-    EXPECT_TRUE(form->HookInstalled()) << "the key edit captures through the key source";
-    Click(*form->Skin(), QStringLiteral("Ctrl"));
-    Click(*form->Skin(), QStringLiteral("Alt"));
-    MakeActive(form.get());
-    form->KeyboardEdit()->setFocus();
+  const DialogResult result = RunPopup(QStringLiteral("skin_shortcut.ini"), EditorMode::HotKey, slot, [&] {
+    EXPECT_TRUE(recorder->HookInstalled()) << "the key edit captures through the key source";
+    Click(*popup->Skin(), QStringLiteral("Ctrl"));
+    Click(*popup->Skin(), QStringLiteral("Alt"));
+    MakeActive(popup.get());
+    popup->Keys().KeyEdit()->setFocus();
     EXPECT_TRUE(Key(kVkDelete, kKeyFlagExtended | kPress, 10)) << "a captured key is consumed";
     EXPECT_TRUE(Key(kVkDelete, kKeyFlagExtended | kRelease, 10));
-    EXPECT_EQ(form->KeyboardEdit()->text(), QStringLiteral("Delete"));
-    Click(*form->Skin(), QStringLiteral("BUTTON_OK"));
+    EXPECT_EQ(popup->Keys().KeyEdit()->text(), QStringLiteral("Delete"));
+    Click(*popup->Skin(), QStringLiteral("BUTTON_OK"));
   });
-  ASSERT_EQ(result, kEditorConfirmed);
-  EXPECT_FALSE(form->HookInstalled());
+  ASSERT_EQ(result, DialogResult::Confirmed);
+  EXPECT_FALSE(recorder->HookInstalled());
   const ConstBytes row = SlotRow(ConstBytes(slot));
   EXPECT_EQ(row[kRowCategoryOffset], kCategoryHotKey);
   EXPECT_EQ(row[kRowWordCountOffset], 5);
@@ -118,19 +118,19 @@ TEST_F(KeyEditor, NoneReleasesTheModifiersAndKeepsTheirChoices) {
   const std::array<std::uint8_t, 10> words = {0x00, 0x01, 0x00, 0x02, 0x00,
                                               0x00, 0x00, 0x00, 0x3E, 0x00};
   std::copy(words.begin(), words.end(), row.begin() + kRowWordsOffset);
-  const int result = RunPopup(QStringLiteral("skin_shortcut.ini"), EditorMode::HotKey, slot, [&] {
-    SkinSurface& skin = *form->Skin();
+  const DialogResult result = RunPopup(QStringLiteral("skin_shortcut.ini"), EditorMode::HotKey, slot, [&] {
+    SkinSurface& skin = *popup->Skin();
     EXPECT_TRUE(skin.IsChecked(QStringLiteral("Ctrl")));
     EXPECT_TRUE(skin.IsChecked(QStringLiteral("Shift")));
     EXPECT_FALSE(skin.IsChecked(QStringLiteral("Alt")));
-    EXPECT_EQ(form->KeyboardEdit()->text(), QStringLiteral("F5"));
+    EXPECT_EQ(popup->Keys().KeyEdit()->text(), QStringLiteral("F5"));
     Click(skin, QStringLiteral("None"));
     EXPECT_FALSE(skin.IsChecked(QStringLiteral("Ctrl")));
     EXPECT_FALSE(skin.FindButton(QStringLiteral("Ctrl"))->Enabled);
     EXPECT_FALSE(skin.FindButton(QStringLiteral("Win+"))->Enabled);
     Click(skin, QStringLiteral("BUTTON_OK"));
   });
-  ASSERT_EQ(result, kEditorConfirmed);
+  ASSERT_EQ(result, DialogResult::Confirmed);
   EXPECT_EQ(RowBytes(slot, 14),
             (std::vector<std::uint8_t>{row[0], row[1], 0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00,
                                        0x00, 0x00, 0x00, 0x3E, 0x00}));
@@ -143,29 +143,29 @@ TEST_F(KeyEditor, NoneReleasesTheModifiersAndKeepsTheirChoices) {
 TEST_F(KeyEditor, HotKeyWithoutKeyOrModifierIsNotConfirmed) {
   SlotRecord slot = TemplateSlot(kRowHotKeyTemplate);
   const SlotRecord before = slot;
-  const int result = RunPopup(QStringLiteral("skin_shortcut.ini"), EditorMode::HotKey, slot,
-                              [&] { Click(*form->Skin(), QStringLiteral("BUTTON_OK")); });
-  EXPECT_EQ(result, kEditorCancelled);
+  const DialogResult result = RunPopup(QStringLiteral("skin_shortcut.ini"), EditorMode::HotKey, slot,
+                              [&] { Click(*popup->Skin(), QStringLiteral("BUTTON_OK")); });
+  EXPECT_EQ(result, DialogResult::Cancelled);
   EXPECT_EQ(slot, before);
 }
 
 TEST_F(KeyEditor, FireKeyCapturesAHeldKeyOnce) {
   SlotRecord slot = TemplateSlot(kRowFireKeyTemplate);
-  const int result =
+  const DialogResult result =
       RunPopup(QStringLiteral("skin_fire_button.ini"), EditorMode::FireKey, slot, [&] {
-        MakeActive(form.get());
-        form->KeyboardEdit()->setFocus();
+        MakeActive(popup.get());
+        popup->Keys().KeyEdit()->setFocus();
         for (int i = 0; i < 5; ++i) {
           EXPECT_TRUE(Key(kVkA, kPress, 30));
         }
-        EXPECT_EQ(form->KeyboardEdit()->text(), QStringLiteral("A"));
+        EXPECT_EQ(popup->Keys().KeyEdit()->text(), QStringLiteral("A"));
         EXPECT_TRUE(Key(kVkA, kRelease, 30));
-        EXPECT_EQ(form->KeyboardWord(), 0x0004) << "the release changes nothing";
-        form->SpeedEdit()->setText(QStringLiteral("20"));
-        form->RepeatEdit()->setText(QStringLiteral("3"));
-        Click(*form->Skin(), QStringLiteral("BUTTON_OK"));
+        EXPECT_EQ(popup->Keys().KeyWord(), 0x0004) << "the release changes nothing";
+        popup->Keys().SpeedEdit()->setText(QStringLiteral("20"));
+        popup->Keys().TimesEdit()->setText(QStringLiteral("3"));
+        Click(*popup->Skin(), QStringLiteral("BUTTON_OK"));
       });
-  ASSERT_EQ(result, kEditorConfirmed);
+  ASSERT_EQ(result, DialogResult::Confirmed);
   EXPECT_EQ(RowBytes(slot, 12), (std::vector<std::uint8_t>{
                                     SlotRow(ConstBytes(slot))[0], SlotRow(ConstBytes(slot))[1],
                                     0x03, 0x04, 0x04, 0x00, 0x14, 0xC0, 0x04, 0x40, 0x14, 0xC0}));
@@ -174,9 +174,9 @@ TEST_F(KeyEditor, FireKeyCapturesAHeldKeyOnce) {
 
 TEST_F(KeyEditor, FireKeyWithoutKeyIsNotConfirmed) {
   SlotRecord slot = TemplateSlot(kRowFireKeyTemplate);
-  const int result = RunPopup(QStringLiteral("skin_fire_button.ini"), EditorMode::FireKey, slot,
-                              [&] { Click(*form->Skin(), QStringLiteral("BUTTON_OK")); });
-  EXPECT_EQ(result, kEditorCancelled);
+  const DialogResult result = RunPopup(QStringLiteral("skin_fire_button.ini"), EditorMode::FireKey, slot,
+                              [&] { Click(*popup->Skin(), QStringLiteral("BUTTON_OK")); });
+  EXPECT_EQ(result, DialogResult::Cancelled);
 }
 
 // The application's own key source, as the program installs it: a key event
@@ -185,25 +185,27 @@ TEST(KeySource, RealHookFeedsTheRecorder) {
   TempDir tmp;
   QWidget mainWindow;
   mainWindow.setGeometry(100, 100, 900, 520);
-  MacroEditor form(EditorHost{&mainWindow, SkinHome(), tmp.path() / "config", nullptr});
+  MacroRecorder recorder;
+  MacroEditor editor(EditorHost{&mainWindow, tmp.path() / "config", nullptr}, recorder);
   MakeActive(&mainWindow);
   auto* image = new SkinImageControl(&mainWindow);
-  SkinSurface page(
-      SkinHome(), QStringLiteral("skin_R4_macro_manager.ini"), 0, 0, &mainWindow, image,
-      [&form](SkinSurface& skin, SkinElement& button) { form.SkinClick(skin, button); });
-  form.OpenMacroPage(page);
+  SkinSurface page(SkinHome(), QStringLiteral("skin_R4_macro_manager.ini"), 0, 0, &mainWindow,
+                   image, [&editor](SkinSurface& skin, SkinElement& element) {
+                     editor.OnPageClicked(skin, element);
+                   });
+  editor.OpenOnPage(page);
   Click(page, QStringLiteral("BUTTON_New"));
-  Type(form.TwinNameEdit(), QStringLiteral("Real\r"));
+  Type(editor.NameEdit(), QStringLiteral("Real\r"));
   Click(page, QStringLiteral("BUTTON_Start_Record"));
-  ASSERT_TRUE(form.HookInstalled());
+  ASSERT_TRUE(recorder.HookInstalled());
   QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-  QApplication::sendEvent(form.TwinFixedDelayEdit(), &press);
-  EXPECT_EQ(form.TwinFixedDelayEdit()->text(), QStringLiteral("20")) << "the key was consumed";
-  ASSERT_EQ(form.TwinEventList()->RowCount(), 1);
-  EXPECT_EQ(form.TwinEventList()->Caption(0), QStringLiteral("A"));
-  EXPECT_EQ(form.TwinEventList()->Word(0), 0x0004);
+  QApplication::sendEvent(editor.FixedDelayEdit(), &press);
+  EXPECT_EQ(editor.FixedDelayEdit()->text(), QStringLiteral("20")) << "the key was consumed";
+  ASSERT_EQ(editor.EventList()->RowCount(), 1);
+  EXPECT_EQ(editor.EventList()->Caption(0), QStringLiteral("A"));
+  EXPECT_EQ(editor.EventList()->Word(0), 0x0004);
   Click(page, QStringLiteral("BUTTON_Start_Record"));
-  EXPECT_FALSE(form.HookInstalled());
+  EXPECT_FALSE(recorder.HookInstalled());
 }
 
 }  // namespace

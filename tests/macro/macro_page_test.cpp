@@ -1,4 +1,4 @@
-// The macro manager on the "Macro" page: the twin controls, naming, deleting,
+// The macro manager on the "Macro" page: its controls, naming, deleting,
 // the event list's context menu and in-place delay editing.
 #include <QAction>
 #include <QLineEdit>
@@ -26,7 +26,7 @@ class MacroPage : public EditorFixture {
     Key(kVkA, kPress, 10);
     Key(kVkA, kRelease, 10);
     Click(*pageSkin, QStringLiteral("BUTTON_Start_Record"));
-    ASSERT_EQ(form->TwinEventList()->RowCount(), 2);
+    ASSERT_EQ(editor->EventList()->RowCount(), 2);
   }
 
   void RightClickRow(MacroEventList& list, int row) {
@@ -40,15 +40,15 @@ class MacroPage : public EditorFixture {
                         list.viewport()->mapToGlobal(rect.center()), Qt::RightButton, Qt::NoButton,
                         Qt::NoModifier);
     QApplication::sendEvent(list.viewport(), &release);
-    form->EventMenu()->hide();
+    editor->EventMenuControl()->hide();
   }
 
   bool Visible(const char* entry) const {
-    return form->EventMenuAction(QString::fromLatin1(entry))->isVisible();
+    return editor->EventMenuEntry(QString::fromLatin1(entry))->isVisible();
   }
 
   std::vector<std::uint16_t> StoredWords(int macro) {
-    const ConstBytes row = SlotRow(form->Macros().Record(macro));
+    const ConstBytes row = SlotRow(editor->Macros().Record(macro));
     std::vector<std::uint16_t> words;
     for (int i = 0; i < row[kRowWordCountOffset]; ++i) {
       words.push_back(RowWord(row, static_cast<std::size_t>(i)));
@@ -57,39 +57,71 @@ class MacroPage : public EditorFixture {
   }
 };
 
-TEST_F(MacroPage, TwinControlsLieOverThePageElementsOnTheMainWindow) {
+TEST_F(MacroPage, ControlsLieOverThePageElementsOnTheMainWindow) {
   OpenPage();
-  MacroEventList* list = form->TwinEventList();
+  MacroEventList* list = editor->EventList();
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->parentWidget(), &mainWindow);
   EXPECT_EQ(list->objectName(), QStringLiteral("macroEventList"));
   EXPECT_TRUE(list->isVisible());
   // "BUTTON_List_key_sequence" is at 290,46 (294 x 334) on a page image at 8,20.
   EXPECT_EQ(list->geometry(), QRect(298, 66, 294, 334));
-  EXPECT_FALSE(form->TwinFixedDelayEdit()->isHidden());
-  EXPECT_TRUE(form->TwinNameEdit()->isHidden());
-  EXPECT_TRUE(form->TwinRepeatEdit()->isHidden()) << "the page has no repeat edit";
+  EXPECT_FALSE(editor->FixedDelayEdit()->isHidden());
+  EXPECT_TRUE(editor->NameEdit()->isHidden());
+  EXPECT_TRUE(editor->RepeatEdit()->isHidden()) << "the page has no repeat edit";
   EXPECT_FALSE(pageSkin->FindButton(QStringLiteral("BUTTON_LoopTimes"))->Enabled);
   EXPECT_FALSE(pageSkin->FindButton(QStringLiteral("Edit_Times"))->Enabled);
   // The names list moves onto the main window over "BUTTON_List_MacroName"
   // (18,46, 224 x 216).
-  QListWidget* names = form->MacroListBox();
+  QListWidget* names = editor->NameList();
   EXPECT_EQ(names->parentWidget(), &mainWindow);
   EXPECT_TRUE(names->isVisible());
   EXPECT_EQ(names->geometry(), QRect(26, 66, 224, 216));
-  form->HidePageControls();
+  editor->HidePageControls();
   EXPECT_TRUE(list->isHidden());
   EXPECT_TRUE(names->isHidden());
-  EXPECT_TRUE(form->TwinFixedDelayEdit()->isHidden());
+  EXPECT_TRUE(editor->FixedDelayEdit()->isHidden());
+}
+
+// The page and the pop-up show the same controls, each in its own window.
+TEST_F(MacroPage, OneSetOfControlsMovesBetweenThePageAndThePopup) {
+  OpenPage();
+  NewMacroOnPage(QStringLiteral("Jump"));
+  Click(*pageSkin, QStringLiteral("BUTTON_OK"));
+  const std::vector<QWidget*> controls = {editor->NameList(), editor->EventList(),
+                                          editor->FixedDelayEdit()};
+  // A button bound to "Jump".
+  SlotRecord slot;
+  const ConstBytes jump = editor->Macros().Record(0);
+  std::copy(jump.begin(), jump.end(), slot.begin());
+  const DialogResult result =
+      RunPopup(QStringLiteral("skin_macro_manager_pop.ini"), EditorMode::MacroManager, slot, [&] {
+        for (QWidget* control : controls) {
+          EXPECT_EQ(control->parentWidget(), popup.get()) << control->objectName().toStdString();
+          EXPECT_TRUE(control->isVisible()) << control->objectName().toStdString();
+        }
+        EXPECT_FALSE(editor->RepeatEdit()->isHidden()) << "the pop-up has a repeat edit";
+        EXPECT_EQ(editor->NameList()->currentRow(), 0) << "the slot's macro is selected";
+        Click(*popup->Skin(), QStringLiteral("BUTTON_CANCEL"));
+      });
+  EXPECT_EQ(result, DialogResult::Cancelled);
+  EXPECT_TRUE(mainWindow.findChildren<MacroEventList*>(Qt::FindDirectChildrenOnly).isEmpty())
+      << "no event list left on the main window";
+  editor->OpenOnPage(*pageSkin);
+  for (QWidget* control : controls) {
+    EXPECT_EQ(control->parentWidget(), &mainWindow) << control->objectName().toStdString();
+    EXPECT_TRUE(control->isVisible()) << control->objectName().toStdString();
+  }
+  EXPECT_TRUE(editor->RepeatEdit()->isHidden());
 }
 
 TEST_F(MacroPage, NewMacroIsNamedAndSavedWithOk) {
   OpenPage();
   NewMacroOnPage(QStringLiteral("Jump"));
-  EXPECT_TRUE(form->TwinNameEdit()->isHidden());
-  ASSERT_EQ(form->Macros().Count(), 1);
-  EXPECT_EQ(form->Macros().MacroName(0), u"Jump");
-  EXPECT_EQ(form->MacroListBox()->currentRow(), 0);
+  EXPECT_TRUE(editor->NameEdit()->isHidden());
+  ASSERT_EQ(editor->Macros().Count(), 1);
+  EXPECT_EQ(editor->Macros().MacroName(0), u"Jump");
+  EXPECT_EQ(editor->NameList()->currentRow(), 0);
   EXPECT_EQ(pageSkin->FindButton(QStringLiteral("Macro_Select"))->Caption, QStringLiteral("Jump"));
   Click(*pageSkin, QStringLiteral("BUTTON_OK"));
   MacroList reread(tmp.path() / "config");
@@ -116,13 +148,13 @@ TEST_F(MacroPage, NamingOutcomes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     Click(*pageSkin, QStringLiteral("BUTTON_New"));
-    EXPECT_FALSE(form->MacroListBox()->isEnabled()) << "naming locks the list";
-    Type(form->TwinNameEdit(), QString::fromLatin1(c.typed));
-    EXPECT_EQ(form->Macros().Count(), c.count);
-    EXPECT_EQ(form->MacroListBox()->count(), c.count);
-    EXPECT_EQ(form->Macros().MacroName(form->MacroListBox()->currentRow()), c.selected);
-    EXPECT_TRUE(form->MacroListBox()->isEnabled());
-    EXPECT_TRUE(form->TwinNameEdit()->isHidden());
+    EXPECT_FALSE(editor->NameList()->isEnabled()) << "naming locks the list";
+    Type(editor->NameEdit(), QString::fromLatin1(c.typed));
+    EXPECT_EQ(editor->Macros().Count(), c.count);
+    EXPECT_EQ(editor->NameList()->count(), c.count);
+    EXPECT_EQ(editor->Macros().MacroName(editor->NameList()->currentRow()), c.selected);
+    EXPECT_TRUE(editor->NameList()->isEnabled());
+    EXPECT_TRUE(editor->NameEdit()->isHidden());
   }
 }
 
@@ -133,12 +165,12 @@ TEST_F(MacroPage, DeleteAsksFirst) {
   QTimer::singleShot(20, hint.get(),
                      [this] { Click(*hint->Skin(), QStringLiteral("BUTTON_CANCEL")); });
   Click(*pageSkin, QStringLiteral("BUTTON_Delete"));
-  EXPECT_EQ(form->Macros().Count(), 2);
+  EXPECT_EQ(editor->Macros().Count(), 2);
   QTimer::singleShot(20, hint.get(), [this] { Click(*hint->Skin(), QStringLiteral("BUTTON_OK")); });
   Click(*pageSkin, QStringLiteral("BUTTON_Delete"));
-  ASSERT_EQ(form->Macros().Count(), 1);
-  EXPECT_EQ(form->Macros().MacroName(0), u"One");
-  EXPECT_EQ(form->MacroListBox()->currentRow(), 0);
+  ASSERT_EQ(editor->Macros().Count(), 1);
+  EXPECT_EQ(editor->Macros().MacroName(0), u"One");
+  EXPECT_EQ(editor->NameList()->currentRow(), 0);
 }
 
 TEST_F(MacroPage, CancelReloadsTheFileDroppingUnsavedMacros) {
@@ -146,11 +178,11 @@ TEST_F(MacroPage, CancelReloadsTheFileDroppingUnsavedMacros) {
   NewMacroOnPage(QStringLiteral("Saved"));
   Click(*pageSkin, QStringLiteral("BUTTON_OK"));
   NewMacroOnPage(QStringLiteral("Unsaved"));
-  ASSERT_EQ(form->Macros().Count(), 2);
+  ASSERT_EQ(editor->Macros().Count(), 2);
   Click(*pageSkin, QStringLiteral("BUTTON_CANCEL"));
-  EXPECT_EQ(form->Macros().Count(), 1);
-  EXPECT_EQ(form->MacroListBox()->count(), 1);
-  EXPECT_EQ(form->Macros().MacroName(0), u"Saved");
+  EXPECT_EQ(editor->Macros().Count(), 1);
+  EXPECT_EQ(editor->NameList()->count(), 1);
+  EXPECT_EQ(editor->Macros().MacroName(0), u"Saved");
 }
 
 TEST_F(MacroPage, MacroMenuSelectsAndShowsTheMacro) {
@@ -160,14 +192,14 @@ TEST_F(MacroPage, MacroMenuSelectsAndShowsTheMacro) {
   Key(kVkB, kPress, 5);
   Click(*pageSkin, QStringLiteral("BUTTON_Start_Record"));
   NewMacroOnPage(QStringLiteral("Second"));
-  ASSERT_EQ(form->TwinEventList()->RowCount(), 0);
-  const QList<QAction*> entries = form->EditorMenu()->actions();
+  ASSERT_EQ(editor->EventList()->RowCount(), 0);
+  const QList<QAction*> entries = editor->MacroMenu()->actions();
   ASSERT_EQ(entries.size(), 2);
   EXPECT_EQ(entries[0]->text(), QStringLiteral("First"));
-  form->MacroMenuItemClick(*entries[0]);
-  EXPECT_EQ(form->MacroListBox()->currentRow(), 0);
+  editor->SelectMacroFromMenu(*entries[0]);
+  EXPECT_EQ(editor->NameList()->currentRow(), 0);
   EXPECT_EQ(pageSkin->FindButton(QStringLiteral("Macro"))->Caption, QStringLiteral("First"));
-  EXPECT_EQ(Words(*form->TwinEventList()), (std::vector<std::uint16_t>{0x0005}));
+  EXPECT_EQ(Words(*editor->EventList()), (std::vector<std::uint16_t>{0x0005}));
 }
 
 TEST_F(MacroPage, StartRecordWithoutAMacroWarnsAndDoesNotRecord) {
@@ -181,7 +213,7 @@ TEST_F(MacroPage, StartRecordWithoutAMacroWarnsAndDoesNotRecord) {
   });
   Click(*pageSkin, QStringLiteral("BUTTON_Start_Record"));
   EXPECT_TRUE(warned);
-  EXPECT_FALSE(form->Recording());
+  EXPECT_FALSE(recorder->Recording());
   EXPECT_FALSE(pageSkin->IsChecked(QStringLiteral("BUTTON_Start_Record")));
 }
 
@@ -197,19 +229,17 @@ TEST_F(MacroPage, DeleteRemovesTheFollowingDelay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
-    form.reset();
-    SetUp();
+    Restart();
     OpenPage();
     NewMacroOnPage(QStringLiteral("Keys"));
     Click(*pageSkin, QStringLiteral("BUTTON_Start_Record"));
     Key(kVkA, kPress, 10);
     Key(kVkA, kRelease, 30);
     Click(*pageSkin, QStringLiteral("BUTTON_Start_Record"));
-    ASSERT_EQ(Words(*form->TwinEventList()), (std::vector<std::uint16_t>{0x0004, 0xC01E, 0x4004}));
-    form->TwinEventList()->SelectRow(c.row);
-    form->EventMenuAction(QStringLiteral("Delete"))->trigger();
-    EXPECT_EQ(Words(*form->TwinEventList()), c.left);
-    EXPECT_EQ(Words(*form->EventList()), c.left) << "the twins stay equal";
+    ASSERT_EQ(Words(*editor->EventList()), (std::vector<std::uint16_t>{0x0004, 0xC01E, 0x4004}));
+    editor->EventList()->SelectRow(c.row);
+    editor->EventMenuEntry(QStringLiteral("Delete"))->trigger();
+    EXPECT_EQ(Words(*editor->EventList()), c.left);
     EXPECT_EQ(StoredWords(0), c.left);
   }
 }
@@ -227,12 +257,11 @@ TEST_F(MacroPage, InsertDelayOpensTheNewRowForEditingAndLimitsTheValue) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    form.reset();
-    SetUp();
+    Restart();
     RecordTwoRows();
-    MacroEventList& list = *form->TwinEventList();
+    MacroEventList& list = *editor->EventList();
     list.SelectRow(1);
-    form->EventMenuAction(QStringLiteral("InsertDelay"))->trigger();
+    editor->EventMenuEntry(QStringLiteral("InsertDelay"))->trigger();
     ASSERT_EQ(list.RowCount(), 3);
     EXPECT_EQ(list.Word(1), 0xC00A) << "a new delay is 10 ms";
     EXPECT_EQ(list.SelectedRow(), 1);
@@ -243,14 +272,13 @@ TEST_F(MacroPage, InsertDelayOpensTheNewRowForEditingAndLimitsTheValue) {
     Pump();
     EXPECT_EQ(list.Word(1), c.word);
     EXPECT_EQ(list.Caption(1), QString::fromLatin1(c.caption));
-    EXPECT_EQ(form->EventList()->Word(1), c.word);
     EXPECT_EQ(StoredWords(0), (std::vector<std::uint16_t>{0x0004, c.word, 0x4004}));
   }
 }
 
 TEST_F(MacroPage, OnlyTheArmedRowCanBeEdited) {
   RecordTwoRows();
-  MacroEventList& list = *form->TwinEventList();
+  MacroEventList& list = *editor->EventList();
   list.EditRow(0);
   EXPECT_EQ(list.RowEditor(), nullptr);
 }
@@ -262,9 +290,8 @@ TEST_F(MacroPage, ContextMenuKeepsDelaysApartAndStopsInsertingWhenNearlyFull) {
   Key(kVkA, kPress, 10);
   Key(kVkA, kRelease, 30);
   Click(*pageSkin, QStringLiteral("BUTTON_Start_Record"));
-  MacroEventList& list = *form->TwinEventList();
+  MacroEventList& list = *editor->EventList();
   RightClickRow(list, 1);  // the delay
-  EXPECT_EQ(form->EventList()->SelectedRow(), 1) << "the window's own list follows the twin";
   EXPECT_TRUE(Visible("EditDelay"));
   EXPECT_FALSE(Visible("InsertDelay"));
   RightClickRow(list, 2);  // right after the delay
@@ -278,8 +305,8 @@ TEST_F(MacroPage, ContextMenuKeepsDelaysApartAndStopsInsertingWhenNearlyFull) {
   // Fill the list to 124 rows with the recorder (delays off).
   Click(*pageSkin, QStringLiteral("BUTTON_Delay_OFF"));
   list.SelectRow(2);
-  form->EventMenuAction(QStringLiteral("StartRecordAfter"))->trigger();
-  ASSERT_TRUE(form->Recording());
+  editor->EventMenuEntry(QStringLiteral("StartRecordAfter"))->trigger();
+  ASSERT_TRUE(recorder->Recording());
   for (int i = 0; list.RowCount() < 124; ++i) {
     Key(kVkB, i % 2 == 0 ? kPress : kRelease, 5);
   }
@@ -287,7 +314,7 @@ TEST_F(MacroPage, ContextMenuKeepsDelaysApartAndStopsInsertingWhenNearlyFull) {
   ASSERT_EQ(list.RowCount(), 124);
   RightClickRow(list, 5);
   EXPECT_EQ(list.SelectedRow(), 5);
-  EXPECT_FALSE(form->Recording());
+  EXPECT_FALSE(recorder->Recording());
   EXPECT_FALSE(Visible("InsertDelay"));
   EXPECT_FALSE(Visible("StartRecordBefore"));
   EXPECT_FALSE(Visible("StartRecordAfter"));
@@ -297,13 +324,13 @@ TEST_F(MacroPage, ContextMenuKeepsDelaysApartAndStopsInsertingWhenNearlyFull) {
 
 TEST_F(MacroPage, ClickUnderRightInsertsPressAndReleaseBeforeTheSelectedRow) {
   RecordTwoRows();
-  form->TwinEventList()->SelectRow(1);
-  form->EventMenuAction(QStringLiteral("Right.Click"))->trigger();
+  editor->EventList()->SelectRow(1);
+  editor->EventMenuEntry(QStringLiteral("Right.Click"))->trigger();
   const std::vector<std::uint16_t> expected = {0x0004, 0x2002, 0x6002, 0x4004};
-  EXPECT_EQ(Words(*form->TwinEventList()), expected);
-  EXPECT_EQ(form->TwinEventList()->Caption(1), QStringLiteral("Right"));
-  EXPECT_EQ(form->TwinEventList()->StateImage(1), kImageMousePress);
-  EXPECT_EQ(form->TwinEventList()->StateImage(2), kImageMouseRelease);
+  EXPECT_EQ(Words(*editor->EventList()), expected);
+  EXPECT_EQ(editor->EventList()->Caption(1), QStringLiteral("Right"));
+  EXPECT_EQ(editor->EventList()->StateImage(1), kImageMousePress);
+  EXPECT_EQ(editor->EventList()->StateImage(2), kImageMouseRelease);
   EXPECT_EQ(StoredWords(0), expected);
 }
 
@@ -311,15 +338,15 @@ TEST_F(MacroPage, ClickUnderRightInsertsPressAndReleaseBeforeTheSelectedRow) {
 TEST_F(MacroPage, NumericEditsKeepTheirLimits) {
   OpenPage();
   NewMacroOnPage(QStringLiteral("Keys"));
-  CentredEdit* fixed = form->TwinFixedDelayEdit();
+  CentredEdit* fixed = editor->FixedDelayEdit();
   fixed->clear();
   Type(fixed, QStringLiteral("1500"));
   EXPECT_EQ(fixed->text(), QStringLiteral("1000"));
-  EXPECT_EQ(ReadI32(form->WorkingRecord(), kSlotFixedDelayOffset), 1000);
+  EXPECT_EQ(ReadI32(editor->WorkingRecord(), kSlotFixedDelayOffset), 1000);
   fixed->clear();
   Type(fixed, QStringLiteral("x7"));
   EXPECT_EQ(fixed->text(), QStringLiteral("7")) << "only digits are typed";
-  CentredEdit* repeat = form->TwinRepeatEdit();
+  CentredEdit* repeat = editor->RepeatEdit();
   repeat->clear();
   Type(repeat, QStringLiteral("0"));
   EXPECT_EQ(repeat->text(), QStringLiteral("1"));

@@ -19,11 +19,11 @@ class Recorder : public EditorFixture {
     OpenPage();
     NewMacroOnPage(name);
     Click(*pageSkin, QStringLiteral("BUTTON_Start_Record"));
-    ASSERT_TRUE(form->Recording());
+    ASSERT_TRUE(recorder->Recording());
   }
   void Stop() {
     Click(*pageSkin, QStringLiteral("BUTTON_Start_Record"));
-    ASSERT_FALSE(form->Recording());
+    ASSERT_FALSE(recorder->Recording());
   }
 };
 
@@ -49,24 +49,23 @@ TEST_F(Recorder, JumpBoundWithEachLoopMode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.loopElement);
-    form.reset();
-    SetUp();
+    Restart();
     SlotRecord slot = MacroSlot();
-    const int result =
+    const DialogResult result =
         RunPopup(QStringLiteral("skin_macro_manager_pop.ini"), EditorMode::MacroManager, slot, [&] {
-          SkinSurface& skin = *form->Skin();
+          SkinSurface& skin = *popup->Skin();
           Click(skin, QStringLiteral("BUTTON_New"));
-          Type(form->NameEdit(), QStringLiteral("Jump\r"));
+          Type(editor->NameEdit(), QStringLiteral("Jump\r"));
           Click(skin, QStringLiteral("BUTTON_Start_Record"));
           Key(kVkSpace, kPress, 100);
           Key(kVkSpace, kPress, 10);  // auto-repeat
           Key(kVkSpace, kRelease, 20);
           Click(skin, QStringLiteral("BUTTON_Start_Record"));
-          form->RepeatEdit()->setText(QStringLiteral("3"));
+          editor->RepeatEdit()->setText(QStringLiteral("3"));
           Click(skin, QString::fromLatin1(c.loopElement));
           Click(skin, QStringLiteral("BUTTON_OK"));
         });
-    ASSERT_EQ(result, kEditorConfirmed);
+    ASSERT_EQ(result, DialogResult::Confirmed);
     const ConstBytes row = SlotRow(ConstBytes(slot));
     EXPECT_TRUE(std::equal(c.row.begin(), c.row.end(), row.begin()));
     EXPECT_EQ(FunctionCaption(slot, kCaptionKindMacro), "Jump");
@@ -80,22 +79,22 @@ TEST_F(Recorder, JumpBoundWithEachLoopMode) {
 TEST_F(Recorder, CancelledPopupLeavesTheSlotAlone) {
   SlotRecord slot = MacroSlot();
   const SlotRecord before = slot;
-  const int result =
+  const DialogResult result =
       RunPopup(QStringLiteral("skin_macro_manager_pop.ini"), EditorMode::MacroManager, slot, [&] {
-        Click(*form->Skin(), QStringLiteral("BUTTON_New"));
-        Type(form->NameEdit(), QStringLiteral("Jump\r"));
-        Click(*form->Skin(), QStringLiteral("BUTTON_EXIT"));
+        Click(*popup->Skin(), QStringLiteral("BUTTON_New"));
+        Type(editor->NameEdit(), QStringLiteral("Jump\r"));
+        Click(*popup->Skin(), QStringLiteral("BUTTON_EXIT"));
       });
-  EXPECT_EQ(result, kEditorCancelled);
+  EXPECT_EQ(result, DialogResult::Cancelled);
   EXPECT_EQ(slot, before);
 }
 
 TEST_F(Recorder, OkWithoutAMacroIsNotConfirmed) {
   SlotRecord slot = MacroSlot();
-  const int result =
+  const DialogResult result =
       RunPopup(QStringLiteral("skin_macro_manager_pop.ini"), EditorMode::MacroManager, slot,
-               [&] { Click(*form->Skin(), QStringLiteral("BUTTON_OK")); });
-  EXPECT_EQ(result, kEditorCancelled);
+               [&] { Click(*popup->Skin(), QStringLiteral("BUTTON_OK")); });
+  EXPECT_EQ(result, DialogResult::Cancelled);
 }
 
 TEST_F(Recorder, HeldKeyGivesOnePressAndOneRelease) {
@@ -106,7 +105,7 @@ TEST_F(Recorder, HeldKeyGivesOnePressAndOneRelease) {
   Key(kVkA, kRelease, 30);
   Stop();
   // The delay runs from the first press to the release.
-  EXPECT_EQ(Words(*form->TwinEventList()), (std::vector<std::uint16_t>{0x0004, 0xC258, 0x4004}));
+  EXPECT_EQ(Words(*editor->EventList()), (std::vector<std::uint16_t>{0x0004, 0xC258, 0x4004}));
 }
 
 TEST_F(Recorder, PausesBecomeDelayRows) {
@@ -122,18 +121,17 @@ TEST_F(Recorder, PausesBecomeDelayRows) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pause);
-    form.reset();
-    SetUp();
+    Restart();
     StartOnPage(QStringLiteral("Pause"));
     Key(kVkA, kPress, 500);
     Key(kVkA, kRelease, c.pause);
     Stop();
-    EXPECT_EQ(Words(*form->TwinEventList()), c.words);
+    EXPECT_EQ(Words(*editor->EventList()), c.words);
     if (c.delayCaption != nullptr) {
-      EXPECT_EQ(form->TwinEventList()->Caption(1), QString::fromLatin1(c.delayCaption));
-      EXPECT_EQ(form->TwinEventList()->StateImage(1), kImageDelay);
+      EXPECT_EQ(editor->EventList()->Caption(1), QString::fromLatin1(c.delayCaption));
+      EXPECT_EQ(editor->EventList()->StateImage(1), kImageDelay);
     }
-    EXPECT_EQ(form->TwinEventList()->StateImage(0), kImageKeyPress);
+    EXPECT_EQ(editor->EventList()->StateImage(0), kImageKeyPress);
   }
 }
 
@@ -145,8 +143,7 @@ TEST_F(Recorder, FixedDelayReplacesEveryPause) {
   const std::vector<Case> cases = {{35, 0xC023}, {0, 0xC001}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.storedFixedDelay);
-    form.reset();
-    SetUp();
+    Restart();
     {
       std::filesystem::remove_all(tmp.path() / "config");
       MacroList stored(tmp.path() / "config");
@@ -167,7 +164,7 @@ TEST_F(Recorder, FixedDelayReplacesEveryPause) {
     Key(kVkB, kRelease, 0);  // no pause, no delay
     Stop();
     EXPECT_EQ(
-        Words(*form->TwinEventList()),
+        Words(*editor->EventList()),
         (std::vector<std::uint16_t>{0x0004, c.delayWord, 0x4004, c.delayWord, 0x0005, 0x4005}));
   }
 }
@@ -176,7 +173,7 @@ TEST_F(Recorder, DelayModeElementsSwitchTheFlags) {
   OpenPage();
   NewMacroOnPage(QStringLiteral("Modes"));
   const auto flags = [this] {
-    return form->WorkingRecord()[kSlotDelayFlagsOffset] & (kDelayFlagRecord | kDelayFlagFixed);
+    return editor->WorkingRecord()[kSlotDelayFlagsOffset] & (kDelayFlagRecord | kDelayFlagFixed);
   };
   EXPECT_EQ(flags(), kDelayFlagRecord) << "a new macro records delays";
   Click(*pageSkin, QStringLiteral("BUTTON_Delay_ON_FIXED"));
@@ -201,8 +198,7 @@ TEST_F(Recorder, RowLimitStopsRecording) {
   const std::vector<Case> cases = {{"BUTTON_Delay_ON", 125}, {"BUTTON_Delay_OFF", 125}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.delayElement);
-    form.reset();
-    SetUp();
+    Restart();
     OpenPage();
     NewMacroOnPage(QStringLiteral("Long"));
     if (!pageSkin->IsChecked(QString::fromLatin1(c.delayElement))) {
@@ -210,16 +206,16 @@ TEST_F(Recorder, RowLimitStopsRecording) {
     }
     Click(*pageSkin, QStringLiteral("BUTTON_Start_Record"));
     int keys = 0;
-    while (form->Recording() && keys < 300) {
+    while (recorder->Recording() && keys < 300) {
       Key(kVkA, keys % 2 == 0 ? kPress : kRelease, 10);
       ++keys;
     }
-    EXPECT_FALSE(form->Recording());
-    EXPECT_EQ(form->TwinEventList()->RowCount(), c.rows);
-    EXPECT_FALSE(form->HookInstalled()) << "stopping removes the key source";
+    EXPECT_FALSE(recorder->Recording());
+    EXPECT_EQ(editor->EventList()->RowCount(), c.rows);
+    EXPECT_FALSE(recorder->HookInstalled()) << "stopping removes the key source";
     Key(kVkB, kPress, 10);
-    EXPECT_EQ(form->TwinEventList()->RowCount(), c.rows) << "nothing more is recorded";
-    EXPECT_EQ(form->Macros().MacroEventCount(0), c.rows) << "the rows were stored";
+    EXPECT_EQ(editor->EventList()->RowCount(), c.rows) << "nothing more is recorded";
+    EXPECT_EQ(editor->Macros().MacroEventCount(0), c.rows) << "the rows were stored";
   }
 }
 
@@ -232,37 +228,37 @@ TEST_F(Recorder, RecordBeforeARowInsertsThere) {
   Key(kVkA, kRelease, 10);
   Stop();
   Click(*pageSkin, QStringLiteral("BUTTON_Delay_OFF"));  // back to delays on
-  form->TwinEventList()->SelectRow(1);
-  form->EventMenuAction(QStringLiteral("StartRecordBefore"))->trigger();
-  ASSERT_TRUE(form->Recording());
-  EXPECT_EQ(form->InsertPosition(), 1);
+  editor->EventList()->SelectRow(1);
+  editor->EventMenuEntry(QStringLiteral("StartRecordBefore"))->trigger();
+  ASSERT_TRUE(recorder->Recording());
+  EXPECT_EQ(recorder->InsertPosition(), 1);
   Key(kVkB, kPress, 40);  // first key after the start: no delay before it
   Key(kVkB, kRelease, 40);
-  EXPECT_EQ(form->InsertPosition(), 4);
-  EXPECT_EQ(form->TwinEventList()->SelectedRow(), 3);
+  EXPECT_EQ(recorder->InsertPosition(), 4);
+  EXPECT_EQ(editor->EventList()->SelectedRow(), 3);
   Stop();
-  EXPECT_EQ(Words(*form->TwinEventList()),
+  EXPECT_EQ(Words(*editor->EventList()),
             (std::vector<std::uint16_t>{0x0004, 0x0005, 0xC028, 0x4005, 0x4004}));
 }
 
 TEST_F(Recorder, KeySourceIsInstalledOnlyWhileRecordingAndConsumesWhileActive) {
   OpenPage();
   NewMacroOnPage(QStringLiteral("Hook"));
-  EXPECT_FALSE(form->HookInstalled());
+  EXPECT_FALSE(recorder->HookInstalled());
   Click(*pageSkin, QStringLiteral("BUTTON_Start_Record"));
-  ASSERT_TRUE(form->HookInstalled());
+  ASSERT_TRUE(recorder->HookInstalled());
   ASSERT_NE(hook, nullptr);
   ASSERT_EQ(QApplication::activeWindow(), &mainWindow);
   EXPECT_TRUE(hook->Deliver(kVkA, kPress, 10)) << "a recorded key is consumed";
   EXPECT_TRUE(hook->Deliver(0xFF, kPress, 20)) << "so is a key without a code";
-  EXPECT_EQ(form->TwinEventList()->RowCount(), 1) << "which is not recorded";
+  EXPECT_EQ(editor->EventList()->RowCount(), 1) << "which is not recorded";
   QWidget other;
   MakeActive(&other);
   EXPECT_FALSE(hook->Deliver(kVkA, kRelease, 30)) << "another window is active";
   MakeActive(&mainWindow);
   Stop();
-  EXPECT_FALSE(form->HookInstalled());
-  EXPECT_FALSE(form->KeyHandler(kVkA, kPress, 40)) << "not recording";
+  EXPECT_FALSE(recorder->HookInstalled());
+  EXPECT_FALSE(recorder->HandleKey(kVkA, kPress, 40)) << "not recording";
 }
 
 }  // namespace

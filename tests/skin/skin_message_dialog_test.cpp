@@ -17,8 +17,6 @@
 namespace vermio {
 namespace {
 
-constexpr int kNeverClosed = 99;
-
 struct Element {
   std::string name;
   QRect rect;
@@ -83,9 +81,9 @@ class SkinMessageDialogTest : public ::testing::Test {
   }
 
   // Shows the dialog and runs whileShown once it is on screen; a dialog still
-  // open after three seconds is closed with kNeverClosed. Both timers end
+  // open after three seconds is closed and fails the test. Both timers end
   // with the call, so a dialog that never showed leaves nothing behind.
-  int Run(const QString& file, std::function<void(SkinMessageDialog&)> whileShown = {}) {
+  DialogResult Run(const QString& file, std::function<void(SkinMessageDialog&)> whileShown = {}) {
     QTimer onShown;
     onShown.setSingleShot(true);
     QObject::connect(&onShown, &QTimer::timeout, [this, whileShown] {
@@ -97,7 +95,10 @@ class SkinMessageDialogTest : public ::testing::Test {
     QTimer safety;
     safety.setSingleShot(true);
     QObject::connect(&safety, &QTimer::timeout, [this] {
-      if (dialog_.isVisible()) dialog_.done(kNeverClosed);
+      if (dialog_.isVisible()) {
+        ADD_FAILURE() << "the dialog was left open";
+        dialog_.reject();
+      }
     });
     safety.start(3000);
     return dialog_.ShowSkinDialog(file);
@@ -110,7 +111,7 @@ class SkinMessageDialogTest : public ::testing::Test {
   QRegion shownMask_;
 };
 
-TEST(HintPlacement, CentresOverTheMainWindowRoundingHalvesTowardZero) {
+TEST(DialogPlacement, CentresOverTheMainWindowRoundingHalvesTowardZero) {
   struct Case {
     QRect main;
     QSize image;
@@ -124,7 +125,7 @@ TEST(HintPlacement, CentresOverTheMainWindowRoundingHalvesTowardZero) {
       {QRect(-400, 50, 101, 61), QSize(100, 60), QPoint(-400, 50)},
   };
   for (const Case& c : cases) {
-    const QRect placed = HintPlacement(c.main, c.image);
+    const QRect placed = DialogPlacement(c.main, c.image);
     EXPECT_EQ(placed.topLeft(), c.topLeft) << c.main.x() << "," << c.main.width();
     EXPECT_EQ(placed.size(), c.image);
   }
@@ -134,18 +135,18 @@ TEST_F(SkinMessageDialogTest, ClosingElementsAndWindowCloseGiveTheirResults) {
   struct Case {
     const char* how;
     std::function<void(SkinMessageDialog&)> close;
-    int result;
+    DialogResult result;
   };
   const Case cases[] = {
-      {"BUTTON_OK", [](SkinMessageDialog& d) { Click(*d.Skin(), "BUTTON_OK"); }, kHintOk},
+      {"BUTTON_OK", [](SkinMessageDialog& d) { Click(*d.Skin(), "BUTTON_OK"); }, DialogResult::Confirmed},
       {"BUTTON_CANCEL", [](SkinMessageDialog& d) { Click(*d.Skin(), "BUTTON_CANCEL"); },
-       kHintCancel},
-      {"BUTTON_EXIT", [](SkinMessageDialog& d) { Click(*d.Skin(), "BUTTON_EXIT"); }, kHintCancel},
-      {"window close", [](SkinMessageDialog& d) { d.close(); }, kHintCancel},
+       DialogResult::Cancelled},
+      {"BUTTON_EXIT", [](SkinMessageDialog& d) { Click(*d.Skin(), "BUTTON_EXIT"); }, DialogResult::Cancelled},
+      {"window close", [](SkinMessageDialog& d) { d.close(); }, DialogResult::Cancelled},
   };
   for (const Case& c : cases) {
     bool modal = false;
-    const int result = Run("skin_reset_warn.ini", [&](SkinMessageDialog& d) {
+    const DialogResult result = Run("skin_reset_warn.ini", [&](SkinMessageDialog& d) {
       modal = QApplication::activeModalWidget() == &d;
       c.close(d);
     });
@@ -158,13 +159,13 @@ TEST_F(SkinMessageDialogTest, ClosingElementsAndWindowCloseGiveTheirResults) {
 
 TEST_F(SkinMessageDialogTest, ElementNamedOkDoesNotClose) {
   bool stillOpen = false;
-  const int result = Run("skin_reset_warn.ini", [&](SkinMessageDialog& d) {
+  const DialogResult result = Run("skin_reset_warn.ini", [&](SkinMessageDialog& d) {
     Click(*d.Skin(), "OK");
     stillOpen = d.isVisible();
     Click(*d.Skin(), "BUTTON_CANCEL");
   });
   EXPECT_TRUE(stillOpen);
-  EXPECT_EQ(result, kHintCancel);
+  EXPECT_EQ(result, DialogResult::Cancelled);
 }
 
 TEST_F(SkinMessageDialogTest, TwoDialogsInARowTakeTheSizeAndShapeOfTheirOwnSkins) {
@@ -172,13 +173,13 @@ TEST_F(SkinMessageDialogTest, TwoDialogsInARowTakeTheSizeAndShapeOfTheirOwnSkins
                   {{"BUTTON_OK", QRect(10, 80, 50, 20)}}, false);
 
   EXPECT_EQ(Run("skin_reset_warn.ini", [](SkinMessageDialog& d) { Click(*d.Skin(), "BUTTON_OK"); }),
-            kHintOk);
+            DialogResult::Confirmed);
   EXPECT_EQ(shownGeometry_, QRect(381, 267, 300, 150));
   EXPECT_FALSE(shownMask_.contains(QPoint(5, 5))) << "white corner cut away";
   EXPECT_TRUE(shownMask_.contains(QPoint(150, 75)));
 
   EXPECT_EQ(Run("skin_click_warn.ini", [](SkinMessageDialog& d) { Click(*d.Skin(), "BUTTON_OK"); }),
-            kHintOk);
+            DialogResult::Confirmed);
   EXPECT_EQ(shownGeometry_, QRect(431, 282, 200, 120));
   EXPECT_TRUE(shownMask_.isEmpty()) << "a skin without mask shows the whole rectangle";
 }
@@ -198,31 +199,31 @@ TEST_F(SkinMessageDialogTest, UnusableSkinsReturnCancelAtOnceWithoutShowing) {
   for (const char* file : {"absent.ini", "no_normal.ini", "normal_missing.ini",
                            "normal_garbage.ini", "all_white_mask.ini"}) {
     bool shown = false;
-    const int result = Run(file, [&](SkinMessageDialog&) { shown = true; });
-    EXPECT_EQ(result, kHintCancel) << file;
+    const DialogResult result = Run(file, [&](SkinMessageDialog&) { shown = true; });
+    EXPECT_EQ(result, DialogResult::Cancelled) << file;
     EXPECT_FALSE(shown) << file;
     EXPECT_EQ(dialog_.Skin(), nullptr) << file;
   }
   // The window is still good for a usable skin afterwards.
   EXPECT_EQ(Run("skin_reset_warn.ini", [](SkinMessageDialog& d) { Click(*d.Skin(), "BUTTON_OK"); }),
-            kHintOk);
+            DialogResult::Confirmed);
 }
 
 TEST_F(SkinMessageDialogTest, SecondDialogWhileOneIsOpenIsRefused) {
   WriteDialogSkin(folder_.path(), "skin_click_warn", QSize(200, 120),
                   {{"BUTTON_OK", QRect(10, 80, 50, 20)}}, false);
-  int nested = 0;
+  DialogResult nested = DialogResult::Confirmed;
   SkinSurface* skinDuringNested = nullptr;
   SkinSurface* skinBefore = nullptr;
-  const int result = Run("skin_reset_warn.ini", [&](SkinMessageDialog& d) {
+  const DialogResult result = Run("skin_reset_warn.ini", [&](SkinMessageDialog& d) {
     skinBefore = d.Skin();
     nested = d.ShowSkinDialog("skin_click_warn.ini");
     skinDuringNested = d.Skin();
     Click(*d.Skin(), "BUTTON_OK");
   });
-  EXPECT_EQ(nested, kHintCancel);
+  EXPECT_EQ(nested, DialogResult::Cancelled);
   EXPECT_EQ(skinDuringNested, skinBefore);
-  EXPECT_EQ(result, kHintOk);
+  EXPECT_EQ(result, DialogResult::Confirmed);
 }
 
 }  // namespace

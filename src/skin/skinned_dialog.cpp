@@ -1,0 +1,115 @@
+#include "skin/skinned_dialog.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <utility>
+
+#include "skin/skin_files.h"
+#include "skin/skin_image_control.h"
+#include "skin/skin_log.h"
+#include "skin/skin_surface.h"
+
+namespace vermio {
+namespace {
+
+constexpr SkinColour kMaskKey = 0xFFFFFF;
+
+int ResultCode(DialogResult result) {
+  return result == DialogResult::Confirmed ? QDialog::Accepted : QDialog::Rejected;
+}
+
+}  // namespace
+
+QRect DialogPlacement(const QRect& mainWindow, const QSize& image) {
+  // Integer division truncates toward zero, also for a main window smaller
+  // than the image.
+  return QRect(mainWindow.left() + (mainWindow.width() - image.width()) / 2,
+               mainWindow.top() + (mainWindow.height() - image.height()) / 2, image.width(),
+               image.height());
+}
+
+SkinnedDialog::SkinnedDialog(QWidget* mainWindow, QString skinFolder,
+                             std::span<const ClosingElement> closing)
+    : QDialog(mainWindow, Qt::Dialog | Qt::FramelessWindowHint),
+      mainWindow_(mainWindow),
+      skinFolder_(std::move(skinFolder)),
+      closing_(closing),
+      dialogImage_(new SkinImageControl(this)) {
+  dialogImage_->setObjectName(QStringLiteral("dialogImage"));
+  dialogImage_->move(0, 0);
+}
+
+// The dialog skin goes before the image control it is bound to.
+SkinnedDialog::~SkinnedDialog() = default;
+
+bool SkinnedDialog::LoadSkin(const QString& fileName) {
+  if (isVisible()) {
+    qCWarning(lcSkin) << "dialog" << fileName << "not shown: another dialog is open";
+    return false;
+  }
+  skin_.reset();
+  try {
+    skin_ = std::make_unique<SkinSurface>(
+        skinFolder_, fileName, 0, 0, this, dialogImage_,
+        [this](SkinSurface& skin, SkinElement& element) { OnElementClicked(skin, element); });
+  } catch (const SkinImageError& error) {
+    qCWarning(lcSkin) << "dialog skin" << fileName << "not loaded:" << error.File()
+                      << error.DecoderMessage();
+    return false;
+  }
+  // Without a Normal image the dialog would be an invisible window with
+  // nothing to click, waiting for ever.
+  if (skin_->NormalImage().isNull()) {
+    qCWarning(lcSkin) << "dialog skin" << fileName << "has no Normal image";
+    skin_.reset();
+    return false;
+  }
+  setGeometry(DialogPlacement(MainFrame(), dialogImage_->size()));
+  skin_->ApplyWindowShape(0, 0, 0, 0, kMaskKey);
+  if (!mask().isEmpty() && !mask().intersects(rect())) {
+    qCWarning(lcSkin) << "dialog skin" << fileName << "has a mask that hides the whole dialog";
+    skin_.reset();
+    clearMask();
+    return false;
+  }
+  return true;
+}
+
+DialogResult SkinnedDialog::RunLoadedSkin() {
+  // Any other code (the dialog ended from outside) counts as cancelled.
+  const int code = exec();
+  skin_.reset();
+  return code == QDialog::Accepted ? DialogResult::Confirmed : DialogResult::Cancelled;
+}
+
+void SkinnedDialog::Finish(DialogResult result) {
+  done(ResultCode(result));
+}
+
+void SkinnedDialog::OnClosingElement(DialogResult result) {
+  Finish(result);
+}
+
+void SkinnedDialog::OnOtherElement(SkinSurface&, SkinElement&) {}
+
+void SkinnedDialog::OnElementClicked(SkinSurface& skin, SkinElement& element) {
+  for (const ClosingElement& closing : closing_) {
+    if (element.Name == QLatin1String(closing.name)) {
+      OnClosingElement(closing.result);
+      return;
+    }
+  }
+  OnOtherElement(skin, element);
+}
+
+QRect SkinnedDialog::MainFrame() const {
+  if (mainWindow_) {
+    return mainWindow_->frameGeometry();
+  }
+  if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
+    return screen->availableGeometry();
+  }
+  return QRect(QPoint(0, 0), size());
+}
+
+}  // namespace vermio

@@ -22,7 +22,8 @@ EditorDialog::EditorDialog(QWidget* mainWindow, QString skinFolder, MacroEditor&
 EditorDialog::~EditorDialog() = default;
 
 DialogResult EditorDialog::OpenEditor(const QString& skinFile, int mode, Bytes slot) {
-  if (slot.size() < kSlotRecordSize || mode < 0 || mode > static_cast<int>(EditorMode::MacroManager)) {
+  if (slot.size() < kSlotRecordSize || mode < 0 ||
+      mode > static_cast<int>(EditorMode::MacroManager)) {
     qCDebug(lcMacroEditor) << "editor opened with a bad slot or mode" << mode;
     return DialogResult::Cancelled;
   }

@@ -91,8 +91,8 @@ MacroEditor::~MacroEditor() {
 
 QList<QWidget*> MacroEditor::Controls() const {
   QList<QWidget*> controls;
-  for (QWidget* control : std::initializer_list<QWidget*>{names_, events_, nameEdit_, repeatEdit_,
-                                                          fixedDelayEdit_}) {
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{names_, events_, nameEdit_, repeatEdit_, fixedDelayEdit_}) {
     if (control != nullptr) {
       controls.append(control);
     }
@@ -121,8 +121,8 @@ void MacroEditor::CreateControls() {
   // The menus belong to the controls they drop from, so that they go along.
   macroMenu_ = new QMenu(names_);
   macroMenu_->setObjectName(QStringLiteral("macroChoiceMenu"));
-  eventMenu_ = std::make_unique<EventMenu>(*events_,
-                                           [this](QAction& entry) { RunEventMenuEntry(entry); });
+  eventMenu_ =
+      std::make_unique<EventMenu>(*events_, [this](QAction& entry) { RunEventMenuEntry(entry); });
 }
 
 void MacroEditor::ConnectControls() {
@@ -130,8 +130,9 @@ void MacroEditor::ConnectControls() {
   events_->SetMouseDownHandler([this](MacroEventList& list, Qt::MouseButton button,
                                       const QPoint& pos) { OpenEventMenu(list, button, pos); });
   events_->SetEditingHandler([this](int row) { return MayEditRow(row); });
-  events_->SetEditedHandler(
-      [this](MacroEventList& list, int row, const QString& text) { SetEditedDelay(list, row, text); });
+  events_->SetEditedHandler([this](MacroEventList& list, int row, const QString& text) {
+    SetEditedDelay(list, row, text);
+  });
   nameEdit_->SetKeyPressFilter([this](CentredEdit& e, QChar key) { return !FinishNaming(e, key); });
   for (CentredEdit* edit : {repeatEdit_.data(), fixedDelayEdit_.data()}) {
     AcceptDigitsOnly(*edit);
@@ -302,7 +303,8 @@ void MacroEditor::OnElementClicked(SkinElement& element) {
        [](MacroEditor& e, SkinElement& b) { PopupAtButton(*e.macroMenu_, *e.skin_, b); }},
       {kImport, [](MacroEditor& e, SkinElement&) { e.ImportMacros(); }},
       {kExport, [](MacroEditor& e, SkinElement&) { e.ExportMacros(); }},
-      {kDelayOn, [](MacroEditor& e, SkinElement& b) { e.SetDelayModeByElement(b.Name, b.Checked); }},
+      {kDelayOn,
+       [](MacroEditor& e, SkinElement& b) { e.SetDelayModeByElement(b.Name, b.Checked); }},
       {kDelayOff,
        [](MacroEditor& e, SkinElement& b) { e.SetDelayModeByElement(b.Name, b.Checked); }},
       {kDelayFixed,

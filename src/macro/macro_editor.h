@@ -51,8 +51,8 @@ inline constexpr std::array<ClosingElement, 8> kEditorClosingElements = {{
 }};
 
 struct EditorHost {
-  QWidget* mainWindow = nullptr;         // holds the controls while the page shows them
-  std::filesystem::path configFolder;    // holds the default macro file
+  QWidget* mainWindow = nullptr;          // holds the controls while the page shows them
+  std::filesystem::path configFolder;     // holds the default macro file
   SkinMessageDialog* messages = nullptr;  // the skinned warnings and questions
 };
 

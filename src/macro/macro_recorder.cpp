@@ -67,8 +67,8 @@ void MacroRecorder::SetCaptureEdit(CentredEdit* edit, std::function<void(std::ui
   captured_ = std::move(taken);
 }
 
-void MacroRecorder::StartRecording(MacroEventList& list, int insertPosition,
-                                   RecordingDelays delays, std::function<void()> full) {
+void MacroRecorder::StartRecording(MacroEventList& list, int insertPosition, RecordingDelays delays,
+                                   std::function<void()> full) {
   list_ = &list;
   insertPosition_ = insertPosition;
   delays_ = delays;
@@ -78,7 +78,8 @@ void MacroRecorder::StartRecording(MacroEventList& list, int insertPosition,
 
 bool MacroRecorder::HandleKey(std::uint32_t virtualKey, std::uint32_t flags, std::uint32_t time) {
   const bool active = window_ != nullptr && QApplication::activeWindow() == window_;
-  const bool capture = captureEdit_ != nullptr && captureEdit_->isVisible() && captureEdit_->hasFocus();
+  const bool capture =
+      captureEdit_ != nullptr && captureEdit_->isVisible() && captureEdit_->hasFocus();
   const std::uint32_t keyFlags = flags & (kKeyFlagExtended | kKeyFlagRelease);
   if (virtualKey != lastKey_ || keyFlags != lastFlags_) {
     lastKey_ = virtualKey;

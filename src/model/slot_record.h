@@ -139,8 +139,7 @@ inline LoopMode LoopModeOfRecord(ConstBytes slot) {
   if (LoopModeMarked(slot, LoopMode::LoopTimes)) {
     return LoopMode::LoopTimes;
   }
-  return LoopModeMarked(slot, LoopMode::UntilPress) ? LoopMode::UntilPress
-                                                    : LoopMode::UntilRelease;
+  return LoopModeMarked(slot, LoopMode::UntilPress) ? LoopMode::UntilPress : LoopMode::UntilRelease;
 }
 // Sets the chosen loop mode's byte and clears the other two.
 inline void SetLoopMode(Bytes slot, LoopMode mode) {

@@ -165,9 +165,9 @@ bool ButtonPage::AssignFunction(std::string_view entry, int b, int row, int laye
   if (RowCaptionIndex(workingRow) != RowCaptionIndex(chosen)) {
     std::copy(chosen.begin(), chosen.end(), workingRow.begin());
   }
-  const DialogResult result = openEditor_
-                                  ? openEditor_(QString::fromLatin1(dialog->skin), dialog->mode, working)
-                                  : DialogResult::Cancelled;
+  const DialogResult result =
+      openEditor_ ? openEditor_(QString::fromLatin1(dialog->skin), dialog->mode, working)
+                  : DialogResult::Cancelled;
   if (result != DialogResult::Confirmed) {
     qCDebug(lcButtonPage) << "editor" << dialog->skin << "closed without confirmation";
     return false;

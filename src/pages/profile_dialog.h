@@ -25,7 +25,7 @@ class ProfileDialog : public SkinnedDialog {
   // (empty when none). Returns Confirmed when OK closed it; the edits then
   // hold the texts. Cancelled at once when the skin is unusable.
   DialogResult RunProfileDialog(const QString& skinFile, const std::optional<QString>& name,
-                       const std::optional<QString>& path);
+                                const std::optional<QString>& path);
 
   QLineEdit& NameEdit() { return *editName_; }
   QLineEdit& PathEdit() { return *editPath_; }

@@ -85,17 +85,18 @@ TEST_F(KeyEditor, SpeedEditKeepsItsLimitsWhileTyping) {
 
 TEST_F(KeyEditor, HotKeyCtrlAltDelete) {
   SlotRecord slot = TemplateSlot(kRowHotKeyTemplate);
-  const DialogResult result = RunPopup(QStringLiteral("skin_shortcut.ini"), EditorMode::HotKey, slot, [&] {
-    EXPECT_TRUE(recorder->HookInstalled()) << "the key edit captures through the key source";
-    Click(*popup->Skin(), QStringLiteral("Ctrl"));
-    Click(*popup->Skin(), QStringLiteral("Alt"));
-    MakeActive(popup.get());
-    popup->Keys().KeyEdit()->setFocus();
-    EXPECT_TRUE(Key(kVkDelete, kKeyFlagExtended | kPress, 10)) << "a captured key is consumed";
-    EXPECT_TRUE(Key(kVkDelete, kKeyFlagExtended | kRelease, 10));
-    EXPECT_EQ(popup->Keys().KeyEdit()->text(), QStringLiteral("Delete"));
-    Click(*popup->Skin(), QStringLiteral("BUTTON_OK"));
-  });
+  const DialogResult result =
+      RunPopup(QStringLiteral("skin_shortcut.ini"), EditorMode::HotKey, slot, [&] {
+        EXPECT_TRUE(recorder->HookInstalled()) << "the key edit captures through the key source";
+        Click(*popup->Skin(), QStringLiteral("Ctrl"));
+        Click(*popup->Skin(), QStringLiteral("Alt"));
+        MakeActive(popup.get());
+        popup->Keys().KeyEdit()->setFocus();
+        EXPECT_TRUE(Key(kVkDelete, kKeyFlagExtended | kPress, 10)) << "a captured key is consumed";
+        EXPECT_TRUE(Key(kVkDelete, kKeyFlagExtended | kRelease, 10));
+        EXPECT_EQ(popup->Keys().KeyEdit()->text(), QStringLiteral("Delete"));
+        Click(*popup->Skin(), QStringLiteral("BUTTON_OK"));
+      });
   ASSERT_EQ(result, DialogResult::Confirmed);
   EXPECT_FALSE(recorder->HookInstalled());
   const ConstBytes row = SlotRow(ConstBytes(slot));
@@ -118,18 +119,19 @@ TEST_F(KeyEditor, NoneReleasesTheModifiersAndKeepsTheirChoices) {
   const std::array<std::uint8_t, 10> words = {0x00, 0x01, 0x00, 0x02, 0x00,
                                               0x00, 0x00, 0x00, 0x3E, 0x00};
   std::copy(words.begin(), words.end(), row.begin() + kRowWordsOffset);
-  const DialogResult result = RunPopup(QStringLiteral("skin_shortcut.ini"), EditorMode::HotKey, slot, [&] {
-    SkinSurface& skin = *popup->Skin();
-    EXPECT_TRUE(skin.IsChecked(QStringLiteral("Ctrl")));
-    EXPECT_TRUE(skin.IsChecked(QStringLiteral("Shift")));
-    EXPECT_FALSE(skin.IsChecked(QStringLiteral("Alt")));
-    EXPECT_EQ(popup->Keys().KeyEdit()->text(), QStringLiteral("F5"));
-    Click(skin, QStringLiteral("None"));
-    EXPECT_FALSE(skin.IsChecked(QStringLiteral("Ctrl")));
-    EXPECT_FALSE(skin.FindButton(QStringLiteral("Ctrl"))->Enabled);
-    EXPECT_FALSE(skin.FindButton(QStringLiteral("Win+"))->Enabled);
-    Click(skin, QStringLiteral("BUTTON_OK"));
-  });
+  const DialogResult result =
+      RunPopup(QStringLiteral("skin_shortcut.ini"), EditorMode::HotKey, slot, [&] {
+        SkinSurface& skin = *popup->Skin();
+        EXPECT_TRUE(skin.IsChecked(QStringLiteral("Ctrl")));
+        EXPECT_TRUE(skin.IsChecked(QStringLiteral("Shift")));
+        EXPECT_FALSE(skin.IsChecked(QStringLiteral("Alt")));
+        EXPECT_EQ(popup->Keys().KeyEdit()->text(), QStringLiteral("F5"));
+        Click(skin, QStringLiteral("None"));
+        EXPECT_FALSE(skin.IsChecked(QStringLiteral("Ctrl")));
+        EXPECT_FALSE(skin.FindButton(QStringLiteral("Ctrl"))->Enabled);
+        EXPECT_FALSE(skin.FindButton(QStringLiteral("Win+"))->Enabled);
+        Click(skin, QStringLiteral("BUTTON_OK"));
+      });
   ASSERT_EQ(result, DialogResult::Confirmed);
   EXPECT_EQ(RowBytes(slot, 14),
             (std::vector<std::uint8_t>{row[0], row[1], 0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00,
@@ -143,8 +145,9 @@ TEST_F(KeyEditor, NoneReleasesTheModifiersAndKeepsTheirChoices) {
 TEST_F(KeyEditor, HotKeyWithoutKeyOrModifierIsNotConfirmed) {
   SlotRecord slot = TemplateSlot(kRowHotKeyTemplate);
   const SlotRecord before = slot;
-  const DialogResult result = RunPopup(QStringLiteral("skin_shortcut.ini"), EditorMode::HotKey, slot,
-                              [&] { Click(*popup->Skin(), QStringLiteral("BUTTON_OK")); });
+  const DialogResult result =
+      RunPopup(QStringLiteral("skin_shortcut.ini"), EditorMode::HotKey, slot,
+               [&] { Click(*popup->Skin(), QStringLiteral("BUTTON_OK")); });
   EXPECT_EQ(result, DialogResult::Cancelled);
   EXPECT_EQ(slot, before);
 }
@@ -174,9 +177,40 @@ TEST_F(KeyEditor, FireKeyCapturesAHeldKeyOnce) {
 
 TEST_F(KeyEditor, FireKeyWithoutKeyIsNotConfirmed) {
   SlotRecord slot = TemplateSlot(kRowFireKeyTemplate);
-  const DialogResult result = RunPopup(QStringLiteral("skin_fire_button.ini"), EditorMode::FireKey, slot,
-                              [&] { Click(*popup->Skin(), QStringLiteral("BUTTON_OK")); });
+  const DialogResult result =
+      RunPopup(QStringLiteral("skin_fire_button.ini"), EditorMode::FireKey, slot,
+               [&] { Click(*popup->Skin(), QStringLiteral("BUTTON_OK")); });
   EXPECT_EQ(result, DialogResult::Cancelled);
+}
+
+// Escape is a key like any other in the pop-up; closing the window cancels.
+TEST_F(KeyEditor, EscapeKeepsThePopupAndClosingTheWindowCancels) {
+  SlotRecord slot = TemplateSlot(kRowFireKeyTemplate);
+  const SlotRecord before = slot;
+  const DialogResult result =
+      RunPopup(QStringLiteral("skin_fire_button.ini"), EditorMode::FireKey, slot, [&] {
+        MakeActive(popup.get());
+        popup->Keys().KeyEdit()->setFocus();
+        EXPECT_TRUE(Key(kVkA, kPress, 30));
+        Type(popup->Keys().SpeedEdit(), QStringLiteral("\x1b"));
+        EXPECT_TRUE(popup->isVisible()) << "Escape does not close the editor";
+        popup->close();
+      });
+  EXPECT_EQ(result, DialogResult::Cancelled);
+  EXPECT_EQ(slot, before);
+  EXPECT_FALSE(recorder->HookInstalled());
+}
+
+// A skin that cannot be shown leaves the slot alone at once instead of
+// waiting on a window nobody can see.
+TEST_F(KeyEditor, UnusableSkinCancelsWithoutShowing) {
+  SlotRecord slot = TemplateSlot(kRowFireKeyTemplate);
+  const SlotRecord before = slot;
+  EXPECT_EQ(popup->OpenEditor(QStringLiteral("no_such_skin.ini"),
+                              static_cast<int>(EditorMode::FireKey), slot),
+            DialogResult::Cancelled);
+  EXPECT_FALSE(popup->isVisible());
+  EXPECT_EQ(slot, before);
 }
 
 // The application's own key source, as the program installs it: a key event
@@ -189,10 +223,9 @@ TEST(KeySource, RealHookFeedsTheRecorder) {
   MacroEditor editor(EditorHost{&mainWindow, tmp.path() / "config", nullptr}, recorder);
   MakeActive(&mainWindow);
   auto* image = new SkinImageControl(&mainWindow);
-  SkinSurface page(SkinHome(), QStringLiteral("skin_R4_macro_manager.ini"), 0, 0, &mainWindow,
-                   image, [&editor](SkinSurface& skin, SkinElement& element) {
-                     editor.OnPageClicked(skin, element);
-                   });
+  SkinSurface page(
+      SkinHome(), QStringLiteral("skin_R4_macro_manager.ini"), 0, 0, &mainWindow, image,
+      [&editor](SkinSurface& skin, SkinElement& element) { editor.OnPageClicked(skin, element); });
   editor.OpenOnPage(page);
   Click(page, QStringLiteral("BUTTON_New"));
   Type(editor.NameEdit(), QStringLiteral("Real\r"));

@@ -138,10 +138,12 @@ TEST_F(SkinMessageDialogTest, ClosingElementsAndWindowCloseGiveTheirResults) {
     DialogResult result;
   };
   const Case cases[] = {
-      {"BUTTON_OK", [](SkinMessageDialog& d) { Click(*d.Skin(), "BUTTON_OK"); }, DialogResult::Confirmed},
+      {"BUTTON_OK", [](SkinMessageDialog& d) { Click(*d.Skin(), "BUTTON_OK"); },
+       DialogResult::Confirmed},
       {"BUTTON_CANCEL", [](SkinMessageDialog& d) { Click(*d.Skin(), "BUTTON_CANCEL"); },
        DialogResult::Cancelled},
-      {"BUTTON_EXIT", [](SkinMessageDialog& d) { Click(*d.Skin(), "BUTTON_EXIT"); }, DialogResult::Cancelled},
+      {"BUTTON_EXIT", [](SkinMessageDialog& d) { Click(*d.Skin(), "BUTTON_EXIT"); },
+       DialogResult::Cancelled},
       {"window close", [](SkinMessageDialog& d) { d.close(); }, DialogResult::Cancelled},
   };
   for (const Case& c : cases) {

@@ -84,7 +84,17 @@ MacroEditor::MacroEditor(EditorHost host, MacroRecorder& recorder)
 }
 
 MacroEditor::~MacroEditor() {
+  // Controls going down must not call back into an editor going down.
+  if (events_ != nullptr) {
+    events_->SetMouseDownHandler({});
+    events_->SetEditingHandler({});
+    events_->SetEditedHandler({});
+  }
+  if (nameEdit_ != nullptr) {
+    nameEdit_->SetKeyPressFilter({});
+  }
   for (QWidget* control : Controls()) {
+    control->disconnect(this);
     delete control;
   }
 }

@@ -87,8 +87,18 @@ void EditorDialog::OnOtherElement(SkinSurface&, SkinElement& element) {
 
 void EditorDialog::showEvent(QShowEvent* event) {
   SkinnedDialog::showEvent(event);
+  FocusFirstControl();
   raise();
   activateWindow();
+}
+
+void EditorDialog::FocusFirstControl() {
+  for (QWidget* w = nextInFocusChain(); w != nullptr && w != this; w = w->nextInFocusChain()) {
+    if ((w->focusPolicy() & Qt::TabFocus) != 0 && w->isVisibleTo(this) && w->isEnabled()) {
+      w->setFocus(Qt::ActiveWindowFocusReason);
+      return;
+    }
+  }
 }
 
 void EditorDialog::keyPressEvent(QKeyEvent* event) {

@@ -50,6 +50,9 @@ class EditorDialog : public SkinnedDialog {
  private:
   [[nodiscard]] bool StoreWorkingRecord();
   void EndSession();
+  // The first control of the tab order that can take the focus gets it (the
+  // event list, or the times or key edit of the key editors).
+  void FocusFirstControl();
 
   MacroEditor& macros_;
   std::unique_ptr<KeyFunctionEditor> keys_;

@@ -41,8 +41,9 @@ QString KeyNameOfWord(std::uint16_t word) {
 
 KeyFunctionEditor::KeyFunctionEditor(QWidget& window, MacroRecorder& recorder)
     : window_(window), recorder_(recorder) {
-  speedEdit_ = MakeFieldEdit(&window, QStringLiteral("speedEdit"), kNumberDigits);
+  // Made in tab order: the times edit comes first.
   timesEdit_ = MakeFieldEdit(&window, QStringLiteral("timesEdit"), kNumberDigits);
+  speedEdit_ = MakeFieldEdit(&window, QStringLiteral("speedEdit"), kNumberDigits);
   keyEdit_ = MakeFieldEdit(&window, QStringLiteral("keyEdit"), 0);
   keyEdit_->setReadOnly(true);
   for (CentredEdit* edit : {speedEdit_.data(), timesEdit_.data()}) {

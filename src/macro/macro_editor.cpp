@@ -190,12 +190,20 @@ void MacroEditor::Present(SkinSurface& skin, QWidget& window, bool page, ConstBy
 }
 
 void MacroEditor::MoveControlsTo(QWidget& window) {
-  for (QWidget* control : Controls()) {
+  const QList<QWidget*> controls = Controls();
+  for (QWidget* control : controls) {
     control->hide();
     if (control->parentWidget() != &window) {
+      // The focus a control had in the other window stays there.
+      control->clearFocus();
       control->setParent(&window);
       control->hide();
     }
+  }
+  // Moving reorders the focus chain; keep the order the controls were made
+  // in, so that a window opening without focus gives it to the event list.
+  for (qsizetype i = 1; i < controls.size(); ++i) {
+    QWidget::setTabOrder(controls[i - 1], controls[i]);
   }
 }
 

@@ -88,6 +88,7 @@ TEST_F(KeyEditor, HotKeyCtrlAltDelete) {
   const DialogResult result =
       RunPopup(QStringLiteral("skin_shortcut.ini"), EditorMode::HotKey, slot, [&] {
         EXPECT_TRUE(recorder->HookInstalled()) << "the key edit captures through the key source";
+    EXPECT_EQ(popup->focusWidget(), popup->Keys().KeyEdit()) << "and has the focus";
         Click(*popup->Skin(), QStringLiteral("Ctrl"));
         Click(*popup->Skin(), QStringLiteral("Alt"));
         MakeActive(popup.get());

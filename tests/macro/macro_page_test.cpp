@@ -101,6 +101,7 @@ TEST_F(MacroPage, OneSetOfControlsMovesBetweenThePageAndThePopup) {
           EXPECT_TRUE(control->isVisible()) << control->objectName().toStdString();
         }
         EXPECT_FALSE(editor->RepeatEdit()->isHidden()) << "the pop-up has a repeat edit";
+        EXPECT_EQ(popup->focusWidget(), editor->EventList()) << "the first control has the focus";
         EXPECT_EQ(editor->NameList()->currentRow(), 0) << "the slot's macro is selected";
         Click(*popup->Skin(), QStringLiteral("BUTTON_CANCEL"));
       });

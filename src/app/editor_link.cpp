@@ -4,7 +4,7 @@ namespace vermio {
 
 MacroEditorLink LinkToEditor(MacroEditor& macros, EditorDialog& popup, MacroRecorder& recorder) {
   MacroEditorLink link;
-  link.openEditor = [&popup](const QString& skinFile, int mode, Bytes slot) {
+  link.openEditor = [&popup](const QString& skinFile, EditorMode mode, Bytes slot) {
     return popup.OpenEditor(skinFile, mode, slot);
   };
   link.openMacroPage = [&macros](SkinSurface& page) { macros.OpenOnPage(page); };

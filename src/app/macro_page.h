@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "base/bytes.h"
+#include "model/editor_mode.h"
 #include "pages/configuration_page.h"
 #include "skin/dialog_result.h"
 
@@ -16,7 +17,7 @@ namespace vermio {
 // that part out (the editors then do not open).
 struct MacroEditorLink {
   // The pop-up editor on a working copy of a button slot.
-  std::function<DialogResult(const QString& skinFile, int mode, Bytes slot)> openEditor;
+  std::function<DialogResult(const QString& skinFile, EditorMode mode, Bytes slot)> openEditor;
   // The editor taking over the "Macro" page, and that page's clicks.
   std::function<void(SkinSurface& pageSkin)> openMacroPage;
   std::function<void(SkinSurface& skin, SkinElement& button)> skinClick;

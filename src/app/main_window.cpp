@@ -130,7 +130,7 @@ PageContext MainWindow::MakePageContext() {
 
 void MainWindow::CreatePages() {
   buttonPage_ = std::make_unique<ButtonPage>(
-      MakePageContext(), buttonMenu_, [this](const QString& skinFile, int mode, Bytes slot) {
+      MakePageContext(), buttonMenu_, [this](const QString& skinFile, EditorMode mode, Bytes slot) {
         return editor_.openEditor ? editor_.openEditor(skinFile, mode, slot)
                                   : DialogResult::Cancelled;
       });

@@ -21,13 +21,14 @@ EditorDialog::EditorDialog(QWidget* mainWindow, QString skinFolder, MacroEditor&
 
 EditorDialog::~EditorDialog() = default;
 
-DialogResult EditorDialog::OpenEditor(const QString& skinFile, int mode, Bytes slot) {
-  if (slot.size() < kSlotRecordSize || mode < 0 ||
-      mode > static_cast<int>(EditorMode::MacroManager)) {
-    qCDebug(lcMacroEditor) << "editor opened with a bad slot or mode" << mode;
+DialogResult EditorDialog::OpenEditor(const QString& skinFile, EditorMode mode, Bytes slot) {
+  const int number = static_cast<int>(mode);
+  if (slot.size() < kSlotRecordSize || number < 0 ||
+      number > static_cast<int>(EditorMode::MacroManager)) {
+    qCDebug(lcMacroEditor) << "editor opened with a bad slot or mode" << number;
     return DialogResult::Cancelled;
   }
-  mode_ = static_cast<EditorMode>(mode);
+  mode_ = mode;
   if (!LoadSkin(skinFile)) {
     return DialogResult::Cancelled;
   }

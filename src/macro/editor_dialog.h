@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "base/bytes.h"
-#include "macro/editor_mode.h"
+#include "model/editor_mode.h"
 #include "skin/skinned_dialog.h"
 
 namespace vermio {
@@ -26,11 +26,11 @@ class EditorDialog : public SkinnedDialog {
                MacroRecorder& recorder);
   ~EditorDialog() override;
 
-  // Edits a copy of slot (295 bytes) in mode 0..3 (EditorMode) with the given
+  // Edits a copy of slot (295 bytes) in the given mode with the given
   // skin file. On Confirmed the edited record has been copied into slot;
   // Cancelled leaves it alone, also when the slot, the mode or the skin is
   // unusable.
-  DialogResult OpenEditor(const QString& skinFile, int mode, Bytes slot);
+  DialogResult OpenEditor(const QString& skinFile, EditorMode mode, Bytes slot);
 
   EditorMode Mode() const { return mode_; }
   MacroEditor& Macros() { return macros_; }

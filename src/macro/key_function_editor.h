@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <cstdint>
 
-#include "macro/editor_mode.h"
+#include "model/editor_mode.h"
 #include "model/slot_record.h"
 #include "skin/centred_edit.h"
 

@@ -22,15 +22,15 @@ namespace {
 
 struct DialogEntry {
   std::string_view entry;
-  int mode;
+  EditorMode mode;
   const char* skin;
 };
 
 constexpr std::array<DialogEntry, 4> kDialogEntries = {{
-    {"HotKey", kEditorHotKey, "skin_shortcut.ini"},
-    {"MouseBtnRepeat", kEditorFireClick, "skin_fire_click.ini"},
-    {"KeyboardRepeat", kEditorFireKey, "skin_fire_button.ini"},
-    {"MacroManagement", kEditorMacroManager, "skin_macro_manager_pop.ini"},
+    {"HotKey", EditorMode::HotKey, "skin_shortcut.ini"},
+    {"MouseBtnRepeat", EditorMode::FireClick, "skin_fire_click.ini"},
+    {"KeyboardRepeat", EditorMode::FireKey, "skin_fire_button.ini"},
+    {"MacroManagement", EditorMode::MacroManager, "skin_macro_manager_pop.ini"},
 }};
 
 std::uint8_t CaptionIndexOfSlot(ConstBytes slot) {
@@ -156,7 +156,7 @@ bool ButtonPage::AssignFunction(std::string_view entry, int b, int row, int laye
   // from a clean head. A slot of another kind starts from the template.
   SlotRecord working{};
   const Bytes workingRow = SlotRow(Bytes(working));
-  if (dialog->mode == kEditorHotKey || dialog->mode == kEditorMacroManager) {
+  if (dialog->mode == EditorMode::HotKey || dialog->mode == EditorMode::MacroManager) {
     std::copy(slot.begin(), slot.end(), working.begin());
   } else {
     const ConstBytes current = SlotRow(slot);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "base/bytes.h"
+#include "model/editor_mode.h"
 #include "pages/configuration_page.h"
 #include "pages/page_context.h"
 
@@ -20,13 +21,7 @@ struct SkinElement;
 // Opens the macro manager's editor as a pop-up on a working copy of a slot;
 // Confirmed leaves the new function in the copy.
 using OpenEditorFunction =
-    std::function<DialogResult(const QString& skinFile, int mode, Bytes slot)>;
-
-// Editor modes of the four menu entries that build their row in a dialog.
-constexpr int kEditorHotKey = 0;
-constexpr int kEditorFireClick = 1;
-constexpr int kEditorFireKey = 2;
-constexpr int kEditorMacroManager = 3;
+    std::function<DialogResult(const QString& skinFile, EditorMode mode, Bytes slot)>;
 
 // The shift layer cannot be assigned in this configuration: the "Shift" entry
 // stays hidden and every assignment goes to layer 0.

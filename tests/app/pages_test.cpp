@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QTimer>
 #include <fstream>
+#include <optional>
 
 #include "app/main_window_fixture.h"
 #include "model/catalogue.h"
@@ -150,11 +151,11 @@ TEST_F(PagesTest, PlainEntriesReplaceTheRowAndKeepTheHead) {
 TEST_F(PagesTest, DialogEntriesEditAWorkingCopyOfTheSlot) {
   Start();
   std::vector<std::uint8_t> seen;
-  int seenMode = -1;
+  std::optional<EditorMode> seenMode;
   QString seenSkin;
   DialogResult answer = DialogResult::Cancelled;
   MacroEditorLink editor;
-  editor.openEditor = [&](const QString& skin, int mode, Bytes working) {
+  editor.openEditor = [&](const QString& skin, EditorMode mode, Bytes working) {
     seen.assign(working.begin(), working.end());
     seenMode = mode;
     seenSkin = skin;
@@ -177,7 +178,7 @@ TEST_F(PagesTest, DialogEntriesEditAWorkingCopyOfTheSlot) {
   SlotRow(slot)[kRowWordsOffset] = 0x04;  // A
   const std::vector<std::uint8_t> fireKey(slot.begin(), slot.end());
   EXPECT_FALSE(form->Buttons().AssignFunction("KeyboardRepeat", 4, kRowFireKeyTemplate, 0));
-  EXPECT_EQ(seenMode, kEditorFireKey);
+  EXPECT_EQ(seenMode, EditorMode::FireKey);
   EXPECT_EQ(seenSkin, QStringLiteral("skin_fire_button.ini"));
   ASSERT_EQ(seen.size(), kSlotRecordSize);
   EXPECT_EQ(seen[0], 0) << "clean head";
@@ -187,7 +188,7 @@ TEST_F(PagesTest, DialogEntriesEditAWorkingCopyOfTheSlot) {
   // The hot-key editor on a slot of another kind gets the whole head and the
   // template row.
   EXPECT_FALSE(form->Buttons().AssignFunction("HotKey", 4, kRowHotKeyTemplate, 0));
-  EXPECT_EQ(seenMode, kEditorHotKey);
+  EXPECT_EQ(seenMode, EditorMode::HotKey);
   EXPECT_EQ(seen[0], 'N');
   const FunctionRow& hotKey = CatalogueRow(kRowHotKeyTemplate);
   EXPECT_TRUE(std::equal(hotKey.begin(), hotKey.end(), seen.begin() + kSlotRowOffset));

@@ -181,7 +181,7 @@ class EditorFixture : public ::testing::Test {
         popup->reject();
       }
     });
-    return popup->OpenEditor(skin, static_cast<int>(mode), slot);
+    return popup->OpenEditor(skin, mode, slot);
   }
 
   std::vector<std::uint16_t> Words(const MacroEventList& list) const {

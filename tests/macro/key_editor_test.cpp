@@ -88,7 +88,7 @@ TEST_F(KeyEditor, HotKeyCtrlAltDelete) {
   const DialogResult result =
       RunPopup(QStringLiteral("skin_shortcut.ini"), EditorMode::HotKey, slot, [&] {
         EXPECT_TRUE(recorder->HookInstalled()) << "the key edit captures through the key source";
-    EXPECT_EQ(popup->focusWidget(), popup->Keys().KeyEdit()) << "and has the focus";
+        EXPECT_EQ(popup->focusWidget(), popup->Keys().KeyEdit()) << "and has the focus";
         Click(*popup->Skin(), QStringLiteral("Ctrl"));
         Click(*popup->Skin(), QStringLiteral("Alt"));
         MakeActive(popup.get());
@@ -207,8 +207,7 @@ TEST_F(KeyEditor, EscapeKeepsThePopupAndClosingTheWindowCancels) {
 TEST_F(KeyEditor, UnusableSkinCancelsWithoutShowing) {
   SlotRecord slot = TemplateSlot(kRowFireKeyTemplate);
   const SlotRecord before = slot;
-  EXPECT_EQ(popup->OpenEditor(QStringLiteral("no_such_skin.ini"),
-                              static_cast<int>(EditorMode::FireKey), slot),
+  EXPECT_EQ(popup->OpenEditor(QStringLiteral("no_such_skin.ini"), EditorMode::FireKey, slot),
             DialogResult::Cancelled);
   EXPECT_FALSE(popup->isVisible());
   EXPECT_EQ(slot, before);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QMessageBox>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/bus_service.h"
 #include "app/editor_link.h"
 #include "app/main_window.h"
 #include "base/log.h"
@@ -212,6 +214,11 @@ int Serve(MainWindow& form, SingleInstance& instance, SimMouse* sim) {
   form.SetMessageDialog(&messageDialog);
   form.SetMacroEditor(LinkToEditor(macroEditor, editorDialog, recorder));
   form.SetAuxiliaryWindows({&editorDialog});
+
+  // Scripts and vermio-mousectl reach the program on the session bus; the
+  // program works the same without one.
+  BusService bus(form, QDBusConnection::sessionBus());
+  [[maybe_unused]] const bool offered = bus.Register();
 
   if (sim != nullptr) {
     WatchSigusr1(*sim, &form);

@@ -27,8 +27,10 @@ MainWindow::MainWindow(MainWindowSetup setup)
   state_.ActiveProfile = state_.BaseProfile = state_.EditedProfile = setup_.settings.currentProfile;
   ClearLaunchState(state_);
   waiter_ = std::make_unique<QtWaiter>(*controller_, this);
-  store_ = std::make_unique<ProfileFileStore>(setup_.folders.ConfigFolder(),
-                                              setup_.folders.SettingsFile());
+  store_ = std::make_unique<WatchedProfileStore>(setup_.folders.ConfigFolder(),
+                                                 setup_.folders.SettingsFile());
+  store_->SetListeners([this](int p) { emit ProfileChanged(p); },
+                       [this](int p) { emit ActiveProfileStored(p); });
   link_ = std::make_unique<DeviceLink>(*controller_, state_, *waiter_, *pointer_,
                                        static_cast<DeviceLinkHost&>(*this), *store_,
                                        MouseIds{setup_.settings.vid, setup_.settings.pid});
@@ -371,11 +373,23 @@ void MainWindow::Connected(const HidDeviceInfo& info) {
   UpdateDeviceIndicators();
   ShowConfiguration(setup_.showOnArrival, true);
   setup_.showOnArrival = false;
+  emit MouseConnected(firmwareText_);
 }
 
 void MainWindow::Disconnected() {
   UpdateDeviceIndicators();
   close();
+  emit MouseDisconnected();
+}
+
+QString MainWindow::FirmwareText() const {
+  return link_->Connected() ? firmwareText_ : QString();
+}
+
+QString MainWindow::DevicePath() const {
+  return link_->Connected() && link_->ConfigDevice()
+             ? QString::fromStdString(link_->ConfigDevice()->Info().path)
+             : QString();
 }
 
 bool MainWindow::ApplyToMouse(bool makeActive, bool force) {

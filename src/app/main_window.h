@@ -20,6 +20,7 @@
 
 #include "app/macro_page.h"
 #include "app/qt_waiter.h"
+#include "app/watched_profile_store.h"
 #include "device/device_link.h"
 #include "model/captions.h"
 #include "model/profile_record.h"
@@ -110,10 +111,23 @@ class MainWindow final : public QWidget, private DeviceLinkHost {
   void RefreshPages();
   void ShowConfiguration(bool showWindow, bool reload);
   bool ApplyToMouse(bool makeActive, bool force);
+  // Loads the five profile files into memory, dropping edits that were not
+  // applied, and asks a connected mouse for its status, which updates the
+  // active profile with what the mouse runs.
+  void ReloadFromFiles();
+  // Saves the file of profile index (0..4) alone, with its derived bytes as
+  // they are; false when it could not be written.
+  bool SaveProfile(int index);
+  // Shows the edited profile again on every page while the window is open.
+  void RefreshShownPages();
 
   // --- Tray and connection state ---------------------------------------------
   void UpdateDeviceIndicators();
   void SetTrayImage(bool connected);
+  // The firmware version text and the device node of the connected mouse;
+  // empty while none is connected.
+  QString FirmwareText() const;
+  QString DevicePath() const;
   void ExitProgram();
   void OpenConfiguration();
 
@@ -131,6 +145,13 @@ class MainWindow final : public QWidget, private DeviceLinkHost {
  signals:
   // Emitted after a frame click was dispatched (tests wait on it).
   void FrameClicked(const QString& name);
+  // A save changed the file of profile index (0..4).
+  void ProfileChanged(int index);
+  // Profile index (0..4) was made the active one; it may have been already.
+  void ActiveProfileStored(int index);
+  // The mouse was claimed and synchronised, or went away.
+  void MouseConnected(const QString& firmwareVersion);
+  void MouseDisconnected();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -169,7 +190,7 @@ class MainWindow final : public QWidget, private DeviceLinkHost {
   std::unique_ptr<ShellHook> shellHook_;
   AppSwitchingContext switching_;
   std::unique_ptr<QtWaiter> waiter_;
-  std::unique_ptr<ProfileFileStore> store_;
+  std::unique_ptr<WatchedProfileStore> store_;
   std::unique_ptr<DeviceLink> link_;
   CaptionLists captions_{};
 

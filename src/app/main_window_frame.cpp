@@ -184,15 +184,34 @@ void MainWindow::RefreshPages() {
   sensitivityPage_->ShowSensitivity(true);
 }
 
+void MainWindow::ReloadFromFiles() {
+  LoadProfiles(state_, setup_.folders.ConfigFolder(), -1);
+  if (link_->Connected() && !link_->SendCommand(kCmdStatus, 0, 0, nullptr)) {
+    qCDebug(lcMainWindow) << "status request failed:"
+                          << QString::fromStdString(link_->LastFailure());
+  }
+}
+
+bool MainWindow::SaveProfile(int index) {
+  if (!SaveProfiles(state_, setup_.folders.ConfigFolder(), index)) {
+    return false;
+  }
+  emit ProfileChanged(index);
+  return true;
+}
+
+void MainWindow::RefreshShownPages() {
+  if (isVisible()) {
+    RefreshPages();
+    ShowPage(currentPage_);
+  }
+}
+
 void MainWindow::ShowConfiguration(bool showWindow, bool reload) {
   RepaintSkins();
   if (link_->Connected()) {
     if (reload || !isVisible()) {
-      LoadProfiles(state_, setup_.folders.ConfigFolder(), -1);
-      if (!link_->SendCommand(kCmdStatus, 0, 0, nullptr)) {
-        qCDebug(lcMainWindow) << "status request failed:"
-                              << QString::fromStdString(link_->LastFailure());
-      }
+      ReloadFromFiles();
       RefreshPages();
       SelectProfileTab(state_.ActiveProfile);
       ShowPage(currentPage_);

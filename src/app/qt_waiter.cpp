@@ -42,8 +42,13 @@ void QtWaiter::WaitUntil(const std::function<bool()>& done, Clock::time_point de
     }
   });
   timer.start(static_cast<int>(remaining.count()));
+  ++depth_;
   loop.exec();
+  --depth_;
   disconnect(connection);
+  if (depth_ == 0) {
+    emit Idle();
+  }
 }
 
 }  // namespace vermio

@@ -26,11 +26,16 @@ class QtWaiter final : public QObject, public Waiter {
 
   // Set when the program begins to quit: running waits end.
   void SetTerminating();
+  // Whether a wait is running: everything handled now runs inside a
+  // sequence of the device link, which must not start another.
+  bool Waiting() const { return depth_ > 0; }
   void SetAckTimeout(std::chrono::milliseconds timeout) { ackTimeout_ = timeout; }
 
  signals:
   // After each batch of events and when quitting begins: waits re-check.
   void Progress();
+  // The outermost wait ended.
+  void Idle();
 
  private:
   void DispatchDeviceEvents();
@@ -38,6 +43,7 @@ class QtWaiter final : public QObject, public Waiter {
   HidController& controller_;
   std::unique_ptr<QSocketNotifier> notifier_;
   bool terminating_ = false;
+  int depth_ = 0;
   std::chrono::milliseconds ackTimeout_{3000};
 };
 

@@ -1,17 +1,23 @@
-// The commands that talk to the mouse: list, status, read and apply.
+// The commands that talk to the mouse: list, status, read, apply and activate,
+// each either through the running program or, without one, over the tool's
+// own device link.
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "base/file_io.h"
 #include "base/log.h"
+#include "cli/json_documents.h"
 #include "cli/mousectl.h"
 #include "device/device_link.h"
 #include "device/poll_waiter.h"
+#include "model/button_function.h"
 #include "model/button_label.h"
 #include "model/captions.h"
 #include "model/device_header.h"
+#include "model/profile_keys.h"
 #include "model/profile_store.h"
+#include "model/setting_ranges.h"
 #include "platform/pointer/pointer_settings.h"
 #include "sim/sim_mouse.h"
 
@@ -80,42 +86,81 @@ std::unique_ptr<DeviceSession> OpenSession(const Context& context) {
 }
 
 int NoMouse(const Context& context) {
-  std::fprintf(stderr,
-               "vermio-mousectl: no mouse configuration interface %04X:%04X was found or it "
-               "could not be opened\n",
-               context.settings.vid, context.settings.pid);
-  return kExitFailure;
+  return Complain(kExitFailure,
+                  Format("no mouse configuration interface %04X:%04X was found or it could not "
+                         "be opened",
+                         context.settings.vid, context.settings.pid));
 }
 
 int Failed(const DeviceLink& link, const char* what) {
-  std::fprintf(stderr, "vermio-mousectl: %s failed: %s\n", what, link.LastFailure().c_str());
-  return kExitFailure;
+  return Complain(kExitFailure, std::string(what) + " failed: " + link.LastFailure());
 }
 
-void PrintStatus(const ModelState& state, ConstBytes header) {
-  const std::uint8_t interval = ReportInterval(header);
-  std::printf("Report rate: %d Hz (interval %u ms)\n", ReportRateOfInterval(interval).value_or(0),
-              interval);
-  std::printf("DPI stage: %d\n", CurrentDpiStage(header) + 1);
+// The status as the mouse reported it, wherever it came from.
+struct StatusView {
+  int reportRate = 0;
+  int stage = 1;  // 1..9
+  std::array<int, 9> dpiTable{};
+};
+
+StatusView StatusOfState(const ModelState& state, ConstBytes header) {
+  StatusView view;
+  view.reportRate = ReportRateOfInterval(ReportInterval(header)).value_or(0);
+  view.stage = CurrentDpiStage(header) + 1;
+  std::copy(state.DpiTable.begin(), state.DpiTable.end(), view.dpiTable.begin());
+  return view;
+}
+
+JsonArray DpiTableJson(const StatusView& status) {
+  JsonArray table;
+  for (const int dpi : status.dpiTable) {
+    table.emplace_back(dpi);
+  }
+  return table;
+}
+
+void PrintStatus(const StatusView& status) {
+  std::printf("Report rate: %d Hz (interval %u ms)\n", status.reportRate,
+              IntervalOfReportRate(status.reportRate).value_or(0));
+  std::printf("DPI stage: %d\n", status.stage);
   std::printf("DPI table:");
-  for (const int dpi : state.DpiTable) {
+  for (const int dpi : status.dpiTable) {
     std::printf(" %d", dpi);
   }
   std::printf("\n");
 }
 
-// A label for a row as the mouse holds it: the slot head stays on the
-// computer, so a macro shows as the macro function rather than by name.
-std::string RowLabel(ConstBytes row) {
+void PrintStatusOrJson(const Context& context, const StatusView& status) {
+  if (!context.options.json) {
+    PrintStatus(status);
+    return;
+  }
+  PrintJson(Document({{"report-rate", JsonValue(status.reportRate)},
+                      {"dpi.current", JsonValue(status.stage)},
+                      {"dpi-table", JsonValue(DpiTableJson(status))}}));
+}
+
+// A row as the mouse holds it inside an otherwise empty slot: the slot head
+// stays on the computer, so a macro has no name here.
+SlotRecord SlotOfRow(ConstBytes row) {
   SlotRecord slot{};
   std::copy(row.begin(), row.end(), SlotRow(Bytes(slot)).begin());
+  return slot;
+}
+
+std::string RowLabel(ConstBytes row) {
+  const SlotRecord slot = SlotOfRow(row);
   std::string label = ButtonLabel(slot);
   return label.empty() ? CaptionText(RowCaptionIndex(row)) : label;
 }
 
-void PrintMemorySummary(const ModelState& state) {
+std::string ColourText(const DeviceColour& c) {
+  return Format("#%02X%02X%02X", c[0], c[1], c[2]);
+}
+
+void PrintMemorySummary(const StatusView& status, const ModelState& state) {
   const ConstBytes header = state.DeviceHeaderImage;
-  PrintStatus(state, header);
+  PrintStatus(status);
   const DeviceColour light = LightColourBytes(header);
   std::printf("Light: %s, effect %u, speed %u, colour %02X %02X %02X\n",
               LightOn(header) ? "on" : "off", LightEffect(header), LightSpeed(header), light[0],
@@ -123,7 +168,7 @@ void PrintMemorySummary(const ModelState& state) {
   std::printf("Sensitivity: X %u, Y %u\n", SensitivityX(header), SensitivityY(header));
   for (int k = 0; k < kDpiStageCount; ++k) {
     const DpiStage stage = ReadDpiStage(header, k);
-    const int dpi = state.DpiTable[static_cast<std::size_t>(PositionOfDpiCode(stage.code))];
+    const int dpi = status.dpiTable[static_cast<std::size_t>(PositionOfDpiCode(stage.code))];
     std::printf("  Stage %d: %s, %d DPI, colour %02X %02X %02X\n", k + 1,
                 stage.enabled ? "on" : "off", dpi, stage.colour[0], stage.colour[1],
                 stage.colour[2]);
@@ -134,31 +179,198 @@ void PrintMemorySummary(const ModelState& state) {
   }
 }
 
-}  // namespace
+JsonObject MemoryStages(const StatusView& status, ConstBytes header, JsonObject members) {
+  JsonArray stages;
+  for (int k = 0; k < kDpiStageCount; ++k) {
+    const DpiStage stage = ReadDpiStage(header, k);
+    const int step = PositionOfDpiCode(stage.code);
+    stages.push_back(JsonObject{{"stage", JsonValue(k + 1)},
+                                {"enabled", JsonValue(stage.enabled)},
+                                {"step", JsonValue(step + 1)},
+                                {"dpi", JsonValue(status.dpiTable[static_cast<std::size_t>(step)])},
+                                {"colour", JsonValue(ColourText(stage.colour))}});
+  }
+  members.emplace_back("stages", JsonValue(std::move(stages)));
+  return members;
+}
 
-int CommandList(const Context& context) {
-  const auto session = OpenSession(context);
-  if (!session) {
-    return kExitUsage;
+void PrintMemoryJson(const StatusView& status, const ModelState& state) {
+  const ConstBytes header = state.DeviceHeaderImage;
+  const std::uint8_t effect = LightEffect(header);
+  JsonObject members = {
+      {"report-rate", JsonValue(status.reportRate)},
+      {"dpi.current", JsonValue(status.stage)},
+      {"dpi-table", JsonValue(DpiTableJson(status))},
+      {"light", JsonValue(LightOn(header))},
+      {"light.effect",
+       JsonValue(effect < kLightEffectCount ? std::string(kLightEffectNames[effect])
+                                            : std::to_string(effect))},
+      {"light.speed", JsonValue(int{LightSpeed(header)})},
+      {"light.colour", JsonValue(ColourText(LightColourBytes(header)))},
+      {"sensitivity.x", JsonValue(int{SensitivityX(header)})},
+      {"sensitivity.y", JsonValue(int{SensitivityY(header)})}};
+  members = MemoryStages(status, header, std::move(members));
+  JsonArray buttons;
+  for (int b = 0; b < kButtonCount; ++b) {
+    const SlotRecord slot = SlotOfRow(PageRow(DevicePage(state.DeviceButtonImage, b), 0));
+    buttons.push_back(JsonObject{{"button", JsonValue(b + 1)},
+                                 {"function", JsonValue(ButtonFunctionText(slot))}});
   }
-  int found = 0;
-  for (const HidDeviceHandle& device : session->controller->Devices()) {
-    if (!session->link->IsConfigInterface(device)) {
-      continue;
-    }
-    const HidDeviceInfo& info = device->Info();
-    std::printf("%s %04X:%04X firmware %s\n", info.path.c_str(), info.vendorId, info.productId,
-                FirmwareVersionText(info.version).c_str());
-    ++found;
+  members.emplace_back("buttons", JsonValue(std::move(buttons)));
+  PrintJson(Document(std::move(members)));
+}
+
+int PrintMemory(const Context& context, const StatusView& status, const ModelState& state,
+                const std::string& rawFile) {
+  if (context.options.json) {
+    PrintMemoryJson(status, state);
+  } else {
+    PrintMemorySummary(status, state);
   }
-  if (found == 0) {
-    std::printf("No mouse configuration interface %04X:%04X found.\n", context.settings.vid,
-                context.settings.pid);
+  if (rawFile.empty()) {
+    return kExitOk;
+  }
+  std::vector<std::uint8_t> image(state.DeviceHeaderImage.begin(), state.DeviceHeaderImage.end());
+  image.insert(image.end(), state.DeviceButtonImage.begin(), state.DeviceButtonImage.end());
+  if (!WriteFileAtomic(rawFile, image)) {
+    return Complain(kExitFailure, "cannot write " + rawFile);
   }
   return kExitOk;
 }
 
+// read through the program: its status for the DPI table, then the memory.
+int ReadThroughProgram(const Context& context, ProgramClient& program, const std::string& rawFile) {
+  MouseStatus status;
+  if (const BusOutcome outcome = program.GetStatus(status); !outcome.Ok()) {
+    return ExitOfOutcome(outcome);
+  }
+  std::vector<std::uint8_t> memory;
+  if (const BusOutcome outcome = program.ReadMemory(memory); !outcome.Ok()) {
+    return ExitOfOutcome(outcome);
+  }
+  ModelState state;
+  if (memory.size() != kDeviceHeaderSize + kDeviceButtonAreaSize) {
+    return Complain(kExitFailure, "the program answered with a memory image of the wrong size");
+  }
+  std::copy(memory.begin(), memory.begin() + kDeviceHeaderSize, state.DeviceHeaderImage.begin());
+  std::copy(memory.begin() + kDeviceHeaderSize, memory.end(), state.DeviceButtonImage.begin());
+  return PrintMemory(context, {status.reportRate, status.dpiStage, status.dpiTable}, state,
+                     rawFile);
+}
+
+void PrintInterfaces(const Context& context, const std::vector<HidDeviceInfo>& found) {
+  if (context.options.json) {
+    JsonArray list;
+    for (const HidDeviceInfo& info : found) {
+      list.push_back(JsonObject{{"path", JsonValue(info.path)},
+                                {"vendor-id", JsonValue(int{info.vendorId})},
+                                {"product-id", JsonValue(int{info.productId})},
+                                {"firmware", JsonValue(FirmwareVersionText(info.version))}});
+    }
+    PrintJson(Document({{"interfaces", JsonValue(std::move(list))}}));
+    return;
+  }
+  for (const HidDeviceInfo& info : found) {
+    std::printf("%s %04X:%04X firmware %s\n", info.path.c_str(), info.vendorId, info.productId,
+                FirmwareVersionText(info.version).c_str());
+  }
+  if (found.empty()) {
+    std::printf("No mouse configuration interface %04X:%04X found.\n", context.settings.vid,
+                context.settings.pid);
+  }
+}
+
+// The version number of the HID attributes back from its text, "1.05".
+std::uint16_t VersionOfText(const std::string& text) {
+  unsigned high = 0;
+  unsigned low = 0;
+  return std::sscanf(text.c_str(), "%x.%2x", &high, &low) == 2
+             ? static_cast<std::uint16_t>((high << 8) | low)
+             : 0;
+}
+
+// Writes profile (1..5) and makes it active, with every block when force:
+// the connection sequence first, as on plugging in.
+int WriteProfileOnOwn(const Context& context, int profile, bool force) {
+  const auto session = OpenSession(context);
+  if (!session) {
+    return kExitUsage;
+  }
+  DeviceLink& link = *session->link;
+  link.EnumerateDevices();
+  if (!link.Connected()) {
+    return link.LastFailure().empty() ? NoMouse(context) : Failed(link, "connecting");
+  }
+  if (!link.LastFailure().empty()) {
+    return Failed(link, "synchronising the mouse on connection");
+  }
+  session->state.EditedProfile = session->state.BaseProfile = profile - 1;
+  if (!link.ApplyToMouse(true, force)) {
+    return Failed(link, "writing the profile");
+  }
+  std::printf("Profile %d (%s) written to the mouse.\n", profile,
+              Utf16ToUtf8(ProfileName(session->state.Profiles[static_cast<std::size_t>(profile - 1)]))
+                  .c_str());
+  return kExitOk;
+}
+
+int WriteProfileThroughProgram(ProgramClient& program, int profile, bool force) {
+  const BusOutcome outcome = force ? program.Rewrite(profile) : program.Activate(profile);
+  if (!outcome.Ok()) {
+    return ExitOfOutcome(outcome);
+  }
+  KeyValues values;
+  std::string name;
+  if (program.GetProfile(profile, values).Ok()) {
+    for (const auto& [key, value] : values) {
+      if (key == "name") {
+        name = KeyValueText(value);
+      }
+    }
+  }
+  std::printf("Profile %d (%s) written to the mouse.\n", profile, name.c_str());
+  return kExitOk;
+}
+
+}  // namespace
+
+int CommandList(const Context& context) {
+  std::vector<HidDeviceInfo> found;
+  if (const auto program = RunningProgram(context)) {
+    const ProgramState state = program->State();
+    if (state.connected) {
+      HidDeviceInfo info;
+      info.path = state.devicePath;
+      info.vendorId = static_cast<std::uint16_t>(context.settings.vid);
+      info.productId = static_cast<std::uint16_t>(context.settings.pid);
+      info.version = VersionOfText(state.firmwareVersion);
+      found.push_back(info);
+    }
+    PrintInterfaces(context, found);
+    return kExitOk;
+  }
+  const auto session = OpenSession(context);
+  if (!session) {
+    return kExitUsage;
+  }
+  for (const HidDeviceHandle& device : session->controller->Devices()) {
+    if (session->link->IsConfigInterface(device)) {
+      found.push_back(device->Info());
+    }
+  }
+  PrintInterfaces(context, found);
+  return kExitOk;
+}
+
 int CommandStatus(const Context& context) {
+  if (const auto program = RunningProgram(context)) {
+    MouseStatus status;
+    if (const BusOutcome outcome = program->GetStatus(status); !outcome.Ok()) {
+      return ExitOfOutcome(outcome);
+    }
+    PrintStatusOrJson(context, {status.reportRate, status.dpiStage, status.dpiTable});
+    return kExitOk;
+  }
   const auto session = OpenSession(context);
   if (!session) {
     return kExitUsage;
@@ -170,8 +382,10 @@ int CommandStatus(const Context& context) {
     return Failed(*session->link, "the status request");
   }
   const ModelState& state = session->state;
-  PrintStatus(state, ProfileHeader(state.Profiles[static_cast<std::size_t>(
-                         ProfileIndexOrFirst(state.ActiveProfile, "active profile"))]));
+  PrintStatusOrJson(context,
+                    StatusOfState(state, ProfileHeader(state.Profiles[static_cast<std::size_t>(
+                                             ProfileIndexOrFirst(state.ActiveProfile,
+                                                                 "active profile"))])));
   return kExitOk;
 }
 
@@ -180,10 +394,12 @@ int CommandRead(const Context& context) {
   std::string rawFile;
   if (!args.empty()) {
     if (args.size() != 2 || args[0] != "--raw") {
-      std::fputs("vermio-mousectl: usage: read [--raw FILE]\n", stderr);
-      return kExitUsage;
+      return Complain(kExitUsage, "usage: read [--raw FILE]");
     }
     rawFile = args[1];
+  }
+  if (const auto program = RunningProgram(context)) {
+    return ReadThroughProgram(context, *program, rawFile);
   }
   const auto session = OpenSession(context);
   if (!session) {
@@ -195,18 +411,8 @@ int CommandRead(const Context& context) {
   if (!session->link->ReadDeviceConfig()) {
     return Failed(*session->link, "reading the mouse");
   }
-  PrintMemorySummary(session->state);
-  if (!rawFile.empty()) {
-    std::vector<std::uint8_t> image(session->state.DeviceHeaderImage.begin(),
-                                    session->state.DeviceHeaderImage.end());
-    image.insert(image.end(), session->state.DeviceButtonImage.begin(),
-                 session->state.DeviceButtonImage.end());
-    if (!WriteFileAtomic(rawFile, image)) {
-      std::fprintf(stderr, "vermio-mousectl: cannot write %s\n", rawFile.c_str());
-      return kExitFailure;
-    }
-  }
-  return kExitOk;
+  const ModelState& state = session->state;
+  return PrintMemory(context, StatusOfState(state, state.DeviceHeaderImage), state, rawFile);
 }
 
 int CommandApply(const Context& context) {
@@ -214,30 +420,45 @@ int CommandApply(const Context& context) {
   const bool force = args.size() == 2 && args[1] == "--force";
   if (args.empty() || args[0].size() != 1 || args[0][0] < '1' || args[0][0] > '5' ||
       (args.size() == 2 && !force)) {
-    std::fputs("vermio-mousectl: usage: apply N [--force] with N from 1 to 5\n", stderr);
+    return Complain(kExitUsage, "usage: apply N [--force] with N from 1 to 5");
+  }
+  const int profile = args[0][0] - '0';
+  if (const auto program = RunningProgram(context)) {
+    return WriteProfileThroughProgram(*program, profile, force);
+  }
+  return WriteProfileOnOwn(context, profile, force);
+}
+
+int CommandActivate(const Context& context) {
+  const std::vector<std::string>& args = context.options.arguments;
+  if (args.size() != 1) {
+    return Complain(kExitUsage, "usage: activate N with N from 1 to 5");
+  }
+  const std::optional<int> profile = ProfileArgument(args[0]);
+  if (!profile) {
     return kExitUsage;
   }
-  const int profile = args[0][0] - '1';
+  if (const auto program = RunningProgram(context)) {
+    return WriteProfileThroughProgram(*program, *profile, false);
+  }
+  return WriteProfileOnOwn(context, *profile, false);
+}
+
+int WriteActiveProfileToMouse(const Context& context) {
   const auto session = OpenSession(context);
   if (!session) {
     return kExitUsage;
   }
   DeviceLink& link = *session->link;
-  // The connection sequence exactly as when the mouse is plugged in.
   link.EnumerateDevices();
-  if (!link.Connected()) {
-    return link.LastFailure().empty() ? NoMouse(context) : Failed(link, "connecting");
-  }
   if (!link.LastFailure().empty()) {
-    return Failed(link, "synchronising the mouse on connection");
+    return Failed(link, "writing the change to the mouse");
   }
-  session->state.EditedProfile = session->state.BaseProfile = profile;
-  if (!link.ApplyToMouse(true, force)) {
-    return Failed(link, "writing the profile");
+  if (!link.Connected()) {
+    std::fputs("vermio-mousectl: the mouse is not connected; it receives the change when it is "
+               "next synchronised\n",
+               stderr);
   }
-  std::printf(
-      "Profile %d (%s) written to the mouse.\n", profile + 1,
-      Utf16ToUtf8(ProfileName(session->state.Profiles[static_cast<std::size_t>(profile)])).c_str());
   return kExitOk;
 }
 

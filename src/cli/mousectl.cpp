@@ -7,13 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "model/button_label.h"
-#include "base/bytes.h"
 #include "base/log.h"
-#include "model/macro_list.h"
-#include "model/profile_files.h"
-#include "model/profile_record.h"
-#include "model/settings.h"
+#include "model/profile_keys.h"
 #include "platform/home/home_folders.h"
 
 namespace vermio {
@@ -26,6 +21,15 @@ constexpr const char* kUsage =
     "Commands:\n"
     "  profiles          print the five profiles: name, linked application, button functions\n"
     "  macros            print the stored macros with their event counts\n"
+    "  functions         list the functions a button can be given by name\n"
+    "  get [PROFILE] [KEY...]\n"
+    "                    print settings of profile PROFILE (1..5; the active profile when left\n"
+    "                    out) as KEY=VALUE lines: all of them, or the keys named\n"
+    "  set PROFILE KEY=VALUE... | set PROFILE --from-json FILE\n"
+    "                    change settings of a profile and save it; the mouse receives the change\n"
+    "                    at once when the profile is the active one. --from-json reads a file\n"
+    "                    written by get --json (\"-\" reads standard input)\n"
+    "  activate N        make profile N (1..5) the active profile and write it to the mouse\n"
     "  list              list the mouse configuration interfaces present\n"
     "  status            connect without writing; print report rate, DPI stage and DPI table\n"
     "  read [--raw FILE] connect without writing, read the mouse's memory and summarise it;\n"
@@ -33,55 +37,136 @@ constexpr const char* kUsage =
     "  apply N [--force] connect as on plugging in, then write profile N (1..5) to the mouse\n"
     "                    and make it the active profile; --force rewrites every block\n"
     "\n"
+    "While vermio-mouse runs for the same files, set, activate, apply, list, status and read\n"
+    "ask it over D-Bus instead of opening the mouse.\n"
+    "\n"
     "Options:\n"
     "  --home DIR              keep config.ini and config/ in DIR and read the data files from it\n"
+    "  --json                  print JSON instead of text (profiles, macros, functions, get, list,\n"
+    "                          status, read)\n"
     "  -v                      print debug messages on stderr\n"
     "  --help                  print this help\n"
     "  --version               print the version\n";
 
+constexpr const char* kExitStatus =
+    "\n"
+    "Exit status: 0 success; 1 the mouse is absent, a command to it or a write failed;\n"
+    "2 a usage error, an unknown key, a bad value or JSON file, or a settings value that\n"
+    "is not a number.\n";
+
+// "dpi.2.enabled" -> "dpi.N.enabled" with its number 2.
+std::string NumberedPattern(const std::string& name, int& number) {
+  number = -1;
+  std::string pattern;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    const std::size_t end = std::min(name.find('.', start), name.size());
+    const std::string part = name.substr(start, end - start);
+    const bool digits = !part.empty() && part.find_first_not_of("0123456789") == std::string::npos;
+    pattern += (start > 0 ? "." : "") + (digits ? std::string("N") : part);
+    if (digits) {
+      number = std::stoi(part);
+    }
+    start = end + 1;
+  }
+  return pattern;
+}
+
+// The keys of get and set, numbered keys folded into one line each.
+void PrintKeys(std::FILE* to) {
+  struct Line {
+    std::string pattern;
+    int first = -1;
+    int last = -1;
+    std::string values;
+  };
+  std::vector<Line> lines;
+  for (const ProfileKey& key : ProfileKeys()) {
+    int number = 0;
+    const std::string pattern = NumberedPattern(key.name, number);
+    bool seen = false;
+    for (Line& line : lines) {
+      if (line.pattern == pattern) {
+        line.last = number;
+        seen = true;
+      }
+    }
+    if (!seen) {
+      lines.push_back({pattern, number, number, key.values});
+    }
+  }
+  std::fputs("\nKeys of get and set:\n", to);
+  for (const Line& line : lines) {
+    const std::string range =
+        line.first < 0 ? std::string() : Format(" (N = %d..%d)", line.first, line.last);
+    std::fprintf(to, "  %-26s %s\n", (line.pattern + range).c_str(), line.values.c_str());
+  }
+}
+
 void PrintUsage(std::FILE* to) {
   std::fputs(kUsage, to);
   std::fputs(kSimOptionsHelp, to);
+  PrintKeys(to);
+  std::fputs(kExitStatus, to);
+}
+
+// Options before the command, and --json anywhere.
+enum class Parse { Continue, Done, Failed };
+
+Parse ParseOption(std::string_view arg, int& i, int argc, char** argv, Options& options) {
+  std::string error;
+  if (arg == "--help" || arg == "-h") {
+    PrintUsage(stdout);
+    return Parse::Done;
+  }
+  if (arg == "--version") {
+    std::printf("vermio-mousectl %s\n", VERMIO_VERSION);
+    return Parse::Done;
+  }
+  if (arg == "-v" || arg == "--verbose") {
+    options.verbose = true;
+  } else if (arg == "--home") {
+    if (i + 1 >= argc) {
+      std::fputs("vermio-mousectl: --home needs a folder\n", stderr);
+      return Parse::Failed;
+    }
+    options.home = argv[++i];
+  } else if (arg.rfind("--home=", 0) == 0) {
+    options.home = std::string(arg.substr(7));
+  } else if (const SimOptionParse sim = ParseSimOption(arg, options.sim, error);
+             sim != SimOptionParse::NotMine) {
+    if (sim == SimOptionParse::Invalid) {
+      std::fprintf(stderr, "vermio-mousectl: %s\n", error.c_str());
+      return Parse::Failed;
+    }
+  } else if (!arg.empty() && arg.front() == '-') {
+    std::fprintf(stderr, "vermio-mousectl: unknown option %s\n", argv[i]);
+    return Parse::Failed;
+  } else {
+    options.command = arg;
+  }
+  return Parse::Continue;
 }
 
 // Parses the command line; returns nothing after printing a usage error.
 std::optional<Options> ParseOptions(int argc, char** argv, bool& done) {
   Options options;
-  std::string error;
   done = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (!options.command.empty()) {
+    if (arg == "--json") {
+      options.json = true;
+    } else if (!options.command.empty()) {
       options.arguments.emplace_back(arg);
-    } else if (arg == "--help" || arg == "-h") {
-      PrintUsage(stdout);
-      done = true;
-      return options;
-    } else if (arg == "--version") {
-      std::printf("vermio-mousectl %s\n", VERMIO_VERSION);
-      done = true;
-      return options;
-    } else if (arg == "-v" || arg == "--verbose") {
-      options.verbose = true;
-    } else if (arg == "--home") {
-      if (i + 1 >= argc) {
-        std::fputs("vermio-mousectl: --home needs a folder\n", stderr);
-        return std::nullopt;
-      }
-      options.home = argv[++i];
-    } else if (arg.rfind("--home=", 0) == 0) {
-      options.home = std::string(arg.substr(7));
-    } else if (const SimOptionParse sim = ParseSimOption(arg, options.sim, error);
-               sim != SimOptionParse::NotMine) {
-      if (sim == SimOptionParse::Invalid) {
-        std::fprintf(stderr, "vermio-mousectl: %s\n", error.c_str());
-        return std::nullopt;
-      }
-    } else if (!arg.empty() && arg.front() == '-') {
-      std::fprintf(stderr, "vermio-mousectl: unknown option %s\n", argv[i]);
-      return std::nullopt;
     } else {
-      options.command = arg;
+      const Parse parse = ParseOption(arg, i, argc, argv, options);
+      if (parse == Parse::Done) {
+        done = true;
+        return options;
+      }
+      if (parse == Parse::Failed) {
+        return std::nullopt;
+      }
     }
   }
   if (options.command.empty()) {
@@ -111,51 +196,67 @@ std::optional<Context> OpenContext(const Options& options) {
   return context;
 }
 
-int CommandProfiles(const Context& context) {
-  ModelState state;
-  state.ActiveProfile = state.BaseProfile = state.EditedProfile = context.settings.currentProfile;
-  LoadProfiles(state, context.folders.ConfigFolder(), -1);
-  for (int p = 0; p < kProfileCount; ++p) {
-    const ProfileRecord& record = state.Profiles[static_cast<std::size_t>(p)];
-    const std::u16string path = ProfileExePath(record);
-    std::printf("Profile %d: %s%s\n", p + 1, Utf16ToUtf8(ProfileName(record)).c_str(),
-                p == state.ActiveProfile ? " (active)" : "");
-    std::printf("  Application: %s\n", path.empty() ? "(none)" : Utf16ToUtf8(path).c_str());
-    for (int b = 0; b < kButtonCount; ++b) {
-      std::printf("  Button %d: %s\n", b + 1, ButtonLabel(ProfileSlot(record, b, 0)).c_str());
-    }
-  }
-  return kExitOk;
-}
-
-int CommandMacros(const Context& context) {
-  MacroList macros(context.folders.ConfigFolder());
-  if (!macros.LoadMacros(true)) {
-    LogDebug("the macro file was missing or damaged; an empty one was written");
-  }
-  if (macros.Count() == 0) {
-    std::puts("No macros.");
-  }
-  for (int i = 0; i < macros.Count(); ++i) {
-    const int events = macros.MacroEventCount(i);
-    std::printf("%d: %s (%d %s)\n", i + 1, Utf16ToUtf8(macros.MacroName(i)).c_str(), events,
-                events == 1 ? "event" : "events");
-  }
-  return kExitOk;
-}
-
 struct Command {
   std::string_view name;
   int (*run)(const Context&);
   std::size_t maxArguments;
+  bool printsJson;
 };
+
+constexpr std::size_t kAny = static_cast<std::size_t>(-1);
 
 constexpr Command kCommands[] = {
-    {"profiles", CommandProfiles, 0}, {"macros", CommandMacros, 0}, {"list", CommandList, 0},
-    {"status", CommandStatus, 0},     {"read", CommandRead, 2},     {"apply", CommandApply, 2},
+    {"profiles", CommandProfiles, 0, true},   {"macros", CommandMacros, 0, true},
+    {"functions", CommandFunctions, 0, true}, {"get", CommandGet, kAny, true},
+    {"set", CommandSet, kAny, false},         {"activate", CommandActivate, 1, false},
+    {"list", CommandList, 0, true},           {"status", CommandStatus, 0, true},
+    {"read", CommandRead, 2, true},           {"apply", CommandApply, 2, false},
 };
 
+int RunCommand(const Command& command, const Options& options) {
+  if (options.arguments.size() > command.maxArguments) {
+    return Complain(kExitUsage, "too many arguments for " + options.command);
+  }
+  if (options.json && !command.printsJson) {
+    return Complain(kExitUsage, options.command + " prints no JSON");
+  }
+  const std::optional<Context> context = OpenContext(options);
+  if (!context) {
+    return kExitUsage;
+  }
+  return command.run(*context);
+}
+
 }  // namespace
+
+int Complain(int code, const std::string& message) {
+  std::fprintf(stderr, "vermio-mousectl: %s\n", message.c_str());
+  return code;
+}
+
+int ExitOfOutcome(const BusOutcome& outcome) {
+  if (outcome.Ok()) {
+    return kExitOk;
+  }
+  return Complain(outcome.kind == BusOutcome::Kind::Refused ? kExitUsage : kExitFailure,
+                  outcome.message);
+}
+
+std::optional<int> ProfileArgument(const std::string& text) {
+  if (text.size() == 1 && text[0] >= '1' && text[0] <= '5') {
+    return text[0] - '0';
+  }
+  Complain(kExitUsage, "'" + text + "' is not a profile number from 1 to 5");
+  return std::nullopt;
+}
+
+std::unique_ptr<ProgramClient> RunningProgram(const Context& context) {
+  if (context.options.sim.simulate) {
+    LogDebug("the tool talks to its own simulated mouse");
+    return nullptr;
+  }
+  return ConnectToProgram(context.folders.ConfigFolder());
+}
 
 int RunMouseCtl(int argc, char** argv) {
   bool done = false;
@@ -173,19 +274,9 @@ int RunMouseCtl(int argc, char** argv) {
     });
   }
   for (const Command& command : kCommands) {
-    if (command.name != options->command) {
-      continue;
+    if (command.name == options->command) {
+      return RunCommand(command, *options);
     }
-    if (options->arguments.size() > command.maxArguments) {
-      std::fprintf(stderr, "vermio-mousectl: too many arguments for %s\n",
-                   options->command.c_str());
-      return kExitUsage;
-    }
-    const std::optional<Context> context = OpenContext(*options);
-    if (!context) {
-      return kExitUsage;
-    }
-    return command.run(*context);
   }
   std::fprintf(stderr, "vermio-mousectl: unknown command %s\n", options->command.c_str());
   PrintUsage(stderr);

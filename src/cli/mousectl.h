@@ -1,14 +1,19 @@
-// vermio-mousectl: inspects the configuration files and talks to the mouse
-// from a terminal.
+// vermio-mousectl: reads and changes the configuration and talks to the mouse
+// from a terminal or a script. While the tray program runs, every change and
+// every request that talks to the mouse goes to the program over D-Bus, so
+// that the mouse has one owner; otherwise the tool works on the files and the
+// mouse itself.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "model/settings.h"
+#include "platform/bus/program_client.h"
 #include "platform/home/home_folders.h"
 #include "sim/sim_command_line.h"
 
@@ -16,12 +21,13 @@ namespace vermio {
 
 // Exit codes.
 constexpr int kExitOk = 0;
-constexpr int kExitFailure = 1;  // no mouse, or a command to it failed
-constexpr int kExitUsage = 2;    // bad command line or settings
+constexpr int kExitFailure = 1;  // no mouse, a command to it failed, or a file not written
+constexpr int kExitUsage = 2;    // bad command line, key, value, JSON file or settings
 
 struct Options {
   std::optional<std::string> home;
   bool verbose = false;
+  bool json = false;
   SimCommandLine sim;
   std::string command;
   std::vector<std::string> arguments;
@@ -36,10 +42,37 @@ struct Context {
 
 int RunMouseCtl(int argc, char** argv);
 
+// The running program that owns the mouse, when one runs for the same files
+// and the tool was not told to use a simulated mouse of its own.
+std::unique_ptr<ProgramClient> RunningProgram(const Context& context);
+
+// Prints a message after "vermio-mousectl: " on stderr and returns code.
+int Complain(int code, const std::string& message);
+
+// The exit status of what the running program answered: a refusal is a
+// usage error (2), any other failure 1; both print the program's message.
+int ExitOfOutcome(const BusOutcome& outcome);
+
+// Profile numbers as the command line gives them, "1".."5"; nothing (after
+// saying why) for anything else.
+std::optional<int> ProfileArgument(const std::string& text);
+
+// Commands on the files (profile_commands.cpp).
+int CommandProfiles(const Context& context);
+int CommandMacros(const Context& context);
+int CommandFunctions(const Context& context);
+int CommandGet(const Context& context);
+int CommandSet(const Context& context);
+
 // Commands that talk to the mouse (device_commands.cpp).
 int CommandList(const Context& context);
 int CommandStatus(const Context& context);
 int CommandRead(const Context& context);
 int CommandApply(const Context& context);
+int CommandActivate(const Context& context);
+// After set saved the active profile without the program: connects as on
+// plugging in, which writes what differs from the file. A mouse that is not
+// there is no failure: it receives the change when it is next synchronised.
+int WriteActiveProfileToMouse(const Context& context);
 
 }  // namespace vermio

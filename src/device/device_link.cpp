@@ -204,8 +204,12 @@ bool DeviceLink::ReadDeviceConfig() {
   if (!SendCommand(kCmdStatus, 0, 0, nullptr)) {
     return false;
   }
-  // A block whose reads did not all arrive holds a mix of the file's and the
-  // mouse's bytes, so it no longer says what the mouse holds.
+  return ReadDeviceMemory();
+}
+
+bool DeviceLink::ReadDeviceMemory() {
+  // A block whose reads did not all arrive holds a mix of earlier bytes and
+  // the mouse's, so it no longer says what the mouse holds.
   state_.DeviceHeaderKnown = ReadDeviceBlock(kHeaderBlockAddress, kDeviceHeaderSize);
   if (!state_.DeviceHeaderKnown) {
     return false;

@@ -103,6 +103,9 @@ class DeviceLink final : public HidListener, private ReplyHandler {
   // Loads the active profile from the store, then reads the status, the
   // header block and the button area.
   [[nodiscard]] bool ReadDeviceConfig();
+  // Reads the header block and the button area into the images of the
+  // mouse's memory; a block whose reads did not all arrive is marked unknown.
+  [[nodiscard]] bool ReadDeviceMemory();
   [[nodiscard]] bool DeviceMatchesProfile();
   // Writes the edited profile; makeActive first makes it the active one,
   // force sends every block whatever the images say. True when every command

@@ -12,6 +12,7 @@
 #include "model/function_row.h"
 #include "model/function_row_builders.h"
 #include "model/keys.h"
+#include "model/setting_ranges.h"
 #include "skin/centred_edit.h"
 #include "skin/skin_menu.h"
 #include "skin/skin_surface.h"
@@ -21,8 +22,6 @@ namespace vermio {
 namespace {
 
 constexpr int kNumberDigits = 3;
-constexpr int kLowestSpeed = 2;
-constexpr int kLargestNumber = 255;
 constexpr int kFireClickButtons = 3;
 const QString kNone = QStringLiteral("None");
 const QString kButton = QStringLiteral("btn");
@@ -48,9 +47,9 @@ KeyFunctionEditor::KeyFunctionEditor(QWidget& window, MacroRecorder& recorder)
   keyEdit_->setReadOnly(true);
   for (CentredEdit* edit : {speedEdit_.data(), timesEdit_.data()}) {
     AcceptDigitsOnly(*edit);
-    const int low = edit == speedEdit_ ? kLowestSpeed : 0;
+    const IntRange range = edit == speedEdit_ ? kFireSpeedRange : kFireTimesRange;
     connect(edit, &QLineEdit::textChanged, this,
-            [edit, low] { KeepWithin(*edit, low, kLargestNumber); });
+            [edit, range] { KeepWithin(*edit, range.min, range.max); });
   }
   recorder_.SetCaptureEdit(keyEdit_, [this](std::uint16_t word) { keyWord_ = word; });
   buttonMenu_ = new QMenu(&window);

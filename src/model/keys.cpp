@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/text.h"
 #include "model/function_row.h"
 
 namespace vermio {
@@ -156,6 +157,21 @@ std::optional<std::string> KeyNameOfCode(std::uint16_t code) {
   for (const KeyNameRow& row : kKeyNameTable) {
     if (row.code == code) {
       return std::string(row.name);
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::uint16_t> KeyCodeOfName(std::string_view name) {
+  if (name.empty()) {
+    return std::nullopt;
+  }
+  if (EqualIgnoringCase(name, kKeypadEnterName)) {
+    return kKeyCodeKeypadEnter;
+  }
+  for (const KeyNameRow& row : kKeyNameTable) {
+    if (row.code != 0 && EqualIgnoringCase(row.name, name)) {
+      return row.code;
     }
   }
   return std::nullopt;

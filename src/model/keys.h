@@ -63,6 +63,10 @@ KeyIdentity IdentifyKey(std::uint32_t virtualKey, bool extended, const KeyboardL
 // included).
 std::optional<std::string> KeyNameOfCode(std::uint16_t code);
 
+// The code of the key with this name, ignoring letter case ("f5", "NPAD 4");
+// nothing when no key has it. A name two keys share gives the first of them.
+std::optional<std::uint16_t> KeyCodeOfName(std::string_view name);
+
 // Action words of a key code: the usage, plus 0x1000 for a consumer usage,
 // plus 0x4000 for the release.
 std::uint16_t KeyPressWord(std::uint16_t code);

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "model/device_header.h"
+#include "model/setting_ranges.h"
 #include "pages/colour_panel.h"
 #include "skin/skin_surface.h"
 
@@ -57,7 +58,8 @@ const QStringList& UserSlots() {
 // Byte k (0 red, 1 green, 2 blue) of a 0x00BBGGRR colour replaced by value.
 ColourValue WithChannel(ColourValue colour, int k, int value) {
   const unsigned shift = 8U * static_cast<unsigned>(k);
-  const ColourValue v = static_cast<ColourValue>(std::clamp(value, 0, 255));
+  const ColourValue v =
+      static_cast<ColourValue>(std::clamp(value, kColourChannelRange.min, kColourChannelRange.max));
   return (colour & ~(0xFFU << shift)) | (v << shift);
 }
 
@@ -104,7 +106,8 @@ void LightingPage::SetUpElements(SkinSurface& skin) {
   skin.MakeChecks({QStringLiteral("Standard Color"), QStringLiteral("Custom Color")}, 0);
   skin.MakeChecks(Cells(), 1);
   skin.MakeCheck(QStringLiteral("Light"), -1);
-  skin.MakeSlider(QStringLiteral("Breath Speed"), 0, 4, 0, true, true, true);
+  skin.MakeSlider(QStringLiteral("Breath Speed"), kLightSpeedRange.min, kLightSpeedRange.max,
+                  kLightSpeedRange.min, true, true, true);
   skin.MakeChecks(kEffects, 2);
 }
 
@@ -163,8 +166,9 @@ void LightingPage::Shown(SkinSurface& page) {
 void LightingPage::SetUpColourElements(SkinSurface& page) {
   LoadCustomColours(custom_, customColourFile_);
   for (int k = 0; k < 3; ++k) {
-    page.MakeSlider(kChannelSliders[k], 0, 255, 0, false, true, false);
-    page.MakeSpin(kChannelEdits[k], 0, 255, 0, true, QString());
+    const IntRange channel = kColourChannelRange;
+    page.MakeSlider(kChannelSliders[k], channel.min, channel.max, channel.min, false, true, false);
+    page.MakeSpin(kChannelEdits[k], channel.min, channel.max, channel.min, true, QString());
     page.SetCaption(kChannelEdits[k], QString());
   }
   page.MakeSwatch(kCurrentColour);

@@ -6,6 +6,7 @@
 
 #include "model/device_header.h"
 #include "model/pointer_values.h"
+#include "model/setting_ranges.h"
 #include "pages/click_table.h"
 #include "skin/skin_surface.h"
 
@@ -14,8 +15,8 @@ namespace vermio {
 namespace {
 
 // DPI stages the page shows with a slider, and stages it offers as choices.
-constexpr int kShownStages = 3;
-constexpr int kOfferedStages = 6;
+constexpr int kShownStages = kDpiStagesWithSlider;
+constexpr int kOfferedStages = kDpiStagesOffered;
 
 struct RateElement {
   const char* name;
@@ -27,8 +28,6 @@ constexpr std::array<RateElement, 4> kRateElements = {{
     {"500Hz", 500},
     {"1000Hz", 1000},
 }};
-// The rate shown for an interval the mouse does not use.
-constexpr int kFallbackRate = 500;
 
 QStringList RateNames() {
   QStringList names;
@@ -104,22 +103,26 @@ void SensitivityPage::SetUpElements(SkinSurface& s) {
   s.MakeChecks(NumberedNames(QStringLiteral("DPICheck"), 1, kOfferedStages), -1);
   s.MakeChecks(NumberedNames(QStringLiteral("Mode"), 1, kOfferedStages), 0);
   for (int i = 1; i <= kShownStages; ++i) {
-    s.MakeSlider(QStringLiteral("DPI%1").arg(i), 0, 8, 0, false, true, false);
+    s.MakeSlider(QStringLiteral("DPI%1").arg(i), kDpiSliderRange.min, kDpiSliderRange.max,
+                 kDpiSliderRange.min, false, true, false);
     s.SetEnabled(QStringLiteral("DPI%1 Label").arg(i), true);
   }
   s.MakeChecks(RateNames(), 1);
   s.MakeCheck(QStringLiteral("Enhance pointer precision"), -1);
-  s.MakeSlider(QStringLiteral("Slider Pointer Speed"), -5, 5, 0, false, true, false);
-  s.MakeSlider(QStringLiteral("Double Click Tester"), 0, 10, 0, true, true, false);
-  s.MakeSlider(QStringLiteral("Scroll speed"), 1, 10, 1, false, true, false);
+  const IntRange speed = kPointerSpeedSliderRange;
+  const IntRange dbl = kDoubleClickSliderRange;
+  const IntRange lines = kWheelLinesRange;
+  s.MakeSlider(QStringLiteral("Slider Pointer Speed"), speed.min, speed.max, 0, false, true, false);
+  s.MakeSlider(QStringLiteral("Double Click Tester"), dbl.min, dbl.max, dbl.min, true, true, false);
+  s.MakeSlider(QStringLiteral("Scroll speed"), lines.min, lines.max, lines.min, false, true, false);
   // The two scroll choices behave as one pair of radios.
   s.MakeChecks({QStringLiteral("Radio one page"), QStringLiteral("Radio scrollspeed_ON_OFF")}, 2);
-  s.MakeSpin(QStringLiteral("Spin Pointer Speed"), -5, 5, 0, true, QString());
-  s.MakeSpin(QStringLiteral("Spin Double Click Speed"), 0, 10, 0, true, QString());
-  s.MakeSpin(QStringLiteral("Spin scroll speed"), 1, 10, 1, true, QString());
+  s.MakeSpin(QStringLiteral("Spin Pointer Speed"), speed.min, speed.max, 0, true, QString());
+  s.MakeSpin(QStringLiteral("Spin Double Click Speed"), dbl.min, dbl.max, dbl.min, true, QString());
+  s.MakeSpin(QStringLiteral("Spin scroll speed"), lines.min, lines.max, lines.min, true, QString());
   s.MakeCheck(QStringLiteral("Check Axis Control"), -1);
   for (const QString& spin : AxisSpins()) {
-    s.MakeSlider(spin, 1, 10, 1, false, true, false);
+    s.MakeSlider(spin, kAxisRange.min, kAxisRange.max, kAxisRange.min, false, true, false);
   }
 }
 
@@ -246,7 +249,7 @@ void SensitivityPage::ShowRateAndAxes() {
   }
   const ProfileRecord& profile = context_.Edited();
   const int hertz =
-      ReportRateOfInterval(ReportInterval(ProfileHeader(profile))).value_or(kFallbackRate);
+      ReportRateOfInterval(ReportInterval(ProfileHeader(profile))).value_or(kShownRateOfUnknownInterval);
   for (const RateElement& rate : kRateElements) {
     if (rate.hertz == hertz) {
       page->SetChecked(QString::fromLatin1(rate.name), true);

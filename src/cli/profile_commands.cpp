@@ -1,0 +1,280 @@
+// The commands on the configuration: profiles, macros, functions, get and set.
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+#include "base/file_io.h"
+#include "base/log.h"
+#include "cli/json_documents.h"
+#include "cli/mousectl.h"
+#include "model/button_function.h"
+#include "model/button_label.h"
+#include "model/macro_list.h"
+#include "model/profile_files.h"
+#include "model/profile_keys.h"
+#include "model/profile_record.h"
+
+namespace vermio {
+
+namespace {
+
+// The five profiles as the files hold them (a missing or damaged file is
+// replaced by its defaults, as the program does at start).
+ModelState LoadAllProfiles(const Context& context) {
+  ModelState state;
+  state.ActiveProfile = state.BaseProfile = state.EditedProfile = context.settings.currentProfile;
+  LoadProfiles(state, context.folders.ConfigFolder(), -1);
+  return state;
+}
+
+int ActiveProfileNumber(const ModelState& state) {
+  return ProfileIndexOrFirst(state.ActiveProfile, "active profile") + 1;
+}
+
+void PrintProfileSummary(const ModelState& state, int p) {
+  const ProfileRecord& record = state.Profiles[static_cast<std::size_t>(p)];
+  const std::u16string path = ProfileExePath(record);
+  std::printf("Profile %d: %s%s\n", p + 1, Utf16ToUtf8(ProfileName(record)).c_str(),
+              p == state.ActiveProfile ? " (active)" : "");
+  std::printf("  Application: %s\n", path.empty() ? "(none)" : Utf16ToUtf8(path).c_str());
+  for (int b = 0; b < kButtonCount; ++b) {
+    std::printf("  Button %d: %s\n", b + 1, ButtonLabel(ProfileSlot(record, b, 0)).c_str());
+  }
+}
+
+// The settings a --from-json file holds; "-" reads standard input.
+std::optional<KeyValues> SettingsFromFile(const std::string& file) {
+  std::optional<std::string> text;
+  if (file == "-") {
+    text = std::string(std::istreambuf_iterator<char>(std::cin), {});
+  } else {
+    text = ReadFileText(file);
+  }
+  if (!text) {
+    Complain(kExitUsage, "cannot read " + file);
+    return std::nullopt;
+  }
+  const JsonParseResult parsed = ParseJson(*text);
+  std::string error = parsed.error;
+  std::optional<KeyValues> values;
+  if (parsed.value) {
+    values = SettingsOfDocument(*parsed.value, error);
+  }
+  if (!values) {
+    Complain(kExitUsage, file + ": " + error);
+  }
+  return values;
+}
+
+// KEY=VALUE arguments and --from-json files, in order.
+std::optional<KeyValues> Assignments(const std::vector<std::string>& args) {
+  KeyValues values;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--from-json") {
+      if (i + 1 >= args.size()) {
+        Complain(kExitUsage, "--from-json needs a file");
+        return std::nullopt;
+      }
+      std::optional<KeyValues> file = SettingsFromFile(args[++i]);
+      if (!file) {
+        return std::nullopt;
+      }
+      values.insert(values.end(), file->begin(), file->end());
+    } else if (auto assignment = ParseKeyAssignment(args[i])) {
+      values.push_back(std::move(*assignment));
+    } else {
+      Complain(kExitUsage, "'" + args[i] + "' is not KEY=VALUE");
+      return std::nullopt;
+    }
+  }
+  if (values.empty()) {
+    Complain(kExitUsage, "usage: set PROFILE KEY=VALUE... or set PROFILE --from-json FILE");
+    return std::nullopt;
+  }
+  return values;
+}
+
+bool NamesAMacro(const KeyValues& values) {
+  for (const auto& [name, value] : values) {
+    const std::string* text = std::get_if<std::string>(&value);
+    if (text != nullptr && text->rfind("macro:", 0) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// set without the program: the profile file, then the mouse when the
+// profile is the active one.
+int SetOnOwn(const Context& context, int profile, const KeyValues& values) {
+  MacroList macros(context.folders.ConfigFolder());
+  const bool needMacros = NamesAMacro(values);
+  if (needMacros && !macros.LoadMacros(false)) {
+    LogDebug("the macro file was missing or damaged; an empty one was written");
+  }
+  ModelState state = LoadAllProfiles(context);
+  const int index = profile - 1;
+  const KeyChange change = ApplyProfileKeys(state.Profiles[static_cast<std::size_t>(index)],
+                                            values, needMacros ? &macros : nullptr);
+  if (change.error) {
+    return Complain(kExitUsage, change.error->Message());
+  }
+  if (!change.changed) {
+    return kExitOk;
+  }
+  if (!SaveProfiles(state, context.folders.ConfigFolder(), index)) {
+    return Complain(kExitFailure, "the file of profile " + std::to_string(profile) +
+                                      " could not be written");
+  }
+  return index == state.ActiveProfile ? WriteActiveProfileToMouse(context) : kExitOk;
+}
+
+// The values of the keys named (all when none are), or nothing after saying
+// which key is unknown.
+std::optional<KeyValues> Selected(const KeyValues& all, const std::vector<std::string>& keys) {
+  if (keys.empty()) {
+    return all;
+  }
+  KeyValues chosen;
+  for (const std::string& key : keys) {
+    const auto it = std::find_if(all.begin(), all.end(), [&](const auto& kv) { return kv.first == key; });
+    if (it == all.end()) {
+      Complain(kExitUsage, "unknown key '" + key + "'");
+      return std::nullopt;
+    }
+    chosen.push_back(*it);
+  }
+  return chosen;
+}
+
+}  // namespace
+
+int CommandProfiles(const Context& context) {
+  const ModelState state = LoadAllProfiles(context);
+  if (!context.options.json) {
+    for (int p = 0; p < kProfileCount; ++p) {
+      PrintProfileSummary(state, p);
+    }
+    return kExitOk;
+  }
+  JsonArray profiles;
+  for (int p = 0; p < kProfileCount; ++p) {
+    profiles.push_back(JsonObject{
+        {"profile", JsonValue(p + 1)},
+        {"settings", SettingsObject(ReadProfileKeys(state.Profiles[static_cast<std::size_t>(p)]))}});
+  }
+  PrintJson(Document({{"active", JsonValue(ActiveProfileNumber(state))},
+                      {"profiles", JsonValue(std::move(profiles))}}));
+  return kExitOk;
+}
+
+int CommandMacros(const Context& context) {
+  MacroList macros(context.folders.ConfigFolder());
+  if (!macros.LoadMacros(true)) {
+    LogDebug("the macro file was missing or damaged; an empty one was written");
+  }
+  JsonArray list;
+  for (int i = 0; i < macros.Count(); ++i) {
+    const int events = macros.MacroEventCount(i);
+    const std::string name = Utf16ToUtf8(macros.MacroName(i));
+    if (context.options.json) {
+      list.push_back(JsonObject{
+          {"number", JsonValue(i + 1)}, {"name", JsonValue(name)}, {"events", JsonValue(events)}});
+    } else {
+      std::printf("%d: %s (%d %s)\n", i + 1, name.c_str(), events,
+                  events == 1 ? "event" : "events");
+    }
+  }
+  if (context.options.json) {
+    PrintJson(Document({{"macros", JsonValue(std::move(list))}}));
+  } else if (macros.Count() == 0) {
+    std::puts("No macros.");
+  }
+  return kExitOk;
+}
+
+int CommandFunctions(const Context& context) {
+  JsonArray list;
+  for (const AssignableFunction& f : AssignableFunctions()) {
+    if (context.options.json) {
+      list.push_back(JsonObject{{"name", JsonValue(f.caption)},
+                                {"kind", JsonValue(f.kind)},
+                                {"menu", JsonValue(f.inMenu)}});
+    } else {
+      std::printf("%-24s %-10.*s%s\n", f.caption.c_str(), static_cast<int>(f.kind.size()),
+                  f.kind.data(), f.inMenu ? "" : " (not in the window's menu)");
+    }
+  }
+  JsonArray forms;
+  for (const std::string_view form : kButtonFunctionForms) {
+    forms.emplace_back(form);
+    if (!context.options.json) {
+      std::printf("%.*s\n", static_cast<int>(form.size()), form.data());
+    }
+  }
+  if (context.options.json) {
+    PrintJson(
+        Document({{"functions", JsonValue(std::move(list))}, {"forms", JsonValue(std::move(forms))}}));
+  }
+  return kExitOk;
+}
+
+int CommandGet(const Context& context) {
+  std::vector<std::string> keys = context.options.arguments;
+  std::optional<int> profile;
+  if (!keys.empty() && !keys.front().empty() &&
+      keys.front().find_first_not_of("0123456789") == std::string::npos) {
+    profile = ProfileArgument(keys.front());
+    if (!profile) {
+      return kExitUsage;
+    }
+    keys.erase(keys.begin());
+  }
+  KeyValues all;
+  if (const auto program = RunningProgram(context)) {
+    const int p = profile.value_or(program->State().activeProfile);
+    if (const BusOutcome outcome = program->GetProfile(p, all); !outcome.Ok()) {
+      return ExitOfOutcome(outcome);
+    }
+    profile = p;
+  } else {
+    ModelState state = LoadAllProfiles(context);
+    profile = profile.value_or(ActiveProfileNumber(state));
+    all = ReadProfileKeys(state.Profiles[static_cast<std::size_t>(*profile - 1)]);
+  }
+  const std::optional<KeyValues> values = Selected(all, keys);
+  if (!values) {
+    return kExitUsage;
+  }
+  if (context.options.json) {
+    PrintJson(ProfileDocument(*profile, *values));
+  } else {
+    for (const auto& [name, value] : *values) {
+      std::printf("%s=%s\n", name.c_str(), KeyValueText(value).c_str());
+    }
+  }
+  return kExitOk;
+}
+
+int CommandSet(const Context& context) {
+  const std::vector<std::string>& args = context.options.arguments;
+  if (args.empty()) {
+    return Complain(kExitUsage, "usage: set PROFILE KEY=VALUE... or set PROFILE --from-json FILE");
+  }
+  const std::optional<int> profile = ProfileArgument(args.front());
+  if (!profile) {
+    return kExitUsage;
+  }
+  const std::optional<KeyValues> values = Assignments(args);
+  if (!values) {
+    return kExitUsage;
+  }
+  if (const auto program = RunningProgram(context)) {
+    return ExitOfOutcome(program->SetProfileValues(*profile, *values));
+  }
+  return SetOnOwn(context, *profile, *values);
+}
+
+}  // namespace vermio

@@ -15,16 +15,6 @@ namespace vermio {
 
 namespace {
 
-bool NamesAMacro(const KeyValues& values) {
-  for (const auto& [name, value] : values) {
-    const std::string* text = std::get_if<std::string>(&value);
-    if (text != nullptr && text->rfind("macro:", 0) == 0) {
-      return true;
-    }
-  }
-  return false;
-}
-
 RequestOutcome NotConnected() {
   return {RequestOutcome::Kind::NotConnected, "the mouse is not connected"};
 }
@@ -68,7 +58,7 @@ RequestOutcome RemoteRequests::SetProfileValues(int profile, const KeyValues& va
   }
   TakeFilesWhenHidden();
   MacroList macros(window_.Folders().ConfigFolder());
-  const bool needMacros = NamesAMacro(values);
+  const bool needMacros = AssignmentsNameAMacro(values);
   if (needMacros && !macros.LoadMacros(false)) {
     qCDebug(lcRequests) << "the macro file was missing or damaged; an empty one was written";
   }

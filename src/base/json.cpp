@@ -304,6 +304,7 @@ class Reader {
   }
 
   bool ReadEscape(std::string& out) {
+    const std::size_t start = pos_;
     ++pos_;  // '\'
     const char c = Peek();
     ++pos_;
@@ -331,7 +332,7 @@ class Reader {
       case 'u':
         return ReadUnicodeEscape(out);
       default:
-        --pos_;
+        pos_ = start;
         Fail("unknown escape");
         return false;
     }

@@ -15,6 +15,7 @@
 #include "model/button_label.h"
 #include "model/captions.h"
 #include "model/device_header.h"
+#include "model/profile_files.h"
 #include "model/profile_keys.h"
 #include "model/profile_store.h"
 #include "model/setting_ranges.h"
@@ -444,21 +445,37 @@ int CommandActivate(const Context& context) {
   return WriteProfileOnOwn(context, *profile, false);
 }
 
-int WriteActiveProfileToMouse(const Context& context) {
+int SetActiveProfileKeys(const Context& context, const KeyValues& values,
+                         const MacroList* macros) {
   const auto session = OpenSession(context);
   if (!session) {
     return kExitUsage;
   }
   DeviceLink& link = *session->link;
   link.EnumerateDevices();
-  if (!link.LastFailure().empty()) {
-    return Failed(link, "writing the change to the mouse");
+  const std::string connecting = link.LastFailure();
+  ModelState& state = session->state;
+  const int index = ProfileIndexOrFirst(state.ActiveProfile, "active profile");
+  const KeyChange change =
+      ApplyProfileKeys(state.Profiles[static_cast<std::size_t>(index)], values, macros);
+  if (change.error) {
+    return Complain(kExitUsage, change.error->Message());
   }
-  if (!link.Connected()) {
-    std::fputs("vermio-mousectl: the mouse is not connected; it receives the change when it is "
-               "next synchronised\n",
-               stderr);
+  if (link.Connected() && connecting.empty()) {
+    return change.changed && !link.ApplyToMouse(false, false)
+               ? Failed(link, "writing the change to the mouse")
+               : kExitOk;
   }
+  if (change.changed && !SaveProfiles(state, context.folders.ConfigFolder(), index)) {
+    return Complain(kExitFailure, Format("the file of profile %d could not be written", index + 1));
+  }
+  if (!connecting.empty()) {
+    return Complain(kExitFailure, "the change is saved; connecting to the mouse failed: " +
+                                      connecting);
+  }
+  std::fputs("vermio-mousectl: the mouse is not connected; the change is saved and reaches the "
+             "mouse when it is next synchronised\n",
+             stderr);
   return kExitOk;
 }
 

@@ -19,6 +19,8 @@
 
 namespace vermio {
 
+class MacroList;
+
 // Exit codes.
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;  // no mouse, a command to it failed, or a file not written
@@ -70,9 +72,11 @@ int CommandStatus(const Context& context);
 int CommandRead(const Context& context);
 int CommandApply(const Context& context);
 int CommandActivate(const Context& context);
-// After set saved the active profile without the program: connects as on
-// plugging in, which writes what differs from the file. A mouse that is not
-// there is no failure: it receives the change when it is next synchronised.
-int WriteActiveProfileToMouse(const Context& context);
+// set of the active profile without the program: connects as on plugging
+// in, then changes the profile and writes it to the mouse, saving the files.
+// A mouse that is not there is no failure: the change is saved, and the mouse
+// receives it when it is next synchronised.
+int SetActiveProfileKeys(const Context& context, const KeyValues& values,
+                         const MacroList* macros);
 
 }  // namespace vermio

@@ -96,39 +96,31 @@ std::optional<KeyValues> Assignments(const std::vector<std::string>& args) {
   return values;
 }
 
-bool NamesAMacro(const KeyValues& values) {
-  for (const auto& [name, value] : values) {
-    const std::string* text = std::get_if<std::string>(&value);
-    if (text != nullptr && text->rfind("macro:", 0) == 0) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// set without the program: the profile file, then the mouse when the
-// profile is the active one.
+// set without the program. The values are checked against the files first;
+// a change of the active profile then goes through the mouse's connection,
+// whose status report the change must come after.
 int SetOnOwn(const Context& context, int profile, const KeyValues& values) {
   MacroList macros(context.folders.ConfigFolder());
-  const bool needMacros = NamesAMacro(values);
+  const bool needMacros = AssignmentsNameAMacro(values);
   if (needMacros && !macros.LoadMacros(false)) {
     LogDebug("the macro file was missing or damaged; an empty one was written");
   }
+  const MacroList* lookup = needMacros ? &macros : nullptr;
   ModelState state = LoadAllProfiles(context);
   const int index = profile - 1;
-  const KeyChange change = ApplyProfileKeys(state.Profiles[static_cast<std::size_t>(index)],
-                                            values, needMacros ? &macros : nullptr);
+  const KeyChange change =
+      ApplyProfileKeys(state.Profiles[static_cast<std::size_t>(index)], values, lookup);
   if (change.error) {
     return Complain(kExitUsage, change.error->Message());
   }
-  if (!change.changed) {
-    return kExitOk;
+  if (index == state.ActiveProfile) {
+    return SetActiveProfileKeys(context, values, lookup);
   }
-  if (!SaveProfiles(state, context.folders.ConfigFolder(), index)) {
+  if (change.changed && !SaveProfiles(state, context.folders.ConfigFolder(), index)) {
     return Complain(kExitFailure, "the file of profile " + std::to_string(profile) +
                                       " could not be written");
   }
-  return index == state.ActiveProfile ? WriteActiveProfileToMouse(context) : kExitOk;
+  return kExitOk;
 }
 
 // The values of the keys named (all when none are), or nothing after saying

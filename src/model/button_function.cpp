@@ -65,8 +65,9 @@ bool OfferedByMenu(int row) {
   return false;
 }
 
+// The forms' names ignore letter case, as the captions do.
 bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
+  return EqualIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
 
 std::string KeyNameOfWord(std::uint16_t word) {
@@ -207,6 +208,9 @@ std::optional<std::string> ParseCombo(std::string_view spec, HotKeyChoice& choic
                    EqualIgnoringCase(spec.substr(0, name.size()), name))) {
         *chosen[i] = true;
         spec.remove_prefix(last ? spec.size() : name.size() + 1);
+        if (!last && spec.empty()) {
+          return "a key or a modifier was expected after '+'";
+        }
         found = true;
       }
     }
@@ -293,6 +297,10 @@ std::optional<std::string> AssignButtonFunction(Bytes slot, std::string_view tex
   const FunctionRow& chosen = CatalogueRow(row);
   std::copy(chosen.begin(), chosen.end(), SlotRow(slot).begin());
   return std::nullopt;
+}
+
+bool NamesAMacro(std::string_view text) {
+  return StartsWith(text, kMacroPrefix);
 }
 
 std::vector<AssignableFunction> AssignableFunctions() {

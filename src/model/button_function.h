@@ -34,6 +34,9 @@ std::string ButtonFunctionText(ConstBytes slot);
 [[nodiscard]] std::optional<std::string> AssignButtonFunction(Bytes slot, std::string_view text,
                                                               const MacroList* macros);
 
+// Whether text names a macro (macro:NAME), which needs the macro list.
+bool NamesAMacro(std::string_view text);
+
 // The catalogue functions a button can be given by caption: every row except
 // the four templates, in catalogue order.
 struct AssignableFunction {

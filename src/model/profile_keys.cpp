@@ -503,6 +503,13 @@ std::optional<std::pair<std::string, KeyValue>> ParseKeyAssignment(std::string_v
                         KeyValue(std::string(text.substr(equals + 1))));
 }
 
+bool AssignmentsNameAMacro(const KeyValues& assignments) {
+  return std::any_of(assignments.begin(), assignments.end(), [](const auto& assignment) {
+    const std::string* text = std::get_if<std::string>(&assignment.second);
+    return text != nullptr && NamesAMacro(*text);
+  });
+}
+
 std::string KeyError::Message() const {
   if (unknownKey) {
     return "unknown key '" + key + "'";

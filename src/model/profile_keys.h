@@ -71,6 +71,9 @@ std::string KeyValueText(const KeyValue& value);
 // there is no '=' or no key before it.
 std::optional<std::pair<std::string, KeyValue>> ParseKeyAssignment(std::string_view text);
 
+// Whether a value names a macro, so that the caller loads the macro list.
+bool AssignmentsNameAMacro(const KeyValues& assignments);
+
 struct KeyError {
   std::string key;
   std::string value;  // the rejected value as text

@@ -30,8 +30,9 @@ inline std::string ReadAllFrom(int fd) {
 }
 
 // Runs program with args; stdout and stderr go to temporary files so that a
-// chatty program cannot block on a full pipe.
-inline ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args) {
+// chatty program cannot block on a full pipe. Standard input reads input.
+inline ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
+                                const std::string& input = "/dev/null") {
   ProcessResult result;
   char outName[] = "/tmp/vermio-out-XXXXXX";
   char errName[] = "/tmp/vermio-err-XXXXXX";
@@ -41,7 +42,7 @@ inline ProcessResult RunProcess(const std::string& program, const std::vector<st
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, outFd, 1);
   posix_spawn_file_actions_adddup2(&actions, errFd, 2);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& a : args) {

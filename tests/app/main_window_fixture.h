@@ -36,6 +36,8 @@ class MainWindowTest : public ::testing::Test {
   FakeShellHook* hook = nullptr;
   std::unique_ptr<MainWindow> form;
   std::unique_ptr<SkinMessageDialog> hint;
+  // How long the simulated mouse takes for each reply.
+  std::chrono::microseconds latency{0};
 
   void Start(bool plugged = true, bool showOnArrival = true, std::string www = {}) {
     MainWindowSetup setup;
@@ -49,6 +51,7 @@ class MainWindowTest : public ::testing::Test {
     options.vid = kDefaultVid;
     options.pid = kDefaultPid;
     options.startUnplugged = !plugged;
+    options.latency = latency;
     auto owned = std::make_unique<SimMouse>(options);
     sim = owned.get();
     setup.controller = std::move(owned);

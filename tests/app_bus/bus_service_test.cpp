@@ -1,0 +1,291 @@
+// The program's D-Bus interface on a private session bus (the test runs under
+// dbus-run-session): the real vermio-mousectl against the window built
+// in-process with the simulated mouse, and the interface against its
+// installed introspection data.
+#include "app/bus_service.h"
+
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QFile>
+#include <QProcess>
+#include <QXmlStreamReader>
+#include <map>
+#include <set>
+
+#include "app/main_window_fixture.h"
+#include "base/file_io.h"
+#include "platform/bus/bus_names.h"
+#include "test_support/expected_profile.h"
+#include "test_support/run_process.h"
+
+namespace vermio {
+
+// Collects the ProfileChanged signals that come back over the bus.
+class SignalCounter final : public QObject {
+  Q_OBJECT
+
+ public:
+  std::vector<int> profiles;
+
+ public slots:
+  void Changed(int profile) { profiles.push_back(profile); }
+};
+
+namespace {
+
+using testing::ProcessResult;
+
+class BusServiceTest : public MainWindowTest {
+ protected:
+  std::unique_ptr<BusService> bus;
+
+  void StartServing(bool plugged = true) {
+    Start(plugged);
+    Pump();
+    bus = std::make_unique<BusService>(*form, QDBusConnection::sessionBus());
+    ASSERT_TRUE(bus->Register());
+    TakeLog();
+  }
+
+  void TearDown() override {
+    bus.reset();
+    MainWindowTest::TearDown();
+  }
+
+  QProcess* StartTool(const QStringList& args) {
+    auto* tool = new QProcess(form.get());
+    tool->setProgram(QStringLiteral(VERMIO_MOUSECTL));
+    tool->setArguments(QStringList{QStringLiteral("--home"),
+                                   QString::fromStdString(tmp.path().string())} +
+                       args);
+    tool->start();
+    EXPECT_TRUE(tool->waitForStarted());
+    return tool;
+  }
+
+  // The event loop runs while the tool waits for the program's answer.
+  ProcessResult Finish(QProcess* tool) {
+    if (tool->state() != QProcess::NotRunning) {
+      QEventLoop loop;
+      QObject::connect(tool, &QProcess::finished, &loop, &QEventLoop::quit);
+      QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+      loop.exec();
+    }
+    EXPECT_EQ(tool->state(), QProcess::NotRunning) << "the tool did not end";
+    ProcessResult result{tool->exitCode(), tool->readAllStandardOutput().toStdString(),
+                         tool->readAllStandardError().toStdString()};
+    tool->deleteLater();
+    return result;
+  }
+
+  ProcessResult Tool(const QStringList& args) { return Finish(StartTool(args)); }
+
+  std::vector<std::uint8_t> MouseHeader() {
+    const SimMemory& memory = sim->Firmware().memory();
+    return {memory.begin(), memory.begin() + 60};
+  }
+};
+
+TEST_F(BusServiceTest, SetOnTheActiveProfileGoesThroughTheProgram) {
+  StartServing();
+  SignalCounter counter;
+  ASSERT_TRUE(QDBusConnection::sessionBus().connect(
+      QString::fromLatin1(bus::kServiceName), QString::fromLatin1(bus::kObjectPath),
+      QString::fromLatin1(bus::kInterfaceName), QStringLiteral("ProfileChanged"), &counter,
+      SLOT(Changed(int))));
+  form->ShowPage(kPageSensitivity);
+  SkinSurface& page = *form->PageSkin(kPageSensitivity);
+  ASSERT_TRUE(page.IsChecked(QStringLiteral("500Hz")));
+
+  const ProcessResult r = Tool({QStringLiteral("set"), QStringLiteral("1"),
+                                QStringLiteral("report-rate=250")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  // The program wrote the header block alone: begin, 59 + 1 bytes, end.
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"2 0000 0", "5 BE00 59", "5 BE3B 1", "7 0000 0"}));
+  std::vector<std::uint8_t> header(testing::kExpectedPreparedDefaultHeader.begin(),
+                                   testing::kExpectedPreparedDefaultHeader.end());
+  header[0] = 0x04;   // 4 ms between reports
+  header[58] = 0xAE;  // checksum 0x93AC + 2
+  EXPECT_EQ(MouseHeader(), header);
+  EXPECT_TRUE(page.IsChecked(QStringLiteral("250Hz"))) << "the page shows the new rate";
+  const auto file = ReadFileBytes(tmp.path() / "config" / "Default1.pro", 20000);
+  ASSERT_TRUE(file);
+  EXPECT_EQ((*file)[9900], 0x04);
+  Pump();
+  EXPECT_EQ(counter.profiles, std::vector<int>{1});
+
+  // get and status go through the program too.
+  EXPECT_EQ(Tool({QStringLiteral("get"), QStringLiteral("report-rate")}).out, "report-rate=250\n");
+  const ProcessResult status = Tool({QStringLiteral("status")});
+  EXPECT_EQ(status.out.rfind("Report rate: 250 Hz (interval 4 ms)\nDPI stage: 3\n", 0), 0u)
+      << status.out << status.err;
+  EXPECT_EQ(TakeLog(), std::vector<std::string>{"1 0000 0"});
+}
+
+TEST_F(BusServiceTest, ActivateWritesTheProfileAndSelectsItsTab) {
+  StartServing();
+  ProcessResult r = Tool({QStringLiteral("set"), QStringLiteral("3"), QStringLiteral("light=off"),
+                          QStringLiteral("name=Night")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(TakeLog().empty()) << "profile 3 is not active: saved only";
+  EXPECT_EQ(form->FrameSkin()->FindButton(QStringLiteral("Profile 3 name"))->Caption,
+            QStringLiteral("Night"));
+
+  r = Tool({QStringLiteral("activate"), QStringLiteral("3")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "Profile 3 (Night) written to the mouse.\n");
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"2 0000 0", "5 BE00 59", "5 BE3B 1", "7 0000 0"}));
+  EXPECT_EQ(MouseHeader()[4], 0x00) << "the light is off";
+  EXPECT_EQ(ReadFileText(tmp.path() / "config.ini").value_or(""),
+            "[Setting]\r\nVID=3A41\r\nPID=5234\r\nCurrentProfile=2\r\n");
+  EXPECT_TRUE(form->FrameSkin()->IsChecked(QStringLiteral("Profile3")));
+  EXPECT_FALSE(form->PageSkin(kPageLighting)->IsChecked(QStringLiteral("Light")));
+  QDBusInterface remote(QString::fromLatin1(bus::kServiceName),
+                        QString::fromLatin1(bus::kObjectPath),
+                        QString::fromLatin1(bus::kInterfaceName));
+  EXPECT_EQ(remote.property("ActiveProfile").toInt(), 3);
+}
+
+TEST_F(BusServiceTest, RefusalsAndAMissingMouseAreErrorsOfTheTool) {
+  StartServing();
+  ProcessResult r =
+      Tool({QStringLiteral("set"), QStringLiteral("1"), QStringLiteral("report-rate=3")});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("report-rate=3: one of 125, 250, 500, 1000"), std::string::npos) << r.err;
+  EXPECT_TRUE(TakeLog().empty());
+
+  sim->Unplug();
+  Pump();
+  r = Tool({QStringLiteral("activate"), QStringLiteral("2")});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("the mouse is not connected"), std::string::npos) << r.err;
+  r = Tool({QStringLiteral("set"), QStringLiteral("1"), QStringLiteral("light.speed=1")});
+  EXPECT_EQ(r.exitCode, 0) << "saved; the mouse receives it when it comes back";
+  EXPECT_EQ(Tool({QStringLiteral("get"), QStringLiteral("1"), QStringLiteral("light.speed")}).out,
+            "light.speed=1\n");
+  sim->Plug();
+  Pump(200);
+  EXPECT_EQ(MouseHeader()[3], 0x01) << "written on the next connection";
+}
+
+// A request that arrives while the program writes waits for the write.
+TEST_F(BusServiceTest, RequestsDuringAWriteWaitTheirTurn) {
+  latency = std::chrono::milliseconds(15);
+  StartServing();
+  QProcess* rewrite =
+      StartTool({QStringLiteral("apply"), QStringLiteral("1"), QStringLiteral("--force")});
+  // The second tool starts from inside the first write's waits (84 commands
+  // of 15 ms each).
+  QProcess* change = nullptr;
+  QTimer::singleShot(400, form.get(), [&] {
+    EXPECT_TRUE(form->Waiter().Waiting()) << "the forced write is still running";
+    change = StartTool({QStringLiteral("set"), QStringLiteral("1"), QStringLiteral("light.speed=2")});
+  });
+  const ProcessResult first = Finish(rewrite);
+  ASSERT_NE(change, nullptr);
+  const ProcessResult second = Finish(change);
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  const std::vector<std::string> log = TakeLog();
+  ASSERT_EQ(log.size(), 84u + 4u);
+  EXPECT_EQ(log[83], "7 0000 0") << "the whole forced write came first";
+  EXPECT_EQ((std::vector<std::string>(log.begin() + 84, log.end())),
+            (std::vector<std::string>{"2 0000 0", "5 BE00 59", "5 BE3B 1", "7 0000 0"}));
+  EXPECT_EQ(MouseHeader()[3], 0x02);
+}
+
+// Methods and signals with the types of their inputs, then of their outputs
+// (Qt lists an output before the inputs; the order within each direction is
+// what the signature is), and properties with type and access.
+std::set<std::string> Members(const QString& xml) {
+  std::set<std::string> members;
+  QXmlStreamReader reader(xml);
+  bool ours = false;
+  std::string member, ins, outs;
+  while (!reader.atEnd()) {
+    reader.readNext();
+    const QString element = reader.name().toString();
+    const QXmlStreamAttributes a = reader.attributes();
+    const std::string name = a.value(QLatin1String("name")).toString().toStdString();
+    const std::string type = a.value(QLatin1String("type")).toString().toStdString();
+    const bool isMember = element == QLatin1String("method") || element == QLatin1String("signal");
+    if (reader.isStartElement() && element == QLatin1String("interface")) {
+      ours = name == bus::kInterfaceName;
+    } else if (!ours) {
+      continue;
+    } else if (reader.isStartElement() && isMember) {
+      member = element.toStdString() + " " + name;
+      ins.clear();
+      outs.clear();
+    } else if (reader.isStartElement() && element == QLatin1String("arg")) {
+      (a.value(QLatin1String("direction")) == QLatin1String("in") ? ins : outs) +=
+          (a.value(QLatin1String("direction")) == QLatin1String("in") ? " in:" : " out:") + type;
+    } else if (reader.isEndElement() && isMember) {
+      members.insert(member + ins + outs);
+    } else if (reader.isStartElement() && element == QLatin1String("property")) {
+      members.insert("property " + name + " " + type + " " +
+                     a.value(QLatin1String("access")).toString().toStdString());
+    }
+  }
+  EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+  return members;
+}
+
+TEST_F(BusServiceTest, TheInstalledIntrospectionDescribesTheInterface) {
+  StartServing();
+  QFile installed(QStringLiteral(VERMIO_DBUS_XML));
+  ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
+  const std::set<std::string> documented = Members(QString::fromUtf8(installed.readAll()));
+  EXPECT_EQ(documented.size(), 15u);
+  EXPECT_TRUE(documented.contains("method GetProfile in:i out:a{sv}"));
+  EXPECT_TRUE(documented.contains("signal MouseDisconnected"));
+  EXPECT_TRUE(documented.contains("property ConfigFolder s read"));
+
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      QString::fromLatin1(bus::kServiceName), QString::fromLatin1(bus::kObjectPath),
+      QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect"));
+  const QDBusMessage reply = QDBusConnection::sessionBus().call(call);
+  ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+  EXPECT_EQ(Members(reply.arguments().at(0).toString()), documented);
+}
+
+TEST_F(BusServiceTest, GetProfileAndListFunctionsAnswerOverTheBus) {
+  StartServing();
+  QDBusInterface remote(QString::fromLatin1(bus::kServiceName),
+                        QString::fromLatin1(bus::kObjectPath),
+                        QString::fromLatin1(bus::kInterfaceName));
+  const QDBusMessage profile = remote.call(QStringLiteral("GetProfile"), 2);
+  ASSERT_EQ(profile.type(), QDBusMessage::ReplyMessage) << profile.errorMessage().toStdString();
+  const QVariantMap settings =
+      qdbus_cast<QVariantMap>(profile.arguments().at(0));
+  EXPECT_EQ(settings.value(QStringLiteral("name")).toString(), QStringLiteral("Default2"));
+  EXPECT_EQ(settings.value(QStringLiteral("light")).metaType().id(), QMetaType::Bool);
+  EXPECT_EQ(settings.value(QStringLiteral("report-rate")).toInt(), 500);
+  EXPECT_EQ(settings.size(), 37);
+
+  const QDBusMessage bad = remote.call(QStringLiteral("GetProfile"), 6);
+  EXPECT_EQ(bad.errorName().toStdString(), bus::kErrorInvalidValue);
+  const QDBusMessage wrongType = remote.call(
+      QStringLiteral("SetProfileValues"), 1,
+      QVariantMap{{QStringLiteral("light"), QVariant::fromValue(3.5)}});
+  EXPECT_EQ(wrongType.errorName().toStdString(), bus::kErrorInvalidValue);
+  const QDBusMessage typed = remote.call(
+      QStringLiteral("SetProfileValues"), 2,
+      QVariantMap{{QStringLiteral("light"), false}, {QStringLiteral("light.speed"), 3}});
+  EXPECT_EQ(typed.type(), QDBusMessage::ReplyMessage) << typed.errorMessage().toStdString();
+
+  const QDBusMessage functions = remote.call(QStringLiteral("ListFunctions"));
+  ASSERT_EQ(functions.type(), QDBusMessage::ReplyMessage);
+  const QList<BusFunction> list = qdbus_cast<QList<BusFunction>>(functions.arguments().at(0));
+  ASSERT_EQ(list.size(), 59);
+  EXPECT_EQ(list.front().name, QStringLiteral("Left Click"));
+  EXPECT_TRUE(list.front().menu);
+}
+
+}  // namespace
+}  // namespace vermio
+
+#include "bus_service_test.moc"

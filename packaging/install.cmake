@@ -16,6 +16,9 @@ install(FILES "${pkg}/desktop/${VERMIO_APP_ID}.metainfo.xml"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 install(FILES "${pkg}/icons/${VERMIO_APP_ID}.svg"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
+# The introspection data of the program's D-Bus interface, where D-Bus tools
+# and bindings look for it.
+install(FILES "${pkg}/dbus/${VERMIO_APP_ID}.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/dbus-1/interfaces")
 
 # Desktop sessions read autostart entries from $XDG_CONFIG_DIRS, /etc/xdg by
 # default. The folder follows the prefix of the install, not of the build:

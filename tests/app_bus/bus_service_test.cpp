@@ -173,18 +173,22 @@ TEST_F(BusServiceTest, RefusalsAndAMissingMouseAreErrorsOfTheTool) {
 
 // A request that arrives while the program writes waits for the write.
 TEST_F(BusServiceTest, RequestsDuringAWriteWaitTheirTurn) {
-  latency = std::chrono::milliseconds(15);
+  latency = std::chrono::milliseconds(25);
   StartServing();
   QProcess* rewrite =
       StartTool({QStringLiteral("apply"), QStringLiteral("1"), QStringLiteral("--force")});
-  // The second tool starts from inside the first write's waits (84 commands
-  // of 15 ms each).
+  // The second tool starts once the forced write (84 commands of 25 ms each)
+  // is under way, from inside its waits.
   QProcess* change = nullptr;
-  QTimer::singleShot(400, form.get(), [&] {
-    EXPECT_TRUE(form->Waiter().Waiting()) << "the forced write is still running";
-    change = StartTool({QStringLiteral("set"), QStringLiteral("1"), QStringLiteral("light.speed=2")});
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, form.get(), [&] {
+    if (change == nullptr && form->Waiter().Waiting() && sim->CommandLog().size() >= 8) {
+      change = StartTool({QStringLiteral("set"), QStringLiteral("1"), QStringLiteral("light.speed=2")});
+    }
   });
+  watch.start(10);
   const ProcessResult first = Finish(rewrite);
+  watch.stop();
   ASSERT_NE(change, nullptr);
   const ProcessResult second = Finish(change);
   ASSERT_EQ(first.exitCode, 0) << first.err;

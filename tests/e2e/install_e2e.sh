@@ -26,7 +26,7 @@ for f in bin/vermio-mouse bin/vermio-mousectl bin/vermio-skinview \
          share/vermio-mouse/config-set.ini share/vermio-mouse/Icon.ico share/vermio-mouse/IconUnplug.ico \
          share/vermio-mouse/skins/skin_config.ini lib/udev/rules.d/70-vermio-mouse.rules \
          "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml" \
-         "share/icons/hicolor/scalable/apps/$app_id.svg" \
+         "share/icons/hicolor/scalable/apps/$app_id.svg" "share/dbus-1/interfaces/$app_id.xml" \
          share/man/man1/vermio-mouse.1.gz share/man/man1/vermio-mousectl.1.gz \
          share/man/man1/vermio-skinview.1.gz; do
   [ -f "$p/$f" ] || fail "$f was not installed"

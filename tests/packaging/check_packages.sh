@@ -64,7 +64,7 @@ expected=(
   /usr/bin/vermio-mouse /usr/bin/vermio-mousectl /usr/bin/vermio-skinview
   /usr/lib/udev/rules.d/70-vermio-mouse.rules "$autostart"
   "/usr/share/applications/$app_id.desktop" "/usr/share/metainfo/$app_id.metainfo.xml"
-  "/usr/share/icons/hicolor/scalable/apps/$app_id.svg"
+  "/usr/share/icons/hicolor/scalable/apps/$app_id.svg" "/usr/share/dbus-1/interfaces/$app_id.xml"
   /usr/share/vermio-mouse/config-set.ini /usr/share/vermio-mouse/Icon.ico
   /usr/share/vermio-mouse/IconUnplug.ico
 )

@@ -103,16 +103,17 @@ BusService::BusService(MainWindow& window, QDBusConnection connection)
       AnnounceProperties({QString::fromLatin1(bus::kPropertyActiveProfile)});
     }
   });
-  const QStringList connection_properties = {QString::fromLatin1(bus::kPropertyConnected),
-                                             QString::fromLatin1(bus::kPropertyFirmwareVersion),
-                                             QString::fromLatin1(bus::kPropertyDevicePath)};
-  connect(&window_, &MainWindow::MouseConnected, this, [this, connection_properties](const QString& v) {
-    emit MouseConnected(v);
-    AnnounceProperties(connection_properties);
-  });
-  connect(&window_, &MainWindow::MouseDisconnected, this, [this, connection_properties] {
+  const QStringList connectionProperties = {QString::fromLatin1(bus::kPropertyConnected),
+                                            QString::fromLatin1(bus::kPropertyFirmwareVersion),
+                                            QString::fromLatin1(bus::kPropertyDevicePath)};
+  connect(&window_, &MainWindow::MouseConnected, this,
+          [this, connectionProperties](const QString& v) {
+            emit MouseConnected(v);
+            AnnounceProperties(connectionProperties);
+          });
+  connect(&window_, &MainWindow::MouseDisconnected, this, [this, connectionProperties] {
     emit MouseDisconnected();
-    AnnounceProperties(connection_properties);
+    AnnounceProperties(connectionProperties);
   });
   connect(&window_.Waiter(), &QtWaiter::Idle, this,
           [this] { QTimer::singleShot(0, this, &BusService::Drain); });
@@ -125,8 +126,8 @@ BusService::~BusService() {
   }
   // Calls still waiting get an answer rather than a timeout.
   for (const auto& [call, work] : queue_) {
-    connection_.send(call.createErrorReply(QDBusError::Failed,
-                                           QStringLiteral("the program is quitting")));
+    connection_.send(
+        call.createErrorReply(QDBusError::Failed, QStringLiteral("the program is quitting")));
   }
 }
 
@@ -212,10 +213,9 @@ void BusService::AnnounceProperties(const QStringList& names) {
   for (const QString& name : names) {
     changed.insert(name, property(name.toLatin1().constData()));
   }
-  QDBusMessage signal =
-      QDBusMessage::createSignal(QString::fromLatin1(bus::kObjectPath),
-                                 QStringLiteral("org.freedesktop.DBus.Properties"),
-                                 QStringLiteral("PropertiesChanged"));
+  QDBusMessage signal = QDBusMessage::createSignal(
+      QString::fromLatin1(bus::kObjectPath), QStringLiteral("org.freedesktop.DBus.Properties"),
+      QStringLiteral("PropertiesChanged"));
   signal << QString::fromLatin1(bus::kInterfaceName) << changed << QStringList();
   connection_.send(signal);
 }

@@ -64,8 +64,8 @@ RequestOutcome RemoteRequests::SetProfileValues(int profile, const KeyValues& va
   }
   ModelState& state = window_.State();
   const int index = profile - 1;
-  const KeyChange change = ApplyProfileKeys(state.Profiles[static_cast<std::size_t>(index)],
-                                            values, needMacros ? &macros : nullptr);
+  const KeyChange change = ApplyProfileKeys(state.Profiles[static_cast<std::size_t>(index)], values,
+                                            needMacros ? &macros : nullptr);
   if (change.error) {
     return {RequestOutcome::Kind::InvalidValue, change.error->Message()};
   }

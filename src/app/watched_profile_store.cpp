@@ -10,8 +10,7 @@ namespace vermio {
 
 WatchedProfileStore::WatchedProfileStore(std::filesystem::path configFolder,
                                          std::filesystem::path settingsFile)
-    : configFolder_(configFolder),
-      files_(std::move(configFolder), std::move(settingsFile)) {}
+    : configFolder_(configFolder), files_(std::move(configFolder), std::move(settingsFile)) {}
 
 bool WatchedProfileStore::SaveAllProfiles(ModelState& state) {
   // Each record as its file will hold it, against what the file holds now.

@@ -203,9 +203,8 @@ void PrintMemoryJson(const StatusView& status, const ModelState& state) {
       {"dpi.current", JsonValue(status.stage)},
       {"dpi-table", JsonValue(DpiTableJson(status))},
       {"light", JsonValue(LightOn(header))},
-      {"light.effect",
-       JsonValue(effect < kLightEffectCount ? std::string(kLightEffectNames[effect])
-                                            : std::to_string(effect))},
+      {"light.effect", JsonValue(effect < kLightEffectCount ? std::string(kLightEffectNames[effect])
+                                                            : std::to_string(effect))},
       {"light.speed", JsonValue(int{LightSpeed(header)})},
       {"light.colour", JsonValue(ColourText(LightColourBytes(header)))},
       {"sensitivity.x", JsonValue(int{SensitivityX(header)})},
@@ -309,9 +308,10 @@ int WriteProfileOnOwn(const Context& context, int profile, bool force) {
   if (!link.ApplyToMouse(true, force)) {
     return Failed(link, "writing the profile");
   }
-  std::printf("Profile %d (%s) written to the mouse.\n", profile,
-              Utf16ToUtf8(ProfileName(session->state.Profiles[static_cast<std::size_t>(profile - 1)]))
-                  .c_str());
+  std::printf(
+      "Profile %d (%s) written to the mouse.\n", profile,
+      Utf16ToUtf8(ProfileName(session->state.Profiles[static_cast<std::size_t>(profile - 1)]))
+          .c_str());
   return kExitOk;
 }
 
@@ -383,10 +383,10 @@ int CommandStatus(const Context& context) {
     return Failed(*session->link, "the status request");
   }
   const ModelState& state = session->state;
-  PrintStatusOrJson(context,
-                    StatusOfState(state, ProfileHeader(state.Profiles[static_cast<std::size_t>(
-                                             ProfileIndexOrFirst(state.ActiveProfile,
-                                                                 "active profile"))])));
+  PrintStatusOrJson(
+      context,
+      StatusOfState(state, ProfileHeader(state.Profiles[static_cast<std::size_t>(
+                               ProfileIndexOrFirst(state.ActiveProfile, "active profile"))])));
   return kExitOk;
 }
 
@@ -445,8 +445,7 @@ int CommandActivate(const Context& context) {
   return WriteProfileOnOwn(context, *profile, false);
 }
 
-int SetActiveProfileKeys(const Context& context, const KeyValues& values,
-                         const MacroList* macros) {
+int SetActiveProfileKeys(const Context& context, const KeyValues& values, const MacroList* macros) {
   const auto session = OpenSession(context);
   if (!session) {
     return kExitUsage;
@@ -470,12 +469,13 @@ int SetActiveProfileKeys(const Context& context, const KeyValues& values,
     return Complain(kExitFailure, Format("the file of profile %d could not be written", index + 1));
   }
   if (!connecting.empty()) {
-    return Complain(kExitFailure, "the change is saved; connecting to the mouse failed: " +
-                                      connecting);
+    return Complain(kExitFailure,
+                    "the change is saved; connecting to the mouse failed: " + connecting);
   }
-  std::fputs("vermio-mousectl: the mouse is not connected; the change is saved and reaches the "
-             "mouse when it is next synchronised\n",
-             stderr);
+  std::fputs(
+      "vermio-mousectl: the mouse is not connected; the change is saved and reaches the "
+      "mouse when it is next synchronised\n",
+      stderr);
   return kExitOk;
 }
 

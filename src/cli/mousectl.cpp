@@ -42,8 +42,8 @@ constexpr const char* kUsage =
     "\n"
     "Options:\n"
     "  --home DIR              keep config.ini and config/ in DIR and read the data files from it\n"
-    "  --json                  print JSON instead of text (profiles, macros, functions, get, list,\n"
-    "                          status, read)\n"
+    "  --json                  print JSON instead of text (profiles, macros, functions, get,\n"
+    "                          list, status, read)\n"
     "  -v                      print debug messages on stderr\n"
     "  --help                  print this help\n"
     "  --version               print the version\n";

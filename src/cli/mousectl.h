@@ -76,7 +76,6 @@ int CommandActivate(const Context& context);
 // in, then changes the profile and writes it to the mouse, saving the files.
 // A mouse that is not there is no failure: the change is saved, and the mouse
 // receives it when it is next synchronised.
-int SetActiveProfileKeys(const Context& context, const KeyValues& values,
-                         const MacroList* macros);
+int SetActiveProfileKeys(const Context& context, const KeyValues& values, const MacroList* macros);
 
 }  // namespace vermio

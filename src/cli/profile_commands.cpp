@@ -117,8 +117,8 @@ int SetOnOwn(const Context& context, int profile, const KeyValues& values) {
     return SetActiveProfileKeys(context, values, lookup);
   }
   if (change.changed && !SaveProfiles(state, context.folders.ConfigFolder(), index)) {
-    return Complain(kExitFailure, "the file of profile " + std::to_string(profile) +
-                                      " could not be written");
+    return Complain(kExitFailure,
+                    "the file of profile " + std::to_string(profile) + " could not be written");
   }
   return kExitOk;
 }
@@ -131,7 +131,8 @@ std::optional<KeyValues> Selected(const KeyValues& all, const std::vector<std::s
   }
   KeyValues chosen;
   for (const std::string& key : keys) {
-    const auto it = std::find_if(all.begin(), all.end(), [&](const auto& kv) { return kv.first == key; });
+    const auto it =
+        std::find_if(all.begin(), all.end(), [&](const auto& kv) { return kv.first == key; });
     if (it == all.end()) {
       Complain(kExitUsage, "unknown key '" + key + "'");
       return std::nullopt;
@@ -153,9 +154,9 @@ int CommandProfiles(const Context& context) {
   }
   JsonArray profiles;
   for (int p = 0; p < kProfileCount; ++p) {
-    profiles.push_back(JsonObject{
-        {"profile", JsonValue(p + 1)},
-        {"settings", SettingsObject(ReadProfileKeys(state.Profiles[static_cast<std::size_t>(p)]))}});
+    profiles.push_back(JsonObject{{"profile", JsonValue(p + 1)},
+                                  {"settings", SettingsObject(ReadProfileKeys(
+                                                   state.Profiles[static_cast<std::size_t>(p)]))}});
   }
   PrintJson(Document({{"active", JsonValue(ActiveProfileNumber(state))},
                       {"profiles", JsonValue(std::move(profiles))}}));
@@ -207,8 +208,8 @@ int CommandFunctions(const Context& context) {
     }
   }
   if (context.options.json) {
-    PrintJson(
-        Document({{"functions", JsonValue(std::move(list))}, {"forms", JsonValue(std::move(forms))}}));
+    PrintJson(Document(
+        {{"functions", JsonValue(std::move(list))}, {"forms", JsonValue(std::move(forms))}}));
   }
   return kExitOk;
 }

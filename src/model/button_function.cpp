@@ -121,9 +121,9 @@ struct FireParts {
 
 std::optional<std::string> SplitFire(std::string_view spec, FireParts& parts) {
   const std::size_t lastComma = spec.rfind(',');
-  const std::size_t middleComma =
-      lastComma == std::string_view::npos || lastComma == 0 ? std::string_view::npos
-                                                           : spec.rfind(',', lastComma - 1);
+  const std::size_t middleComma = lastComma == std::string_view::npos || lastComma == 0
+                                      ? std::string_view::npos
+                                      : spec.rfind(',', lastComma - 1);
   if (middleComma == std::string_view::npos) {
     return "three parts separated by commas were expected";
   }
@@ -165,9 +165,8 @@ std::optional<std::string> AssignFireClick(Bytes slot, std::string_view spec) {
   if (std::optional<std::string> error = SplitFire(spec, parts)) {
     return error;
   }
-  const auto button = std::find_if(kFireButtons.begin(), kFireButtons.end(), [&](auto name) {
-    return EqualIgnoringCase(name, parts.first);
-  });
+  const auto button = std::find_if(kFireButtons.begin(), kFireButtons.end(),
+                                   [&](auto name) { return EqualIgnoringCase(name, parts.first); });
   if (button == kFireButtons.end()) {
     return "the button must be left, right or middle";
   }
@@ -263,8 +262,8 @@ std::string ButtonFunctionText(ConstBytes slot) {
     case kCategoryHotKey:
       return ComboText(row);
     case kCategoryFireClick:
-      return FireText(kFireClickPrefix, kFireButtons[static_cast<std::size_t>(FireClickButtonOfRow(row))],
-                      row);
+      return FireText(kFireClickPrefix,
+                      kFireButtons[static_cast<std::size_t>(FireClickButtonOfRow(row))], row);
     case kCategoryFireKey:
       return FireText(kFireKeyPrefix,
                       RowWordCount(row) > 0 ? KeyNameOfWord(RowWord(row, 0)) : std::string(), row);

@@ -48,7 +48,8 @@ struct AssignableFunction {
 std::vector<AssignableFunction> AssignableFunctions();
 
 // The forms above that take parameters, as usage texts.
-inline constexpr std::string_view kButtonFunctionForms[] = {
-    "macro:NAME", "combo:MODIFIERS+KEY", "fire-click:BUTTON,SPEED,TIMES", "fire-key:KEY,SPEED,TIMES"};
+inline constexpr std::string_view kButtonFunctionForms[] = {"macro:NAME", "combo:MODIFIERS+KEY",
+                                                            "fire-click:BUTTON,SPEED,TIMES",
+                                                            "fire-key:KEY,SPEED,TIMES"};
 
 }  // namespace vermio

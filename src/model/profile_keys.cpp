@@ -222,22 +222,22 @@ std::string ReportRatesText(std::string_view separator) {
 }
 
 void AddReportRate(std::vector<KeyHandler>& keys) {
-  keys.push_back(
-      {{"report-rate", KeyType::Number, ReportRatesText("|")},
-       [](const ProfileRecord& r) {
-         return KeyValue(std::int64_t{ReportRateOfInterval(ReportInterval(ProfileHeader(r)))
-                                          .value_or(kShownRateOfUnknownInterval)});
-       },
-       [](ProfileRecord& r, const KeyValue& v, const MacroList*) -> Refusal {
-         const std::optional<long long> hertz = NumberOf(v);
-         const std::optional<std::uint8_t> interval =
-             hertz ? IntervalOfReportRate(static_cast<int>(*hertz)) : std::nullopt;
-         if (!interval) {
-           return "one of " + ReportRatesText(", ") + " was expected";
-         }
-         SetReportInterval(ProfileHeader(r), *interval);
-         return std::nullopt;
-       }});
+  keys.push_back({{"report-rate", KeyType::Number, ReportRatesText("|")},
+                  [](const ProfileRecord& r) {
+                    return KeyValue(
+                        std::int64_t{ReportRateOfInterval(ReportInterval(ProfileHeader(r)))
+                                         .value_or(kShownRateOfUnknownInterval)});
+                  },
+                  [](ProfileRecord& r, const KeyValue& v, const MacroList*) -> Refusal {
+                    const std::optional<long long> hertz = NumberOf(v);
+                    const std::optional<std::uint8_t> interval =
+                        hertz ? IntervalOfReportRate(static_cast<int>(*hertz)) : std::nullopt;
+                    if (!interval) {
+                      return "one of " + ReportRatesText(", ") + " was expected";
+                    }
+                    SetReportInterval(ProfileHeader(r), *interval);
+                    return std::nullopt;
+                  }});
 }
 
 void AddDpiStage(std::vector<KeyHandler>& keys, int k) {
@@ -306,23 +306,23 @@ void AddSensitivity(std::vector<KeyHandler>& keys) {
 }
 
 void AddLightEffect(std::vector<KeyHandler>& keys) {
-  keys.push_back(
-      {{"light.effect", KeyType::Text, EffectNames()},
-       [](const ProfileRecord& r) {
-         // The page shows the first effect for a stored value past the last.
-         const std::uint8_t effect = LightEffect(ProfileHeader(r));
-         return KeyValue(std::string(kLightEffectNames[effect < kLightEffectCount ? effect : 0]));
-       },
-       [](ProfileRecord& r, const KeyValue& v, const MacroList*) -> Refusal {
-         const std::string* text = std::get_if<std::string>(&v);
-         for (std::size_t e = 0; text != nullptr && e < kLightEffectNames.size(); ++e) {
-           if (EqualIgnoringCase(*text, kLightEffectNames[e])) {
-             SetLightEffect(ProfileHeader(r), static_cast<std::uint8_t>(e));
-             return std::nullopt;
-           }
-         }
-         return "one of " + EffectNames() + " was expected";
-       }});
+  keys.push_back({{"light.effect", KeyType::Text, EffectNames()},
+                  [](const ProfileRecord& r) {
+                    // The page shows the first effect for a stored value past the last.
+                    const std::uint8_t effect = LightEffect(ProfileHeader(r));
+                    return KeyValue(
+                        std::string(kLightEffectNames[effect < kLightEffectCount ? effect : 0]));
+                  },
+                  [](ProfileRecord& r, const KeyValue& v, const MacroList*) -> Refusal {
+                    const std::string* text = std::get_if<std::string>(&v);
+                    for (std::size_t e = 0; text != nullptr && e < kLightEffectNames.size(); ++e) {
+                      if (EqualIgnoringCase(*text, kLightEffectNames[e])) {
+                        SetLightEffect(ProfileHeader(r), static_cast<std::uint8_t>(e));
+                        return std::nullopt;
+                      }
+                    }
+                    return "one of " + EffectNames() + " was expected";
+                  }});
 }
 
 void AddLight(std::vector<KeyHandler>& keys) {
@@ -333,7 +333,9 @@ void AddLight(std::vector<KeyHandler>& keys) {
   AddNumber(
       keys, "light.speed", kLightSpeedRange,
       [](const ProfileRecord& r) { return int{LightSpeed(ProfileHeader(r))}; },
-      [](ProfileRecord& r, int v) { SetLightSpeed(ProfileHeader(r), static_cast<std::uint8_t>(v)); });
+      [](ProfileRecord& r, int v) {
+        SetLightSpeed(ProfileHeader(r), static_cast<std::uint8_t>(v));
+      });
   AddColour(
       keys, "light.colour", [](const ProfileRecord& r) { return ProfileLightColour(r); },
       [](ProfileRecord& r, const ColourChoice& c) {

@@ -42,8 +42,7 @@ inline constexpr int kLightEffectCount = 10;
 // The effects in the project's own words, for the tool and the D-Bus interface
 // (the lighting page's skin names them "EffectOff" .. "EffectBreath").
 inline constexpr std::array<std::string_view, kLightEffectCount> kLightEffectNames = {
-    "off", "steady", "heartbeat", "fluid", "marquee",
-    "blink", "react", "dpi", "ripple", "breath"};
+    "off", "steady", "heartbeat", "fluid", "marquee", "blink", "react", "dpi", "ripple", "breath"};
 // One channel of a custom colour.
 inline constexpr IntRange kColourChannelRange{0, 255};
 

@@ -248,8 +248,8 @@ void SensitivityPage::ShowRateAndAxes() {
     return;
   }
   const ProfileRecord& profile = context_.Edited();
-  const int hertz =
-      ReportRateOfInterval(ReportInterval(ProfileHeader(profile))).value_or(kShownRateOfUnknownInterval);
+  const int hertz = ReportRateOfInterval(ReportInterval(ProfileHeader(profile)))
+                        .value_or(kShownRateOfUnknownInterval);
   for (const RateElement& rate : kRateElements) {
     if (rate.hertz == hertz) {
       page->SetChecked(QString::fromLatin1(rate.name), true);

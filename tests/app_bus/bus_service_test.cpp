@@ -58,9 +58,8 @@ class BusServiceTest : public MainWindowTest {
   QProcess* StartTool(const QStringList& args) {
     auto* tool = new QProcess(form.get());
     tool->setProgram(QStringLiteral(VERMIO_MOUSECTL));
-    tool->setArguments(QStringList{QStringLiteral("--home"),
-                                   QString::fromStdString(tmp.path().string())} +
-                       args);
+    tool->setArguments(
+        QStringList{QStringLiteral("--home"), QString::fromStdString(tmp.path().string())} + args);
     tool->start();
     EXPECT_TRUE(tool->waitForStarted());
     return tool;
@@ -100,8 +99,8 @@ TEST_F(BusServiceTest, SetOnTheActiveProfileGoesThroughTheProgram) {
   SkinSurface& page = *form->PageSkin(kPageSensitivity);
   ASSERT_TRUE(page.IsChecked(QStringLiteral("500Hz")));
 
-  const ProcessResult r = Tool({QStringLiteral("set"), QStringLiteral("1"),
-                                QStringLiteral("report-rate=250")});
+  const ProcessResult r =
+      Tool({QStringLiteral("set"), QStringLiteral("1"), QStringLiteral("report-rate=250")});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   // The program wrote the header block alone: begin, 59 + 1 bytes, end.
   EXPECT_EQ(TakeLog(), (std::vector<std::string>{"2 0000 0", "5 BE00 59", "5 BE3B 1", "7 0000 0"}));
@@ -183,7 +182,8 @@ TEST_F(BusServiceTest, RequestsDuringAWriteWaitTheirTurn) {
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, form.get(), [&] {
     if (change == nullptr && form->Waiter().Waiting() && sim->CommandLog().size() >= 8) {
-      change = StartTool({QStringLiteral("set"), QStringLiteral("1"), QStringLiteral("light.speed=2")});
+      change =
+          StartTool({QStringLiteral("set"), QStringLiteral("1"), QStringLiteral("light.speed=2")});
     }
   });
   watch.start(10);
@@ -263,8 +263,7 @@ TEST_F(BusServiceTest, GetProfileAndListFunctionsAnswerOverTheBus) {
                         QString::fromLatin1(bus::kInterfaceName));
   const QDBusMessage profile = remote.call(QStringLiteral("GetProfile"), 2);
   ASSERT_EQ(profile.type(), QDBusMessage::ReplyMessage) << profile.errorMessage().toStdString();
-  const QVariantMap settings =
-      qdbus_cast<QVariantMap>(profile.arguments().at(0));
+  const QVariantMap settings = qdbus_cast<QVariantMap>(profile.arguments().at(0));
   EXPECT_EQ(settings.value(QStringLiteral("name")).toString(), QStringLiteral("Default2"));
   EXPECT_EQ(settings.value(QStringLiteral("light")).metaType().id(), QMetaType::Bool);
   EXPECT_EQ(settings.value(QStringLiteral("report-rate")).toInt(), 500);
@@ -272,9 +271,9 @@ TEST_F(BusServiceTest, GetProfileAndListFunctionsAnswerOverTheBus) {
 
   const QDBusMessage bad = remote.call(QStringLiteral("GetProfile"), 6);
   EXPECT_EQ(bad.errorName().toStdString(), bus::kErrorInvalidValue);
-  const QDBusMessage wrongType = remote.call(
-      QStringLiteral("SetProfileValues"), 1,
-      QVariantMap{{QStringLiteral("light"), QVariant::fromValue(3.5)}});
+  const QDBusMessage wrongType =
+      remote.call(QStringLiteral("SetProfileValues"), 1,
+                  QVariantMap{{QStringLiteral("light"), QVariant::fromValue(3.5)}});
   EXPECT_EQ(wrongType.errorName().toStdString(), bus::kErrorInvalidValue);
   const QDBusMessage typed = remote.call(
       QStringLiteral("SetProfileValues"), 2,

@@ -85,12 +85,12 @@ TEST(JsonTest, RefusesNestingDeeperThanSixtyFourLevels) {
 }
 
 TEST(JsonTest, WritesIndentedTextThatReadsBackTheSame) {
-  const JsonValue value(JsonObject{
-      {"format", JsonValue(1)},
-      {"name", JsonValue("Quote \" back\\slash\ttab \x01 caf\xC3\xA9")},
-      {"list", JsonValue(JsonArray{JsonValue(true), JsonValue(nullptr), JsonValue(-7)})},
-      {"empty", JsonValue(JsonObject{})},
-      {"none", JsonValue(JsonArray{})}});
+  const JsonValue value(
+      JsonObject{{"format", JsonValue(1)},
+                 {"name", JsonValue("Quote \" back\\slash\ttab \x01 caf\xC3\xA9")},
+                 {"list", JsonValue(JsonArray{JsonValue(true), JsonValue(nullptr), JsonValue(-7)})},
+                 {"empty", JsonValue(JsonObject{})},
+                 {"none", JsonValue(JsonArray{})}});
   const std::string text = WriteJson(value);
   EXPECT_EQ(text,
             "{\n"

@@ -54,8 +54,10 @@ bool KindAllowed(const std::string& kinds, const std::string& kind) {
 // The settings of a profile: every key once, each of its documented kind.
 const std::vector<Field>& SettingsFields() {
   static const std::vector<Field> fields = [] {
-    std::vector<Field> f = {{"name", "string"},          {"application", "string"},
-                            {"report-rate", "integer"},  {"dpi.current", "integer"}};
+    std::vector<Field> f = {{"name", "string"},
+                            {"application", "string"},
+                            {"report-rate", "integer"},
+                            {"dpi.current", "integer"}};
     for (int k = 1; k <= 6; ++k) {
       const std::string stage = "dpi." + std::to_string(k);
       if (k <= 3) {
@@ -66,14 +68,19 @@ const std::vector<Field>& SettingsFields() {
         f.push_back({stage + ".colour", "integer|string"});
       }
     }
-    const std::vector<Field> rest = {
-        {"sensitivity.x", "integer"},       {"sensitivity.y", "integer"},
-        {"sensitivity.xy", "integer"},      {"sensitivity.separate", "boolean"},
-        {"light", "boolean"},               {"light.effect", "string"},
-        {"light.speed", "integer"},         {"light.colour", "integer|string"},
-        {"pointer.speed", "integer"},       {"pointer.acceleration", "boolean"},
-        {"pointer.double-click-ms", "integer"}, {"pointer.wheel-lines", "integer"},
-        {"pointer.wheel-page", "boolean"}};
+    const std::vector<Field> rest = {{"sensitivity.x", "integer"},
+                                     {"sensitivity.y", "integer"},
+                                     {"sensitivity.xy", "integer"},
+                                     {"sensitivity.separate", "boolean"},
+                                     {"light", "boolean"},
+                                     {"light.effect", "string"},
+                                     {"light.speed", "integer"},
+                                     {"light.colour", "integer|string"},
+                                     {"pointer.speed", "integer"},
+                                     {"pointer.acceleration", "boolean"},
+                                     {"pointer.double-click-ms", "integer"},
+                                     {"pointer.wheel-lines", "integer"},
+                                     {"pointer.wheel-page", "boolean"}};
     f.insert(f.end(), rest.begin(), rest.end());
     for (int b = 1; b <= 8; ++b) {
       f.push_back({"button." + std::to_string(b), "string"});
@@ -134,7 +141,8 @@ const std::map<std::string, std::vector<Field>>& Schemas() {
         {"active", "integer"},
         {"profiles", "array", {{"profile", "integer"}, {"settings", "object", {}, true}}}}},
       {"macros",
-       {kFormat, {"macros", "array", {{"number", "integer"}, {"name", "string"}, {"events", "integer"}}}}},
+       {kFormat,
+        {"macros", "array", {{"number", "integer"}, {"name", "string"}, {"events", "integer"}}}}},
       {"functions",
        {kFormat,
         {"functions", "array", {{"name", "string"}, {"kind", "string"}, {"menu", "boolean"}}},
@@ -143,7 +151,9 @@ const std::map<std::string, std::vector<Field>>& Schemas() {
        {kFormat,
         {"interfaces",
          "array",
-         {{"path", "string"}, {"vendor-id", "integer"}, {"product-id", "integer"},
+         {{"path", "string"},
+          {"vendor-id", "integer"},
+          {"product-id", "integer"},
           {"firmware", "string"}}}}},
       {"status",
        {kFormat, {"report-rate", "integer"}, {"dpi.current", "integer"}, {"dpi-table", "array"}}},
@@ -160,7 +170,10 @@ const std::map<std::string, std::vector<Field>>& Schemas() {
         {"sensitivity.y", "integer"},
         {"stages",
          "array",
-         {{"stage", "integer"}, {"enabled", "boolean"}, {"step", "integer"}, {"dpi", "integer"},
+         {{"stage", "integer"},
+          {"enabled", "boolean"},
+          {"step", "integer"},
+          {"dpi", "integer"},
           {"colour", "string"}}},
         {"buttons", "array", {{"button", "integer"}, {"function", "string"}}}}},
   };
@@ -215,9 +228,9 @@ class ScriptingTest : public ::testing::Test {
 };
 
 TEST_F(ScriptingTest, SetThenGetEveryKindOfValue) {
-  ProcessResult r = Run({"set", "2", "name=Racing game", "report-rate=1000", "dpi.2=9",
-                         "dpi.4.enabled=on", "light=off", "light.colour=#00AAFF",
-                         "button.5=combo:ctrl+shift+f5", "button.6=Copy"});
+  ProcessResult r =
+      Run({"set", "2", "name=Racing game", "report-rate=1000", "dpi.2=9", "dpi.4.enabled=on",
+           "light=off", "light.colour=#00AAFF", "button.5=combo:ctrl+shift+f5", "button.6=Copy"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, "");
   r = Run({"get", "2", "name", "report-rate", "dpi.2", "dpi.4.enabled", "light", "light.colour",
@@ -291,12 +304,14 @@ TEST_F(ScriptingTest, SetWritesTheProfileFileByteExact) {
 TEST_F(ScriptingTest, BadKeysValuesAndFilesExitTwoAndChangeNothing) {
   ASSERT_EQ(Run({"profiles"}).exitCode, 0);
   const std::vector<std::uint8_t> before = Profile(1);
-  ASSERT_TRUE(WriteFileAtomic(tmp.path() / "broken.json", std::string("{\"settings\": {\"light\": 1,}}")));
+  ASSERT_TRUE(
+      WriteFileAtomic(tmp.path() / "broken.json", std::string("{\"settings\": {\"light\": 1,}}")));
   ASSERT_TRUE(WriteFileAtomic(tmp.path() / "typed.json",
                               std::string("{\"settings\": {\"light.speed\": [1]}}")));
   ASSERT_TRUE(WriteFileAtomic(tmp.path() / "extra.json",
                               std::string("{\"format\": 1, \"settings\": {}, \"colour\": 1}")));
-  ASSERT_TRUE(WriteFileAtomic(tmp.path() / "future.json", std::string("{\"format\": 2, \"settings\": {}}")));
+  ASSERT_TRUE(WriteFileAtomic(tmp.path() / "future.json",
+                              std::string("{\"format\": 2, \"settings\": {}}")));
   struct Case {
     std::vector<std::string> args;
     std::string message;
@@ -315,7 +330,8 @@ TEST_F(ScriptingTest, BadKeysValuesAndFilesExitTwoAndChangeNothing) {
       {{"set", "1", "--from-json", (tmp.path() / "broken.json").string()}, "line 1, column 26"},
       {{"set", "1", "--from-json", (tmp.path() / "typed.json").string()},
        "a boolean, an integer or a text was expected, not an array"},
-      {{"set", "1", "--from-json", (tmp.path() / "extra.json").string()}, "unknown member \"colour\""},
+      {{"set", "1", "--from-json", (tmp.path() / "extra.json").string()},
+       "unknown member \"colour\""},
       {{"set", "1", "--from-json", (tmp.path() / "future.json").string()}, "\"format\" must be 1"},
       {{"get", "1", "colour"}, "unknown key 'colour'"},
       {{"get", "0"}, "'0' is not a profile number"},

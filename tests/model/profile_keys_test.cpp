@@ -37,15 +37,43 @@ TEST(ProfileKeysTest, TheKeysAreTheDocumentedOnes) {
   for (const ProfileKey& key : ProfileKeys()) {
     names.push_back(key.name);
   }
-  const std::vector<std::string> expected = {
-      "name", "application", "report-rate", "dpi.current",
-      "dpi.1", "dpi.1.enabled", "dpi.1.colour", "dpi.2", "dpi.2.enabled", "dpi.2.colour",
-      "dpi.3", "dpi.3.enabled", "dpi.3.colour", "dpi.4.enabled", "dpi.5.enabled",
-      "dpi.6.enabled", "sensitivity.x", "sensitivity.y", "sensitivity.xy",
-      "sensitivity.separate", "light", "light.effect", "light.speed", "light.colour",
-      "pointer.speed", "pointer.acceleration", "pointer.double-click-ms", "pointer.wheel-lines",
-      "pointer.wheel-page", "button.1", "button.2", "button.3", "button.4", "button.5",
-      "button.6", "button.7", "button.8"};
+  const std::vector<std::string> expected = {"name",
+                                             "application",
+                                             "report-rate",
+                                             "dpi.current",
+                                             "dpi.1",
+                                             "dpi.1.enabled",
+                                             "dpi.1.colour",
+                                             "dpi.2",
+                                             "dpi.2.enabled",
+                                             "dpi.2.colour",
+                                             "dpi.3",
+                                             "dpi.3.enabled",
+                                             "dpi.3.colour",
+                                             "dpi.4.enabled",
+                                             "dpi.5.enabled",
+                                             "dpi.6.enabled",
+                                             "sensitivity.x",
+                                             "sensitivity.y",
+                                             "sensitivity.xy",
+                                             "sensitivity.separate",
+                                             "light",
+                                             "light.effect",
+                                             "light.speed",
+                                             "light.colour",
+                                             "pointer.speed",
+                                             "pointer.acceleration",
+                                             "pointer.double-click-ms",
+                                             "pointer.wheel-lines",
+                                             "pointer.wheel-page",
+                                             "button.1",
+                                             "button.2",
+                                             "button.3",
+                                             "button.4",
+                                             "button.5",
+                                             "button.6",
+                                             "button.7",
+                                             "button.8"};
   EXPECT_EQ(names, expected);
 }
 
@@ -125,15 +153,16 @@ TEST(ProfileKeysTest, EveryKeyReadsBackWhatWasSet) {
 
 TEST(ProfileKeysTest, TypedValuesAndOtherSpellingsAreTaken) {
   ProfileRecord record = DefaultProfile();
-  const KeyChange change = ApplyProfileKeys(record,
-                                            {{"light", KeyValue(false)},
-                                             {"light.speed", KeyValue(std::int64_t{2})},
-                                             {"light.colour", KeyValue(std::int64_t{17})},
-                                             {"dpi.1.colour", KeyValue(std::string("#abcdef"))},
-                                             {"light.effect", KeyValue(std::string("Breath"))},
-                                             {"pointer.acceleration", KeyValue(std::string("TRUE"))},
-                                             {"button.2", KeyValue(std::string("volume-"))}},
-                                            nullptr);
+  const KeyChange change =
+      ApplyProfileKeys(record,
+                       {{"light", KeyValue(false)},
+                        {"light.speed", KeyValue(std::int64_t{2})},
+                        {"light.colour", KeyValue(std::int64_t{17})},
+                        {"dpi.1.colour", KeyValue(std::string("#abcdef"))},
+                        {"light.effect", KeyValue(std::string("Breath"))},
+                        {"pointer.acceleration", KeyValue(std::string("TRUE"))},
+                        {"button.2", KeyValue(std::string("volume-"))}},
+                       nullptr);
   ASSERT_FALSE(change.error) << change.error->Message();
   EXPECT_EQ(Text(record, "light"), "off");
   EXPECT_EQ(Text(record, "light.speed"), "2");
@@ -203,8 +232,7 @@ TEST(ProfileKeysTest, BadKeysAndValuesAreRefusedAndChangeNothing) {
         record, {{"light.speed", KeyValue(std::int64_t{1})}, {c.key, c.value}}, nullptr);
     ASSERT_TRUE(change.error) << c.key << "=" << KeyValueText(c.value);
     EXPECT_EQ(change.error->key, c.key);
-    EXPECT_NE(change.error->Message().find(c.reason), std::string::npos)
-        << change.error->Message();
+    EXPECT_NE(change.error->Message().find(c.reason), std::string::npos) << change.error->Message();
     EXPECT_FALSE(change.changed);
     EXPECT_EQ(record, before) << c.key;
   }
@@ -214,7 +242,8 @@ TEST(ProfileKeysTest, TheSameValueAgainChangesNoByte) {
   ProfileRecord record = DefaultProfile();
   const ProfileRecord before = record;
   const KeyChange change = ApplyProfileKeys(
-      record, Texts({{"report-rate", "500"}, {"light", "on"}, {"button.1", "Left Click"}}), nullptr);
+      record, Texts({{"report-rate", "500"}, {"light", "on"}, {"button.1", "Left Click"}}),
+      nullptr);
   EXPECT_FALSE(change.error);
   EXPECT_FALSE(change.changed);
   EXPECT_EQ(record, before) << "not even the derived bytes are rebuilt";
@@ -256,8 +285,8 @@ TEST(ProfileKeysTest, TheLastLeftClickCannotBeReassigned) {
             "button.3=Copy: the profile's only Left Click cannot be reassigned");
   EXPECT_EQ(only, before);
   // Moving it to another button in the same call is fine.
-  const KeyChange moved = ApplyProfileKeys(
-      only, Texts({{"button.3", "Copy"}, {"button.1", "left click"}}), nullptr);
+  const KeyChange moved =
+      ApplyProfileKeys(only, Texts({{"button.3", "Copy"}, {"button.1", "left click"}}), nullptr);
   EXPECT_FALSE(moved.error);
   EXPECT_EQ(Text(only, "button.1"), "Left Click");
 }
@@ -268,8 +297,7 @@ TEST(ProfileKeysTest, AMacroIsBoundWithItsWholeRecord) {
   ASSERT_EQ(macros.AddMacro(), 0);
   ASSERT_TRUE(macros.RenameMacro(0, u"Jump"));
   ProfileRecord record = DefaultProfile();
-  const KeyChange change =
-      ApplyProfileKeys(record, Texts({{"button.2", "macro:Jump"}}), &macros);
+  const KeyChange change = ApplyProfileKeys(record, Texts({{"button.2", "macro:Jump"}}), &macros);
   ASSERT_FALSE(change.error) << change.error->Message();
   const ConstBytes slot = ProfileSlot(std::as_const(record), 1, 0);
   const ConstBytes macro = macros.Record(0);

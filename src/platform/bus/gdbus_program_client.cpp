@@ -125,8 +125,7 @@ class GdbusProgramClient final : public ProgramClient {
 };
 
 BusOutcome GdbusProgramClient::Call(const char* method, GVariant* parameters,
-                                    const GVariantType* replyType, int timeoutMs,
-                                    Variant& reply) {
+                                    const GVariantType* replyType, int timeoutMs, Variant& reply) {
   GError* raw = nullptr;
   LogDebug(Format("asking the running program: %s", method));
   GVariant* result = g_dbus_connection_call_sync(
@@ -180,8 +179,8 @@ ProgramState GdbusProgramClient::State() {
 
 BusOutcome GdbusProgramClient::GetProfile(int profile, KeyValues& values) {
   Variant reply;
-  BusOutcome outcome = Call("GetProfile", g_variant_new("(i)", profile),
-                            G_VARIANT_TYPE("(a{sv})"), kQueryTimeoutMs, reply);
+  BusOutcome outcome = Call("GetProfile", g_variant_new("(i)", profile), G_VARIANT_TYPE("(a{sv})"),
+                            kQueryTimeoutMs, reply);
   if (!outcome.Ok()) {
     return outcome;
   }
@@ -252,7 +251,8 @@ BusOutcome GdbusProgramClient::ReadMemory(std::vector<std::uint8_t>& memory) {
   }
   Variant bytes(g_variant_get_child_value(reply.get(), 0));
   gsize size = 0;
-  const auto* data = static_cast<const std::uint8_t*>(g_variant_get_fixed_array(bytes.get(), &size, 1));
+  const auto* data =
+      static_cast<const std::uint8_t*>(g_variant_get_fixed_array(bytes.get(), &size, 1));
   memory.assign(data, data + size);
   return outcome;
 }
@@ -307,9 +307,10 @@ std::unique_ptr<ProgramClient> ConnectToProgram(const std::filesystem::path& con
   auto client = std::make_unique<GdbusProgramClient>(std::move(connection));
   const std::string folder = client->State().configFolder;
   if (!SameFolder(folder, configFolder)) {
-    LogDebug(Format("the running program keeps its files in '%s', not here: the tool works on "
-                    "its own",
-                    folder.c_str()));
+    LogDebug(
+        Format("the running program keeps its files in '%s', not here: the tool works on "
+               "its own",
+               folder.c_str()));
     return nullptr;
   }
   return client;

@@ -97,12 +97,8 @@ BusService::BusService(MainWindow& window, QDBusConnection connection)
   announcedActive_ = ActiveProfile();
   connect(&window_, &MainWindow::ProfileChanged, this,
           [this](int index) { emit ProfileChanged(index + 1); });
-  connect(&window_, &MainWindow::ActiveProfileStored, this, [this](int) {
-    if (ActiveProfile() != announcedActive_) {
-      announcedActive_ = ActiveProfile();
-      AnnounceProperties({QString::fromLatin1(bus::kPropertyActiveProfile)});
-    }
-  });
+  connect(&window_, &MainWindow::ActiveProfileStored, this,
+          [this](int) { AnnounceActiveProfileIfChanged(); });
   const QStringList connectionProperties = {QString::fromLatin1(bus::kPropertyConnected),
                                             QString::fromLatin1(bus::kPropertyFirmwareVersion),
                                             QString::fromLatin1(bus::kPropertyDevicePath)};
@@ -110,6 +106,8 @@ BusService::BusService(MainWindow& window, QDBusConnection connection)
           [this, connectionProperties](const QString& v) {
             emit MouseConnected(v);
             AnnounceProperties(connectionProperties);
+            // A connection makes the confirmed profile the active one.
+            AnnounceActiveProfileIfChanged();
           });
   connect(&window_, &MainWindow::MouseDisconnected, this, [this, connectionProperties] {
     emit MouseDisconnected();
@@ -218,6 +216,13 @@ void BusService::AnnounceProperties(const QStringList& names) {
       QStringLiteral("PropertiesChanged"));
   signal << QString::fromLatin1(bus::kInterfaceName) << changed << QStringList();
   connection_.send(signal);
+}
+
+void BusService::AnnounceActiveProfileIfChanged() {
+  if (ActiveProfile() != announcedActive_) {
+    announcedActive_ = ActiveProfile();
+    AnnounceProperties({QString::fromLatin1(bus::kPropertyActiveProfile)});
+  }
 }
 
 QDBusMessage BusService::Answer(const QDBusMessage& call, const RequestOutcome& outcome,

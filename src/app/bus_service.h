@@ -82,6 +82,7 @@ class BusService final : public QObject, protected QDBusContext {
   void Serve(Work work);
   void Drain();
   void AnnounceProperties(const QStringList& names);
+  void AnnounceActiveProfileIfChanged();
   QDBusMessage Answer(const QDBusMessage& call, const RequestOutcome& outcome,
                       const QVariantList& values = {}) const;
 

@@ -113,8 +113,10 @@ class MainWindow final : public QWidget, private DeviceLinkHost {
   bool ApplyToMouse(bool makeActive, bool force);
   // Loads the five profile files into memory, dropping edits that were not
   // applied, and asks a connected mouse for its status, which updates the
-  // active profile with what the mouse runs.
-  void ReloadFromFiles();
+  // active profile with what the mouse runs. The images of the mouse's
+  // memory are set from the active profile's file, as after every load, or
+  // with keepDeviceImages stay what the link last knew of the mouse.
+  void ReloadFromFiles(bool keepDeviceImages = false);
   // Saves the file of profile index (0..4) alone, with its derived bytes as
   // they are; false when it could not be written.
   bool SaveProfile(int index);

@@ -184,8 +184,18 @@ void MainWindow::RefreshPages() {
   sensitivityPage_->ShowSensitivity(true);
 }
 
-void MainWindow::ReloadFromFiles() {
+void MainWindow::ReloadFromFiles(bool keepDeviceImages) {
+  const DeviceHeaderBytes header = state_.DeviceHeaderImage;
+  const DeviceButtonArea buttons = state_.DeviceButtonImage;
+  const bool headerKnown = state_.DeviceHeaderKnown;
+  const std::array<bool, kButtonCount> pagesKnown = state_.DevicePageKnown;
   LoadProfiles(state_, setup_.folders.ConfigFolder(), -1);
+  if (keepDeviceImages) {
+    state_.DeviceHeaderImage = header;
+    state_.DeviceButtonImage = buttons;
+    state_.DeviceHeaderKnown = headerKnown;
+    state_.DevicePageKnown = pagesKnown;
+  }
   if (link_->Connected() && !link_->SendCommand(kCmdStatus, 0, 0, nullptr)) {
     qCDebug(lcMainWindow) << "status request failed:"
                           << QString::fromStdString(link_->LastFailure());

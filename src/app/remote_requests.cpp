@@ -34,9 +34,11 @@ RequestOutcome RemoteRequests::CommandFailure(const char* what) const {
           std::string(what) + " failed: " + window_.Link().LastFailure()};
 }
 
+// A script's request says nothing about the mouse's memory, so what the link
+// knows of it (a block a failed write left unknown included) stays.
 void RemoteRequests::TakeFilesWhenHidden() {
   if (!window_.isVisible()) {
-    window_.ReloadFromFiles();
+    window_.ReloadFromFiles(true);
   }
 }
 

@@ -36,8 +36,9 @@ class MainWindowTest : public ::testing::Test {
   FakeShellHook* hook = nullptr;
   std::unique_ptr<MainWindow> form;
   std::unique_ptr<SkinMessageDialog> hint;
-  // How long the simulated mouse takes for each reply.
+  // How long the simulated mouse takes for each reply, and its faults.
   std::chrono::microseconds latency{0};
+  std::vector<SimFault> faults;
 
   void Start(bool plugged = true, bool showOnArrival = true, std::string www = {}) {
     MainWindowSetup setup;
@@ -52,6 +53,7 @@ class MainWindowTest : public ::testing::Test {
     options.pid = kDefaultPid;
     options.startUnplugged = !plugged;
     options.latency = latency;
+    options.faults = faults;
     auto owned = std::make_unique<SimMouse>(options);
     sim = owned.get();
     setup.controller = std::move(owned);

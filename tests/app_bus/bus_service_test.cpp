@@ -23,15 +23,43 @@
 
 namespace vermio {
 
-// Collects the ProfileChanged signals that come back over the bus.
+// Collects the signals that come back over the bus.
 class SignalCounter final : public QObject {
   Q_OBJECT
 
  public:
   std::vector<int> profiles;
+  QVariantMap properties;  // the latest value of each property announced
+  std::vector<std::string> mouse;
+
+  // Listens to the program's signals on the session bus.
+  bool Listen() {
+    QDBusConnection c = QDBusConnection::sessionBus();
+    const QString service = QString::fromLatin1(bus::kServiceName);
+    const QString path = QString::fromLatin1(bus::kObjectPath);
+    const QString iface = QString::fromLatin1(bus::kInterfaceName);
+    return c.connect(service, path, iface, QStringLiteral("ProfileChanged"), this,
+                     SLOT(Changed(int))) &&
+           c.connect(service, path, iface, QStringLiteral("MouseConnected"), this,
+                     SLOT(Connected(QString))) &&
+           c.connect(service, path, iface, QStringLiteral("MouseDisconnected"), this,
+                     SLOT(Disconnected())) &&
+           c.connect(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                     QStringLiteral("PropertiesChanged"), this,
+                     SLOT(PropertiesChanged(QString, QVariantMap, QStringList)));
+  }
 
  public slots:
   void Changed(int profile) { profiles.push_back(profile); }
+  void Connected(const QString& firmware) {
+    mouse.push_back("connected " + firmware.toStdString());
+  }
+  void Disconnected() { mouse.push_back("disconnected"); }
+  void PropertiesChanged(const QString&, const QVariantMap& changed, const QStringList&) {
+    for (auto it = changed.begin(); it != changed.end(); ++it) {
+      properties.insert(it.key(), it.value());
+    }
+  }
 };
 
 namespace {
@@ -91,10 +119,7 @@ class BusServiceTest : public MainWindowTest {
 TEST_F(BusServiceTest, SetOnTheActiveProfileGoesThroughTheProgram) {
   StartServing();
   SignalCounter counter;
-  ASSERT_TRUE(QDBusConnection::sessionBus().connect(
-      QString::fromLatin1(bus::kServiceName), QString::fromLatin1(bus::kObjectPath),
-      QString::fromLatin1(bus::kInterfaceName), QStringLiteral("ProfileChanged"), &counter,
-      SLOT(Changed(int))));
+  ASSERT_TRUE(counter.Listen());
   form->ShowPage(kPageSensitivity);
   SkinSurface& page = *form->PageSkin(kPageSensitivity);
   ASSERT_TRUE(page.IsChecked(QStringLiteral("500Hz")));
@@ -126,6 +151,8 @@ TEST_F(BusServiceTest, SetOnTheActiveProfileGoesThroughTheProgram) {
 
 TEST_F(BusServiceTest, ActivateWritesTheProfileAndSelectsItsTab) {
   StartServing();
+  SignalCounter counter;
+  ASSERT_TRUE(counter.Listen());
   ProcessResult r = Tool({QStringLiteral("set"), QStringLiteral("3"), QStringLiteral("light=off"),
                           QStringLiteral("name=Night")});
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -146,10 +173,16 @@ TEST_F(BusServiceTest, ActivateWritesTheProfileAndSelectsItsTab) {
                         QString::fromLatin1(bus::kObjectPath),
                         QString::fromLatin1(bus::kInterfaceName));
   EXPECT_EQ(remote.property("ActiveProfile").toInt(), 3);
+  Pump();
+  EXPECT_EQ(counter.properties.value(QStringLiteral("ActiveProfile")).toInt(), 3);
+  EXPECT_EQ(counter.profiles, (std::vector<int>{3}))
+      << "set saved profile 3; activate changed no file";
 }
 
 TEST_F(BusServiceTest, RefusalsAndAMissingMouseAreErrorsOfTheTool) {
   StartServing();
+  SignalCounter counter;
+  ASSERT_TRUE(counter.Listen());
   ProcessResult r =
       Tool({QStringLiteral("set"), QStringLiteral("1"), QStringLiteral("report-rate=3")});
   EXPECT_EQ(r.exitCode, 2);
@@ -168,6 +201,39 @@ TEST_F(BusServiceTest, RefusalsAndAMissingMouseAreErrorsOfTheTool) {
   sim->Plug();
   Pump(200);
   EXPECT_EQ(MouseHeader()[3], 0x01) << "written on the next connection";
+  EXPECT_EQ(counter.mouse, (std::vector<std::string>{"disconnected", "connected 1.05"}));
+  EXPECT_TRUE(counter.properties.value(QStringLiteral("Connected")).toBool());
+  EXPECT_EQ(counter.properties.value(QStringLiteral("FirmwareVersion")).toString(),
+            QStringLiteral("1.05"));
+}
+
+// A write that fails part-way is an error of the tool with the program's
+// message; the page it left unknown is sent again by the next change, also
+// while the window is hidden and its profiles come from the files again.
+TEST_F(BusServiceTest, AFailedWriteIsReportedAndResentLater) {
+  // The arrival takes 158 commands; the change below is preceded by the
+  // hidden window's status request, then begin-write, page 2's erase and its
+  // first write: the second write of page 2 is command 163.
+  faults = {{SimFaultKind::NoAck, 163}};
+  StartServing();
+  form->Waiter().SetAckTimeout(std::chrono::milliseconds(300));
+  form->close();
+  ASSERT_FALSE(form->isVisible());
+  ProcessResult r =
+      Tool({QStringLiteral("set"), QStringLiteral("1"), QStringLiteral("button.3=Copy")});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("writing the change to the mouse failed: command 4 C43B 59: no "
+                       "acknowledgement"),
+            std::string::npos)
+      << r.err;
+  TakeLog();
+  r = Tool({QStringLiteral("set"), QStringLiteral("1"), QStringLiteral("light.speed=1")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::vector<std::string> log = TakeLog();
+  ASSERT_EQ(log.size(), 1u + 1u + 2u + 10u + 1u) << "status, begin, header, page 2, end";
+  EXPECT_EQ(log[4], "6 C400 59");
+  const SimMemory& memory = sim->Firmware().memory();
+  EXPECT_EQ(memory[60 + 2 * 512 + 1], 36) << "page 2 holds Copy (caption 36)";
 }
 
 // A request that arrives while the program writes waits for the write.

@@ -66,10 +66,21 @@ gdbus call --session --dest io.github.vermio.VermioMouse --object-path /io/githu
   --method io.github.vermio.VermioMouse.GetProfile 3 | grep -q "'name': <'Default3'>" \
   || fail "GetProfile does not answer"
 ctl --json status | grep -q '"report-rate": 500' || fail "status through the program"
+gdbus call --session --dest io.github.vermio.VermioMouse --object-path /io/github/vermio/VermioMouse \
+  --method io.github.vermio.VermioMouse.SetProfileValues 2 "{'light.speed': <1>}" >/dev/null \
+  || fail "SetProfileValues from gdbus failed"
+[ "$(ctl get 2 light.speed)" = "light.speed=1" ] || fail "the value set with gdbus is not saved"
 
-# 4. Without the program the same commands work on their own.
+# 4. A tool for other files leaves the program alone.
+"$bin/vermio-mousectl" --home "$tmp/other" set 1 name=Elsewhere || fail "set in another home failed"
+[ "$("$bin/vermio-mousectl" --home "$tmp/other" get 1 name)" = "name=Elsewhere" ] || fail "the other home"
+[ "$(ctl get 1 name)" = "name=Default1" ] || fail "the program's profile 1 was renamed"
+
+# 5. Without the program the same commands work on their own, on the bus
+# that no longer has it too.
 "$bin/vermio-mouse" --home "$home" Destroy
 wait_for 50 bash -c "! kill -0 $app" || fail "Destroy did not end the program"
+[ "$(ctl get 1 report-rate)" = "report-rate=250" ] || fail "get without the program"
 ctl --simulate="$memory" set 3 light=off || fail "set without the program failed"
 [ "$(header)" = "$light_off" ] || fail "the light is still on: $(header)"
 ctl --simulate="$memory" activate 1 >/dev/null || fail "activate without the program failed"

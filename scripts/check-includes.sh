@@ -60,8 +60,8 @@ EOF
 
 # Folders without Qt, and the Qt platform backends among them (a path prefix
 # each): the single-instance lock and socket, the window and process
-# watchers, the Qt key hook, the file dialog and the KDE pointer settings,
-# which talk D-Bus through Qt.
+# watchers, the Qt key hook, the file dialog, and the KDE pointer settings and
+# the desktop notifications, which talk D-Bus through Qt.
 no_qt_folders="base model platform device sim cli"
 read -r -d '' qt_backends <<'EOF' || true
 platform/instance/
@@ -69,6 +69,7 @@ platform/shell/
 platform/keyboard/qt/
 platform/dialogs/
 platform/pointer/kde_pointer_settings.cpp
+platform/notify/freedesktop_notifier.cpp
 EOF
 
 cd "$root"

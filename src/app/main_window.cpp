@@ -22,7 +22,8 @@ MainWindow::MainWindow(MainWindowSetup setup)
       setup_(std::move(setup)),
       controller_(std::move(setup_.controller)),
       pointer_(std::move(setup_.pointer)),
-      shellHook_(std::move(setup_.shellHook)) {
+      shellHook_(std::move(setup_.shellHook)),
+      notifier_(std::move(setup_.notifier)) {
   setObjectName(QStringLiteral("mainWindow"));
   state_.ActiveProfile = state_.BaseProfile = state_.EditedProfile = setup_.settings.currentProfile;
   ClearLaunchState(state_);
@@ -124,6 +125,7 @@ PageContext MainWindow::MakePageContext() {
   context.showSkinDialog = [this](const QString& file) {
     return hint_ ? hint_->ShowSkinDialog(file) : DialogResult::Cancelled;
   };
+  context.showMessage = [this](const SkinMessage& message) { ShowMessage(message); };
   context.repaintSkins = [this] { RepaintSkins(); };
   return context;
 }
@@ -306,11 +308,13 @@ void MainWindow::OnShowRequested() {
 }
 
 void MainWindow::OnProfileSwitchRequested(const SwitchRequest& request) {
-  const bool acted = HandleSwitchProfile(state_, *link_, SwitchToken(), request,
-                                         [this] { SelectProfileTab(state_.EditedProfile); });
-  if (!acted) {
-    qCDebug(lcMainWindow) << "profile switch to" << request.profile << "not completed";
+  const std::optional<WriteOutcome> outcome = HandleSwitchProfile(
+      state_, *link_, SwitchToken(), request, [this] { SelectProfileTab(state_.EditedProfile); });
+  if (!outcome) {
+    qCDebug(lcMainWindow) << "profile switch request" << request.profile << "ignored";
+    return;
   }
+  ReportWriteOutcome(*outcome);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -371,6 +375,7 @@ void MainWindow::Connected(const HidDeviceInfo& info) {
   UpdateDeviceIndicators();
   ShowConfiguration(setup_.showOnArrival, true);
   setup_.showOnArrival = false;
+  ReportArrivalOutcome();
 }
 
 void MainWindow::Disconnected() {
@@ -378,7 +383,7 @@ void MainWindow::Disconnected() {
   close();
 }
 
-bool MainWindow::ApplyToMouse(bool makeActive, bool force) {
+WriteOutcome MainWindow::ApplyToMouse(bool makeActive, bool force) {
   return link_->ApplyToMouse(makeActive, force);
 }
 

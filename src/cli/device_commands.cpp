@@ -8,6 +8,7 @@
 #include "cli/mousectl.h"
 #include "device/device_link.h"
 #include "device/poll_waiter.h"
+#include "device/write_outcome.h"
 #include "model/button_label.h"
 #include "model/captions.h"
 #include "model/device_header.h"
@@ -89,6 +90,17 @@ int NoMouse(const Context& context) {
 
 int Failed(const DeviceLink& link, const char* what) {
   std::fprintf(stderr, "vermio-mousectl: %s failed: %s\n", what, link.LastFailure().c_str());
+  return kExitFailure;
+}
+
+// A write that did not reach the mouse or the profile files: the plain
+// message, then the failed command.
+int WriteFailed(const WriteOutcome& outcome, const char* what) {
+  std::fprintf(stderr, "vermio-mousectl: %s failed: %s\n", what,
+               WriteOutcomeMessage(outcome).Text().c_str());
+  if (!outcome.detail.empty()) {
+    std::fprintf(stderr, "vermio-mousectl: %s\n", outcome.detail.c_str());
+  }
   return kExitFailure;
 }
 
@@ -228,12 +240,12 @@ int CommandApply(const Context& context) {
   if (!link.Connected()) {
     return link.LastFailure().empty() ? NoMouse(context) : Failed(link, "connecting");
   }
-  if (!link.LastFailure().empty()) {
-    return Failed(link, "synchronising the mouse on connection");
+  if (!link.ArrivalOutcome().Succeeded()) {
+    return WriteFailed(link.ArrivalOutcome(), "synchronising the mouse on connection");
   }
   session->state.EditedProfile = session->state.BaseProfile = profile;
-  if (!link.ApplyToMouse(true, force)) {
-    return Failed(link, "writing the profile");
+  if (const WriteOutcome outcome = link.ApplyToMouse(true, force); !outcome.Succeeded()) {
+    return WriteFailed(outcome, "writing the profile");
   }
   std::printf(
       "Profile %d (%s) written to the mouse.\n", profile + 1,

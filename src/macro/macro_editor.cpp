@@ -14,6 +14,7 @@
 #include "macro/macro_log.h"
 #include "macro/macro_recorder.h"
 #include "model/catalogue.h"
+#include "model/file_rejection.h"
 #include "model/function_row.h"
 #include "model/function_row_builders.h"
 #include "model/keys.h"
@@ -619,6 +620,13 @@ DialogResult MacroEditor::ShowMessage(const QString& skinFile) {
   return host_.messages->ShowSkinDialog(skinFile);
 }
 
+void MacroEditor::ShowMessage(const SkinMessage& message) {
+  qCWarning(lcMacroEditor).noquote() << message.title + QStringLiteral(":") << message.Body();
+  if (host_.messages == nullptr || !host_.messages->ShowMessage(message)) {
+    qCWarning(lcMacroEditor) << "the message could not be shown in" << message.skinFile;
+  }
+}
+
 QString MacroEditor::ChooseMacroFile(bool save) {
   if (dialogFolder_.isEmpty()) {
     dialogFolder_ = QString::fromStdString(host_.configFolder.string());
@@ -636,8 +644,9 @@ void MacroEditor::ImportMacros() {
   if (path.isEmpty()) {
     return;
   }
-  if (!macros_.LoadMacros(true, path.toStdString())) {
-    qCDebug(lcMacroEditor) << "import of" << path << "refused; the list is unchanged";
+  if (const FileCheck check = macros_.ImportMacros(path.toStdString()); !check.Taken()) {
+    ShowMessage(MakeSkinMessage(kFileRejectedSkin, QStringLiteral("The macro file was not loaded"),
+                                RejectedMacroFileMessage(check)));
   }
   RefreshAfterListChange(macros_.FindMacro(SlotName(macros_.WorkingRecord())));
   if (skin_ != nullptr) {

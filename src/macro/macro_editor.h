@@ -24,6 +24,7 @@
 #include "macro/macro_event_list.h"
 #include "model/macro_list.h"
 #include "skin/centred_edit.h"
+#include "skin/skin_message_dialog.h"
 #include "skin/skinned_dialog.h"
 
 class QAction;
@@ -148,6 +149,8 @@ class MacroEditor : public QObject {
   // The selected macro of the names list, or -1.
   int SelectedMacro() const;
   DialogResult ShowMessage(const QString& skinFile);
+  // A failure in words that vary, also logged as a warning.
+  void ShowMessage(const SkinMessage& message);
   QString ChooseMacroFile(bool save);
 
   // Element actions.

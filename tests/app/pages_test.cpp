@@ -525,12 +525,20 @@ TEST_F(PagesTest, LoadAndSaveGoThroughTheProfileFiles) {
   form->FrameSkin()->SetCaption(QStringLiteral("Profile 1 name"), QStringLiteral("marker"));
   Click(*form->FrameSkin(), QStringLiteral("Load"));
   EXPECT_FALSE(askedToSave);
+  ASSERT_EQ(shown.size(), 1u) << "the rejection is told in a skinned message";
+  EXPECT_EQ(shown[0].title, QStringLiteral("The profile file was not loaded"));
+  EXPECT_EQ(shown[0].message,
+            QStringLiteral("This is not a profile file: it has 100 bytes, and a profile file has "
+                           "10040."));
+  EXPECT_EQ(shown[0].note,
+            QStringLiteral("Choose a .pro file saved with Save. Nothing was changed."));
   EXPECT_EQ(ProfileName(Edited()), u"Kept");
   EXPECT_EQ(form->FrameSkin()->FindButton(QStringLiteral("Profile 1 name"))->Caption,
             QStringLiteral("marker"));
 
   chosen = tmp.path() / "out.pro";
   Click(*form->FrameSkin(), QStringLiteral("Load"));
+  EXPECT_EQ(shown.size(), 1u) << "a good file says nothing";
   EXPECT_EQ(ProfileName(Edited()), u"Exported");
   EXPECT_EQ(form->FrameSkin()->FindButton(QStringLiteral("Profile 1 name"))->Caption,
             QStringLiteral("Exported"));

@@ -61,7 +61,7 @@ TEST_F(ImportExport, ImportReplacesTheListInMemory) {
   EXPECT_EQ(editor->NameList()->currentRow(), -1) << "no imported macro is called Mine";
 }
 
-TEST_F(ImportExport, DamagedOrCancelledImportChangesNothing) {
+TEST_F(ImportExport, RejectedImportSaysWhyAndChangesNothing) {
   OpenPage();
   NewMacroOnPage(QStringLiteral("Mine"));
   Click(*pageSkin, QStringLiteral("BUTTON_OK"));
@@ -69,10 +69,53 @@ TEST_F(ImportExport, DamagedOrCancelledImportChangesNothing) {
     std::ofstream damaged(Path("bad.qor"), std::ios::binary);
     damaged << "not a macro file";
   }
-  for (const QString& file : {QString::fromStdString(Path("bad.qor").string()), QString()}) {
-    SCOPED_TRACE(file.toStdString());
-    chosen = file;
+  // A whole file claiming 101 macros, with a checksum that matches.
+  std::vector<std::uint8_t> tooMany(29504, 0);
+  tooMany[0] = 101;
+  const unsigned sum = 0x8033 + 101;
+  tooMany[29502] = static_cast<std::uint8_t>(sum & 0xFF);
+  tooMany[29503] = static_cast<std::uint8_t>(sum >> 8);
+  std::ofstream(Path("many.qor"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(tooMany.data()), 29504);
+  // An empty list whose checksum should read 33 80.
+  const std::vector<std::uint8_t> unsealed(29504, 0);
+  std::ofstream(Path("unsealed.qor"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(unsealed.data()), 29504);
+  const struct {
+    QString file;
+    QString message;  // empty: no message (the chooser was cancelled)
+  } kCases[] = {
+      {QString::fromStdString(Path("bad.qor").string()),
+       QStringLiteral("This is not a macro file: it has 16 bytes, and a macro file has 29504.")},
+      {QString::fromStdString(Path("many.qor").string()),
+       QStringLiteral(
+           "The macro file is damaged: it claims 101 macros, and a file holds at most 100.")},
+      {QString::fromStdString(Path("unsealed.qor").string()),
+       QStringLiteral("The macro file is damaged: its checksum does not match its contents.")},
+      {QString::fromStdString(Path("absent.qor").string()),
+       QStringLiteral("The macro file could not be read.")},
+      {QString(), QString()},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.file.toStdString());
+    chosen = c.file;
+    QString title, message, note;
+    QTimer::singleShot(0, hint.get(), [&] {
+      if (hint->Skin() == nullptr) {
+        return;
+      }
+      title = hint->windowTitle();
+      message = hint->Skin()->FindButton(QStringLiteral("Message"))->Caption;
+      note = hint->Skin()->FindButton(QStringLiteral("Message Note"))->Caption;
+      Click(*hint->Skin(), QStringLiteral("BUTTON_OK"));
+    });
     Click(*pageSkin, QStringLiteral("ImPort"));
+    Pump();
+    EXPECT_EQ(message, c.message);
+    if (!c.message.isEmpty()) {
+      EXPECT_EQ(title, QStringLiteral("The macro file was not loaded"));
+      EXPECT_TRUE(note.endsWith(QStringLiteral("Nothing was changed."))) << note.toStdString();
+    }
     ASSERT_EQ(editor->Macros().Count(), 1);
     EXPECT_EQ(editor->Macros().MacroName(0), u"Mine");
   }

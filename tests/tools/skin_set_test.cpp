@@ -189,6 +189,8 @@ const std::map<QString, QStringList>& Checklist() {
       {"skin_click_warn.ini", {"BUTTON_OK"}},
       {"skin_macro_set_warn.ini", {"BUTTON_OK"}},
       {"skin_delete_macro_warn.ini", kConfirm},
+      {"skin_write_warn.ini", {"Message", "Message Note", "BUTTON_OK"}},
+      {"skin_file_warn.ini", {"Message", "Message Note", "BUTTON_OK"}},
       {"skin_profile.ini",
        QStringList{"Profile name", "Gaming path to executeable", "browser1"} + kConfirm},
       {"skin_shortcut.ini",
@@ -207,6 +209,8 @@ const std::set<QString> kPageFiles = {"skin_R4_main_control.ini", "skin_sensitiv
 // Areas that only carry a caption or lie under a standard control: they look
 // the same in every look on purpose.
 const std::set<QString> kStaticAreas = {"Page position",
+                                        "Message",
+                                        "Message Note",
                                         "Software Version",
                                         "Firmware Version",
                                         "Macro",
@@ -344,6 +348,8 @@ TEST(SkinSet, RunTimeCaptionsContrastWithTheirBackground) {
       {"skin_R4_macro_manager.ini", QStringList{"Macro", "Macro_Select"} + Numbered("Btn%1", 1, 8)},
       {"skin_fire_click.ini", {"btn", "speed", "times"}},
       {"skin_shortcut.ini", {"Single Key"}},
+      {"skin_write_warn.ini", {"Message", "Message Note"}},
+      {"skin_file_warn.ini", {"Message", "Message Note"}},
   };
   for (const auto& [file, names] : captions) {
     const LoadedSkin skin = Load(file);
@@ -357,6 +363,23 @@ TEST(SkinSet, RunTimeCaptionsContrastWithTheirBackground) {
       EXPECT_TRUE(back.lightness() < 70 || back.lightness() > 185)
           << file.toStdString() << " \"" << name.toStdString() << "\" centre lightness "
           << back.lightness();
+    }
+  }
+}
+
+TEST(SkinSet, MessageCaptionsLookTheSameInEveryLook) {
+  // The dialog shows its words as disabled labels: the Disable look must
+  // not differ from the artwork around them.
+  for (const QString file : {"skin_write_warn.ini", "skin_file_warn.ini"}) {
+    const LoadedSkin skin = Load(file);
+    ASSERT_EQ(skin.looks.size(), 4u) << file.toStdString();
+    for (const QString name : {"Message", "Message Note"}) {
+      const ElementLine* e = skin.Find(name);
+      ASSERT_NE(e, nullptr) << name.toStdString();
+      for (const char* look : {"Over", "Down", "Disable"}) {
+        EXPECT_EQ(DifferentPixels(skin.looks.at("Normal"), skin.looks.at(look), e->rect), 0)
+            << file.toStdString() << " \"" << name.toStdString() << "\" in " << look;
+      }
     }
   }
 }

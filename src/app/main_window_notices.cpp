@@ -24,15 +24,17 @@ SkinMessage WriteFailureMessage(const WriteOutcome& outcome) {
 void MainWindow::ShowMessage(const SkinMessage& message) {
   qCWarning(lcMainWindow).noquote() << message.title + QStringLiteral(":") << message.Body();
   if (isVisible() && hint_ && hint_->ShowMessage(message)) {
+    // The window takes the input back, so that the next click on it counts.
     RepaintSkins();
+    activateWindow();
     return;
   }
   NotifyOutsideWindow(message);
 }
 
 void MainWindow::NotifyOutsideWindow(const SkinMessage& message) {
-  if (trayIcon_ != nullptr && trayIcon_->isVisible() &&
-      QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages()) {
+  if (trayIcon_ != nullptr && trayIcon_->isVisible() && QSystemTrayIcon::isSystemTrayAvailable() &&
+      QSystemTrayIcon::supportsMessages()) {
     trayIcon_->showMessage(message.title, message.Body(), QSystemTrayIcon::Warning);
     return;
   }

@@ -6,11 +6,6 @@ namespace vermio {
 
 namespace {
 
-constexpr const char* kSaved = "Your changes are saved.";
-constexpr const char* kNotSaved =
-    "Your changes could not be saved to the profile files either: check that the configuration "
-    "folder can be written to.";
-
 // "the settings of button 4", "its DPI, report rate and lighting settings".
 std::string PartWords(const WriteOutcome& outcome) {
   switch (outcome.stage) {
@@ -27,8 +22,9 @@ std::string PartWords(const WriteOutcome& outcome) {
 }
 
 UserMessage ReadFailureMessage(CommandFailure failure) {
-  const std::string advice = "It may not run your active profile. Unplug the mouse and plug it "
-                             "back in to have it read and written again.";
+  const std::string advice =
+      "It may not run your active profile. Unplug the mouse and plug it back in to have it read "
+      "and written again.";
   switch (failure) {
     case CommandFailure::WentAway:
     case CommandFailure::NotConnected:
@@ -43,35 +39,57 @@ UserMessage ReadFailureMessage(CommandFailure failure) {
   return {"The mouse stopped answering while its settings were being read.", advice};
 }
 
-UserMessage WriteFailureMessage(const WriteOutcome& outcome) {
+std::string WriteFailureWords(const WriteOutcome& outcome) {
   const std::string part = PartWords(outcome);
-  const std::string kept = outcome.profilesSaved ? kSaved : kNotSaved;
   switch (outcome.failure) {
     case CommandFailure::NotConnected:
-      return {"The mouse is not connected, so the settings were not written to it.",
-              kept + " They are written to the mouse when you plug it in."};
+      return "The mouse is not connected, so the settings were not written to it.";
     case CommandFailure::WentAway:
-      return {Format("The mouse was unplugged while %s were being written.", part.c_str()),
-              kept + " They are written to the mouse when you plug it back in."};
+      return Format("The mouse was unplugged while %s were being written.", part.c_str());
     case CommandFailure::NotWritten:
-      return {Format("The mouse refused %s.", part.c_str()),
-              kept + " Write them again (OK or Apply); if the mouse refuses again, plug it "
-                     "into another USB port."};
+      return Format("The mouse refused %s.", part.c_str());
     case CommandFailure::NoAnswer:
     case CommandFailure::None:
       break;
   }
-  return {Format("The mouse stopped answering while %s were being written.", part.c_str()),
-          kept + " Write them again (OK or Apply); if the mouse still does not answer, unplug it "
-                 "and plug it back in."};
+  return Format("The mouse stopped answering while %s were being written.", part.c_str());
+}
+
+// What to do once the profile files hold the changes.
+const char* FollowUp(CommandFailure failure) {
+  switch (failure) {
+    case CommandFailure::NotConnected:
+      return "They are written to the mouse when you plug it in.";
+    case CommandFailure::WentAway:
+      return "They are written to the mouse when you plug it back in.";
+    case CommandFailure::NotWritten:
+      return "Write them again (OK or Apply); if the mouse refuses again, plug it into another "
+             "USB port.";
+    case CommandFailure::NoAnswer:
+    case CommandFailure::None:
+      break;
+  }
+  return "Write them again (OK or Apply); if the mouse still does not answer, unplug it and plug "
+         "it back in.";
+}
+
+std::string WriteFailureAdvice(const WriteOutcome& outcome) {
+  if (!outcome.profilesSaved) {
+    return "Your changes could not be saved to the profile files either: check that the "
+           "configuration folder can be written to, keep the window open and write them again "
+           "(OK or Apply).";
+  }
+  return std::string("Your changes are saved. ") + FollowUp(outcome.failure);
 }
 
 }  // namespace
 
 UserMessage WriteOutcomeMessage(const WriteOutcome& outcome) {
   if (outcome.failure != CommandFailure::None) {
-    return outcome.stage == WriteStage::Read ? ReadFailureMessage(outcome.failure)
-                                             : WriteFailureMessage(outcome);
+    if (outcome.stage == WriteStage::Read) {
+      return ReadFailureMessage(outcome.failure);
+    }
+    return {WriteFailureWords(outcome), WriteFailureAdvice(outcome)};
   }
   if (!outcome.profilesSaved) {
     return {"The mouse holds your settings, but the profile files could not be saved.",

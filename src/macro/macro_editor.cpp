@@ -621,6 +621,10 @@ DialogResult MacroEditor::ShowMessage(const QString& skinFile) {
 }
 
 void MacroEditor::ShowMessage(const SkinMessage& message) {
+  if (host_.showMessage) {
+    host_.showMessage(message);
+    return;
+  }
   qCWarning(lcMacroEditor).noquote() << message.title + QStringLiteral(":") << message.Body();
   if (host_.messages == nullptr || !host_.messages->ShowMessage(message)) {
     qCWarning(lcMacroEditor) << "the message could not be shown in" << message.skinFile;

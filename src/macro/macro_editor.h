@@ -55,6 +55,8 @@ struct EditorHost {
   QWidget* mainWindow = nullptr;          // holds the controls while the page shows them
   std::filesystem::path configFolder;     // holds the default macro file
   SkinMessageDialog* messages = nullptr;  // the skinned warnings and questions
+  // Tells the user of a failure as the window does (empty: in messages).
+  std::function<void(const SkinMessage&)> showMessage;
 };
 
 class MacroEditor : public QObject {

@@ -82,9 +82,9 @@ void OnDesktopWindowEvent(ModelState& state, const AppSwitchingContext& context,
 }
 
 std::optional<WriteOutcome> HandleSwitchProfile(ModelState& state, DeviceLink& link,
-                                               std::uint64_t senderToken,
-                                               const SwitchRequest& message,
-                                               const std::function<void()>& refreshPages) {
+                                                std::uint64_t senderToken,
+                                                const SwitchRequest& message,
+                                                const std::function<void()>& refreshPages) {
   if (message.profile < 0 || message.profile >= kProfileCount || message.token != senderToken) {
     return std::nullopt;
   }

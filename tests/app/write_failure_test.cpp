@@ -263,8 +263,9 @@ TEST_F(WriteFailureTest, WithoutATrayOrNotificationServiceTheWarningStillSaysIt)
     return std::any_of(warnings.begin(), warnings.end(),
                        [&](const QString& w) { return w.contains(part); });
   };
-  EXPECT_TRUE(says(QStringLiteral("The mouse stopped answering while its settings were being "
-                                  "written.")));
+  EXPECT_TRUE(
+      says(QStringLiteral("The mouse stopped answering while its settings were being "
+                          "written.")));
   EXPECT_TRUE(says(QStringLiteral("command 2 0000 0: no acknowledgement")));
   EXPECT_TRUE(TrayHint().contains(QStringLiteral("does not hold your latest settings")));
 }

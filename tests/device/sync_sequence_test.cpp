@@ -273,22 +273,40 @@ TEST_F(SyncSequenceTest, EachFailureOfTheArrivalsSequenceHasItsOutcomeAndMessage
     std::string what;
     std::string detail;
   } kCases[] = {
-      {{SimFaultKind::NoAck, 3}, CommandFailure::NoAnswer, WriteStage::Read, -1,
+      {{SimFaultKind::NoAck, 3},
+       CommandFailure::NoAnswer,
+       WriteStage::Read,
+       -1,
        "The mouse stopped answering while its settings were being read.",
        "command 3 BE3B 1: no acknowledgement"},
-      {{SimFaultKind::NoAck, 74}, CommandFailure::NoAnswer, WriteStage::Begin, -1,
+      {{SimFaultKind::NoAck, 74},
+       CommandFailure::NoAnswer,
+       WriteStage::Begin,
+       -1,
        "The mouse stopped answering while its settings were being written.",
        "command 2 0000 0: no acknowledgement"},
-      {{SimFaultKind::ShortWrite, 76}, CommandFailure::NotWritten, WriteStage::Header, -1,
+      {{SimFaultKind::ShortWrite, 76},
+       CommandFailure::NotWritten,
+       WriteStage::Header,
+       -1,
        "The mouse refused its DPI, report rate and lighting settings.",
        "command 5 BE3B 1: only 63 of 64 bytes were written"},
-      {{SimFaultKind::NoAck, 97}, CommandFailure::NoAnswer, WriteStage::Page, 2,
+      {{SimFaultKind::NoAck, 97},
+       CommandFailure::NoAnswer,
+       WriteStage::Page,
+       2,
        "The mouse stopped answering while the settings of button 3 were being written.",
        "command 6 C400 59: no acknowledgement"},
-      {{SimFaultKind::ShortWrite, 150}, CommandFailure::NotWritten, WriteStage::Page, 7,
+      {{SimFaultKind::ShortWrite, 150},
+       CommandFailure::NotWritten,
+       WriteStage::Page,
+       7,
        "The mouse refused the settings of button 8.",
        "command 4 CE76 59: only 63 of 64 bytes were written"},
-      {{SimFaultKind::NoAck, 157}, CommandFailure::NoAnswer, WriteStage::End, -1,
+      {{SimFaultKind::NoAck, 157},
+       CommandFailure::NoAnswer,
+       WriteStage::End,
+       -1,
        "The mouse stopped answering while its settings were being written.",
        "command 7 0000 0: no acknowledgement"},
   };
@@ -336,15 +354,26 @@ TEST_F(SyncSequenceTest, AnUnplugInsideAWriteAndAWriteWithoutMouseAreReportedAsS
             "The mouse is not connected, so the settings were not written to it.");
 }
 
-TEST_F(SyncSequenceTest, ProfileFilesThatCannotBeSavedAreReportedWithAWrittenMouse) {
-  Start();
+TEST_F(SyncSequenceTest, ProfileFilesThatCannotBeSavedAreReportedWithOrWithoutAWrittenMouse) {
+  SimOptions options;
+  options.faults = {{SimFaultKind::NoAck, 73 + 84 + 1}};  // the begin of the first write below
+  Start(options, std::chrono::milliseconds(30));
   Connect();
   store.failSave = true;
-  const WriteOutcome outcome = link->ApplyToMouse(true, false);
-  EXPECT_TRUE(outcome.MouseWritten());
-  EXPECT_FALSE(outcome.profilesSaved);
-  EXPECT_FALSE(outcome.Succeeded());
-  EXPECT_EQ(WriteOutcomeMessage(outcome).what,
+
+  const WriteOutcome failed = link->ApplyToMouse(true, false);
+  EXPECT_FALSE(failed.MouseWritten());
+  EXPECT_FALSE(failed.profilesSaved);
+  EXPECT_EQ(WriteOutcomeMessage(failed).advice,
+            "Your changes could not be saved to the profile files either: check that the "
+            "configuration folder can be written to, keep the window open and write them again "
+            "(OK or Apply).");
+
+  const WriteOutcome written = link->ApplyToMouse(true, false);
+  EXPECT_TRUE(written.MouseWritten());
+  EXPECT_FALSE(written.profilesSaved);
+  EXPECT_FALSE(written.Succeeded());
+  EXPECT_EQ(WriteOutcomeMessage(written).what,
             "The mouse holds your settings, but the profile files could not be saved.");
 }
 

@@ -23,6 +23,13 @@ class ImportExport : public EditorFixture {
   }
 
   std::filesystem::path Path(const char* name) const { return tmp.path() / name; }
+
+  static void WriteBytes(const std::filesystem::path& path,
+                         const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
 };
 
 TEST_F(ImportExport, ExportWritesTheListAndLeavesTheDefaultFileAlone) {
@@ -65,22 +72,16 @@ TEST_F(ImportExport, RejectedImportSaysWhyAndChangesNothing) {
   OpenPage();
   NewMacroOnPage(QStringLiteral("Mine"));
   Click(*pageSkin, QStringLiteral("BUTTON_OK"));
-  {
-    std::ofstream damaged(Path("bad.qor"), std::ios::binary);
-    damaged << "not a macro file";
-  }
-  // A whole file claiming 101 macros, with a checksum that matches.
+  std::ofstream(Path("bad.qor"), std::ios::binary) << "not a macro file";
+  // A whole file claiming 101 macros, with a checksum that matches:
+  // 0x8033 + 101 = 0x8098.
   std::vector<std::uint8_t> tooMany(29504, 0);
   tooMany[0] = 101;
-  const unsigned sum = 0x8033 + 101;
-  tooMany[29502] = static_cast<std::uint8_t>(sum & 0xFF);
-  tooMany[29503] = static_cast<std::uint8_t>(sum >> 8);
-  std::ofstream(Path("many.qor"), std::ios::binary)
-      .write(reinterpret_cast<const char*>(tooMany.data()), 29504);
+  tooMany[29502] = 0x98;
+  tooMany[29503] = 0x80;
+  WriteBytes(Path("many.qor"), tooMany);
   // An empty list whose checksum should read 33 80.
-  const std::vector<std::uint8_t> unsealed(29504, 0);
-  std::ofstream(Path("unsealed.qor"), std::ios::binary)
-      .write(reinterpret_cast<const char*>(unsealed.data()), 29504);
+  WriteBytes(Path("unsealed.qor"), std::vector<std::uint8_t>(29504, 0));
   const struct {
     QString file;
     QString message;  // empty: no message (the chooser was cancelled)

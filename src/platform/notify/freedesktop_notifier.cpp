@@ -29,8 +29,8 @@ class FreedesktopNotifier final : public DesktopNotifier {
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
     const QVariantMap hints{{QStringLiteral("urgency"), QVariant::fromValue(kUrgencyNormal)}};
     call << QStringLiteral("vermio-mouse") << 0u << QStringLiteral("dialog-warning")
-         << QString::fromStdString(title) << QString::fromStdString(body) << QStringList()
-         << hints << kExpireDefault;
+         << QString::fromStdString(title) << QString::fromStdString(body) << QStringList() << hints
+         << kExpireDefault;
     const QDBusMessage reply = bus.call(call, QDBus::Block, kReplyTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage) {
       LogDebug("the desktop's notification service did not take the notice: " +

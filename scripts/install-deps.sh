@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
   libudev-dev libxcb1-dev libxcb-res0-dev libxcb-xinput-dev libxcb-xkb-dev libglib2.0-dev
   libglib2.0-bin gsettings-desktop-schemas
-  xvfb xauth xdotool fonts-liberation2 time
+  xvfb xauth xdotool fonts-liberation2 time dbus-daemon
   desktop-file-utils appstream dpkg-dev groff-base
   rpm lintian rpmlint cpio
 )

@@ -211,6 +211,48 @@ TEST_F(MainWindowTest, OnlineOpensTheConfiguredAddressOnly) {
   QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }
 
+// The address comes from config.ini: only web pages open, never a local file,
+// a program or another scheme's handler.
+TEST_F(MainWindowTest, OnlineOpensOnlyWebAddresses) {
+  UrlRecorder recorder;
+  const QStringList schemes = {"http", "https", "file", "ftp", "mailto", "javascript", "smb"};
+  for (const QString& scheme : schemes) {
+    QDesktopServices::setUrlHandler(scheme, &recorder, "Open");
+  }
+  struct Case {
+    const char* address;
+    const char* opened;  // null: nothing opens
+  };
+  const Case cases[] = {
+      {"http://example.invalid/a", "http://example.invalid/a"},
+      {"HTTPS://example.invalid/b", "https://example.invalid/b"},
+      {"www.example.invalid", "http://www.example.invalid"},
+      {"file:///etc/passwd", nullptr},
+      {"/usr/bin/xterm", nullptr},
+      {"ftp://example.invalid/c", nullptr},
+      {"mailto:support@example.invalid", nullptr},
+      {"javascript:alert(1)", nullptr},
+      {"smb://server/share", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    TearDown();
+    recorder.opened.clear();
+    Start(true, true, c.address);
+    form->ShowPage(kPageHelp);
+    Click(*form->PageSkin(kPageHelp), QStringLiteral("Online"));
+    if (c.opened == nullptr) {
+      EXPECT_TRUE(recorder.opened.empty()) << recorder.opened[0].toString().toStdString();
+    } else {
+      ASSERT_EQ(recorder.opened.size(), 1u);
+      EXPECT_EQ(recorder.opened[0], QUrl(QString::fromLatin1(c.opened)));
+    }
+  }
+  for (const QString& scheme : schemes) {
+    QDesktopServices::unsetUrlHandler(scheme);
+  }
+}
+
 TEST_F(MainWindowTest, CloseHidesExitEnds) {
   Start();
   form->close();

@@ -40,8 +40,8 @@ constexpr const char* kUsage =
     "hidden when the mouse is first found; \"Destroy\" ends the running instance.\n"
     "\n"
     "Options:\n"
-    "  --home DIR              keep config.ini and config/ in DIR and read skins and icons from "
-    "it\n"
+    "  --home DIR              keep config.ini and config/ in DIR; skins and icons too when "
+    "DIR has skins/\n"
     "  -v                      print debug messages on stderr; twice: also every report\n"
     "  --help                  print this help\n"
     "  --version               print the version\n";

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end check of the real program under Xvfb with the simulated mouse:
 # the window appears on arrival, OK writes and hides it, a second start shows
-# it again, "Destroy" ends the running instance, and "Hide" keeps the window
-# hidden when the mouse arrives.
+# it again, "Destroy" ends the running instance, "Hide" keeps the window
+# hidden when the mouse arrives, and --home on an empty folder starts with the
+# built skins.
 #
 # Usage: window_e2e.sh BIN_DIR TOOLS_DIR
 set -euo pipefail
@@ -65,5 +66,17 @@ sleep 0.5
 if visible; then fail "Hide showed the window"; fi
 "$bin/vermio-mouse" --home "$home" Destroy
 wait_for 50 bash -c "! kill -0 $hidden" || fail "Destroy did not end the hidden instance"
+
+# 6. --home on an empty folder keeps the user's files there and takes the
+#    skins and icons from the build.
+bare="$tmp/bare"
+"$bin/vermio-mouse" --home "$bare" --simulate="$tmp/bare.bin" &
+plain=$!
+pids+=($plain)
+wait_for 150 visible || fail "--home without skins did not show the window"
+[ -f "$bare/config/Default1.pro" ] || fail "--home without skins did not keep the profiles there"
+[ ! -e "$bare/skins" ] || fail "--home without skins got a skins folder"
+"$bin/vermio-mouse" --home "$bare" Destroy || true
+wait_for 50 bash -c "! kill -0 $plain" || fail "Destroy did not end the instance on the bare home"
 
 echo "1 passed, 0 failed"

@@ -1,5 +1,6 @@
 #include "cli/mousectl.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -7,9 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "model/button_label.h"
 #include "base/bytes.h"
 #include "base/log.h"
+#include "model/button_label.h"
+#include "model/function_row.h"
 #include "model/macro_list.h"
 #include "model/profile_files.h"
 #include "model/profile_record.h"
@@ -34,7 +36,8 @@ constexpr const char* kUsage =
     "                    and make it the active profile; --force rewrites every block\n"
     "\n"
     "Options:\n"
-    "  --home DIR              keep config.ini and config/ in DIR and read the data files from it\n"
+    "  --home DIR              keep config.ini and config/ in DIR, and config-set.ini when DIR has "
+    "skins/\n"
     "  -v                      print debug messages on stderr\n"
     "  --help                  print this help\n"
     "  --version               print the version\n";
@@ -137,9 +140,17 @@ int CommandMacros(const Context& context) {
     std::puts("No macros.");
   }
   for (int i = 0; i < macros.Count(); ++i) {
-    const int events = macros.MacroEventCount(i);
-    std::printf("%d: %s (%d %s)\n", i + 1, Utf16ToUtf8(macros.MacroName(i)).c_str(), events,
-                events == 1 ? "event" : "events");
+    // A row holds at most 125 events; a larger stored count is damage, and
+    // only the events the row holds are shown, edited and bound.
+    const int stored = macros.MacroEventCount(i);
+    const int used = std::min(stored, static_cast<int>(kRowMaxWords));
+    const std::string name = Utf16ToUtf8(macros.MacroName(i));
+    if (used == stored) {
+      std::printf("%d: %s (%d %s)\n", i + 1, name.c_str(), stored,
+                  stored == 1 ? "event" : "events");
+    } else {
+      std::printf("%d: %s (%d events stored, %d used)\n", i + 1, name.c_str(), stored, used);
+    }
   }
   return kExitOk;
 }

@@ -397,8 +397,15 @@ void MacroEditor::KeepNumberInRange(CentredEdit& edit) {
   const bool fixedDelay = &edit == fixedDelayEdit_.data();
   const std::optional<int> value =
       KeepWithin(edit, 1, fixedDelay ? kLongestFixedDelay : kLargestRepeat);
-  if (value && fixedDelay) {
+  if (!value) {
+    return;
+  }
+  if (fixedDelay) {
     SetSlotFixedDelay(macros_.WorkingRecord(), *value);
+  } else {
+    // The count typed belongs to the binding being edited: it stays when
+    // another macro is picked, as the loop mode does.
+    SetSlotRepeatCount(macros_.WorkingRecord(), static_cast<std::uint8_t>(*value));
   }
 }
 
@@ -521,7 +528,11 @@ void MacroEditor::DisplayEvents() {
 void MacroEditor::DisplayFields() {
   const SlotRecord& working = macros_.WorkingRecord();
   const int repeat = SlotRepeatCount(working);
-  repeatEdit_->setText(QString::number(repeat == 0 ? 1 : repeat));
+  {
+    // Showing the count is not typing it: a stored 0 shows as 1 and stays 0.
+    const QSignalBlocker quiet(repeatEdit_);
+    repeatEdit_->setText(QString::number(repeat == 0 ? 1 : repeat));
+  }
   fixedDelayEdit_->setText(QString::number(SlotFixedDelay(working)));
   nameEdit_->setText(QString::fromStdU16String(SlotName(working)));
 }
@@ -826,11 +837,7 @@ bool MacroEditor::MayEditRow(int row) {
 }
 
 void MacroEditor::SetEditedDelay(MacroEventList& list, int row, const QString& text) {
-  bool ok = false;
-  int value = text.toInt(&ok, 10);
-  if (!ok) {
-    value = kNewDelay;
-  }
+  const int value = DelayOfText(text).value_or(kNewDelay);
   list.SetDelayRow(row, std::clamp(value, 1, kLongestDelay));
   if (!StoreWorkingRecord(false)) {
     qCDebug(lcMacroEditor) << "the edited delay was not stored";

@@ -65,6 +65,10 @@ void ProfileManagement::RunDialog(bool showCurrentTexts) {
     const QString newPath = dialog_->PathEdit().text().left(kProfileExePathMaxUnits);
     SetProfileName(profile, newName.toStdU16String());
     SetProfileExePath(profile, newPath.toStdU16String());
+    // The profile's tab shows the new name at once.
+    if (refreshPages_) {
+      refreshPages_();
+    }
   }
   if (context_.repaintSkins) {
     context_.repaintSkins();

@@ -216,6 +216,16 @@ void SkinSurface::SetCheckedList(const QStringList& names, bool checked) {
   }
 }
 
+void SkinSurface::ClearChecks(const QStringList& names) {
+  for (const QString& name : names) {
+    SkinElement* b = FindButton(name);
+    if (b != nullptr && b->Checked) {
+      b->Checked = b->Main.Pressed = false;
+      Repaint(*b);
+    }
+  }
+}
+
 void SkinSurface::LinkButton(const QString& ownerName, const QString& linkedName) {
   SkinElement* owner = FindButton(ownerName);
   SkinElement* linked = FindButton(linkedName);

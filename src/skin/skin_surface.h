@@ -99,6 +99,9 @@ class SkinSurface {
   // A radio element (group ≥ 0) is unchecked only by checking another member.
   void SetChecked(const QString& name, bool checked);
   void SetCheckedList(const QStringList& names, bool checked);
+  // Unchecks the elements whatever their kind: a radio group shown with no
+  // choice, when what it shows has no element of its own.
+  void ClearChecks(const QStringList& names);
   // The owner's look and style are mirrored over the linked element's area,
   // with the linked element's caption. No repaint.
   void LinkButton(const QString& ownerName, const QString& linkedName);

@@ -155,7 +155,7 @@ const std::map<QString, QStringList>& Checklist() {
                                            "Spin X Axis",
                                            "Spin Y Axis",
                                            "Spin XY Axis"} +
-                                   Numbered("DPICheck%1", 1, 6) + Numbered("Mode%1", 1, 6)},
+                                   Numbered("DPICheck%1", 1, 3) + Numbered("Mode%1", 1, 3)},
       {"skin_R4_macro_manager.ini", MacroEditorNames() + Numbered("Btn%1", 1, 8)},
       {"skin_R4_color_control.ini", QStringList{"Standard Color",
                                                 "Custom Color",
@@ -321,6 +321,45 @@ TEST(SkinSet, PagesFitThePagePositionOfTheFrame) {
     const LoadedSkin page = Load(file);
     ASSERT_TRUE(page.looks.count("Normal")) << file.toStdString();
     EXPECT_EQ(page.looks.at("Normal").size(), origin->rect.size()) << file.toStdString();
+  }
+}
+
+TEST(SkinSet, SensitivityOffersOnlyTheStagesItsSlidersSet) {
+  // A stage offered without a DPI slider could be switched on but not set up.
+  const LoadedSkin page = Load(QStringLiteral("skin_sensitivity.ini"));
+  ASSERT_FALSE(page.elements.empty());
+  for (int k = 1; k <= 6; ++k) {
+    const bool slider = page.Find(QStringLiteral("DPI%1").arg(k)) != nullptr;
+    EXPECT_EQ(page.Find(QStringLiteral("Mode%1").arg(k)) != nullptr, slider) << "Mode" << k;
+    EXPECT_EQ(page.Find(QStringLiteral("DPICheck%1").arg(k)) != nullptr, slider) << "DPICheck" << k;
+  }
+}
+
+TEST(SkinSet, RepeatModesAreMarkedByTheirLampsAlone) {
+  // Each repeat mode has one mark: its lamp ("repeat1".."repeat3"). The
+  // chosen tile is lit by its colours, with no lit dot of its own inside.
+  const QColor lit(0x1C, 0xA8, 0xCC);
+  for (const char* file : {"skin_R4_macro_manager.ini", "skin_macro_manager_pop.ini"}) {
+    const LoadedSkin skin = Load(QString::fromLatin1(file));
+    ASSERT_TRUE(skin.looks.count("Down")) << file;
+    const QImage& down = skin.looks.at("Down");
+    for (const char* tile :
+         {"BUTTON_LoopTimes", "BUTTON_LoopTimes_Until_Press", "BUTTON_LoopTimes_Until_Release"}) {
+      const ElementLine* e = skin.Find(QString::fromLatin1(tile));
+      ASSERT_NE(e, nullptr) << file << ' ' << tile;
+      int litPixels = 0;
+      const QRect inside = e->rect.adjusted(3, 3, -3, -3);
+      for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+          const QColor c(down.pixel(x, y));
+          if (std::abs(c.red() - lit.red()) < 30 && std::abs(c.green() - lit.green()) < 30 &&
+              std::abs(c.blue() - lit.blue()) < 30) {
+            ++litPixels;
+          }
+        }
+      }
+      EXPECT_LT(litPixels, 8) << file << ' ' << tile << " carries a lit mark of its own";
+    }
   }
 }
 

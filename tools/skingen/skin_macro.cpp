@@ -79,8 +79,9 @@ void AddEditorElements(SkinDescription& s, const QPoint& o, bool popup) {
                              "BUTTON_LoopTimes_Until_Release"};
   const QStringList loopLabels = {"Play a set number of times", "Until pressed again",
                                   "While held down"};
+  // The lamp beside each tile is the one mark of its repeat mode.
   for (int i = 0; i < 3; ++i) {
-    s.Add(loops[i], at(632, 252 + i * 36, 218, 30), Kind::Tile, loopLabels[i]);
+    s.Add(loops[i], at(632, 252 + i * 36, 218, 30), Kind::PlainTile, loopLabels[i]);
     s.Add(QStringLiteral("repeat%1").arg(i + 1), at(860, 257 + i * 36, 22, 20), Kind::Indicator);
   }
   s.Add(QStringLiteral("Edit_Times"), at(744, 366, 80, 28), Kind::Field);

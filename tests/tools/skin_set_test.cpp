@@ -100,7 +100,6 @@ QStringList MacroEditorNames() {
           "BUTTON_LoopTimes",
           "BUTTON_LoopTimes_Until_Press",
           "BUTTON_LoopTimes_Until_Release",
-          "BUTTON_LoopTimes_ON_OFF",
           "Macro_Select",
           "BUTTON_List_MacroName",
           "BUTTON_List_key_sequence",
@@ -342,6 +341,9 @@ TEST(SkinSet, RepeatModesAreMarkedByTheirLampsAlone) {
   for (const char* file : {"skin_R4_macro_manager.ini", "skin_macro_manager_pop.ini"}) {
     const LoadedSkin skin = Load(QString::fromLatin1(file));
     ASSERT_TRUE(skin.looks.count("Down")) << file;
+    // The program keeps this lamp always on; beside the three it would be a
+    // second lit mark.
+    EXPECT_EQ(skin.Find(QStringLiteral("BUTTON_LoopTimes_ON_OFF")), nullptr) << file;
     const QImage& down = skin.looks.at("Down");
     for (const char* tile :
          {"BUTTON_LoopTimes", "BUTTON_LoopTimes_Until_Press", "BUTTON_LoopTimes_Until_Release"}) {

@@ -18,6 +18,7 @@
 
 #include "app/editor_link.h"
 #include "app/main_window.h"
+#include "app/window_system.h"
 #include "base/log.h"
 #include "diag/debug_window.h"
 #include "macro/macro_editor.h"
@@ -249,6 +250,7 @@ int Run(int argc, char** argv) {
         stderr);
     return 1;
   }
+  ChooseWindowSystem();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vermio-mouse"));
   QApplication::setApplicationVersion(QStringLiteral(VERMIO_FILE_VERSION));

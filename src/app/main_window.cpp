@@ -12,6 +12,7 @@
 #include "model/profile_files.h"
 #include "skin/skin_menu.h"
 #include "skin/skin_message_dialog.h"
+#include "skin/skin_window.h"
 
 Q_LOGGING_CATEGORY(lcMainWindow, "vermio.app.window")
 
@@ -25,6 +26,8 @@ MainWindow::MainWindow(MainWindowSetup setup)
       shellHook_(std::move(setup_.shellHook)),
       notifier_(std::move(setup_.notifier)) {
   setObjectName(QStringLiteral("mainWindow"));
+  // Before anything creates the native window (the shell hook asks for it).
+  PrepareSkinnedWindow(*this);
   state_.ActiveProfile = state_.BaseProfile = state_.EditedProfile = setup_.settings.currentProfile;
   ClearLaunchState(state_);
   waiter_ = std::make_unique<QtWaiter>(*controller_, this);
@@ -72,8 +75,8 @@ void MainWindow::ConnectShellHook() {
 // assignable functions, and the first look for the mouse.
 void MainWindow::PlaceAndShowInTray() {
   // The window is as large as the frame's picture and opens centred on the
-  // screen.
-  resize(frameImage_->size());
+  // screen (a Wayland compositor places it itself).
+  FixSkinnedWindowSize(*this, frameImage_->size());
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
     move(area.center() - QPoint(width() / 2, height() / 2));

@@ -7,6 +7,7 @@
 #include <QLoggingCategory>
 #include <QScreen>
 
+#include "app/no_tray_note.h"
 #include "base/log.h"
 #include "model/catalogue.h"
 #include "model/profile_files.h"
@@ -220,9 +221,9 @@ void MainWindow::CreateTray() {
               OpenConfiguration();
             }
           });
-  if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-    qCInfo(lcMainWindow) << "the desktop has no system tray; start the program again to show "
-                            "its window";
+  if (!TrayAvailable()) {
+    qCDebug(lcMainWindow) << "the desktop has no system tray; the program says so when its window "
+                             "is first closed";
   }
 }
 
@@ -339,7 +340,32 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   event->ignore();
+  ExplainRunningWithoutTray();
   hide();
+}
+
+bool MainWindow::TrayAvailable() const {
+  return setup_.trayAvailable ? setup_.trayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+// On a desktop without a tray, the first time the user closes the window
+// (once per run, until the note's "don't show again" is ticked), over the
+// window that is about to go.
+void MainWindow::ExplainRunningWithoutTray() {
+  if (noTrayNoteShown_ || !isVisible() || !link_->Connected() || TrayAvailable() ||
+      NoTrayNoteHidden(setup_.folders.SettingsFile())) {
+    return;
+  }
+  noTrayNoteShown_ = true;
+  NoTrayNote note(this, SkinFolder());
+  const NoTrayNote::Outcome outcome = note.Show();
+  if (!outcome.shown) {
+    qCWarning(lcMainWindow) << "the program keeps running without a window; this desktop has no "
+                               "tray: start it again from the menu to open the window";
+  } else if (outcome.dontShowAgain && !HideNoTrayNote(setup_.folders.SettingsFile())) {
+    qCWarning(lcMainWindow) << "could not store \"don't show again\" in"
+                            << QString::fromStdString(setup_.folders.SettingsFile().string());
+  }
 }
 
 void MainWindow::SetUiEnabled(bool enable) {

@@ -64,6 +64,8 @@ struct MainWindowSetup {
   // The single-instance check, run inside the construction as the first
   // thing that may end the start; true when this process serves.
   std::function<bool()> claimInstance;
+  // Whether the desktop shows tray icons now; none asks Qt.
+  std::function<bool()> trayAvailable;
 };
 
 class MainWindow final : public QWidget, private DeviceLinkHost {
@@ -179,6 +181,8 @@ class MainWindow final : public QWidget, private DeviceLinkHost {
   // The frame skin's click handler and its actions.
   void OnFrameClicked(SkinSurface& skin, SkinElement& button);
   void ConfirmAndApply(bool closeAfter);
+  bool TrayAvailable() const;
+  void ExplainRunningWithoutTray();
   void ResetEditedProfile();
   // Notifications outside the window, for failures while it is hidden.
   void NotifyOutsideWindow(const SkinMessage& message);
@@ -201,6 +205,7 @@ class MainWindow final : public QWidget, private DeviceLinkHost {
   bool exitMark_ = false;
   bool skinsMissing_ = false;
   bool outOfStep_ = false;
+  bool noTrayNoteShown_ = false;
   int currentPage_ = 0;
   QString firmwareText_;
 

@@ -63,6 +63,7 @@ class MainWindowTest : public ::testing::Test {
   // its OK as soon as it was up.
   std::vector<ShownMessage> shown;
   QTimer messageWatch;
+  bool trayAvailable = true;
 
   void Start(bool plugged = true, bool showOnArrival = true, std::string www = {}) {
     MainWindowSetup setup;
@@ -87,6 +88,7 @@ class MainWindowTest : public ::testing::Test {
     auto ownedNotifier = std::make_unique<FakeNotifier>();
     notifier = ownedNotifier.get();
     setup.notifier = std::move(ownedNotifier);
+    setup.trayAvailable = [this] { return trayAvailable; };
     form = std::make_unique<MainWindow>(std::move(setup));
     ASSERT_TRUE(form->StartedOk());
     hint = std::make_unique<SkinMessageDialog>(form.get(), form->SkinFolder());

@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "app/no_tray_note.h"
 
 #include <gtest/gtest.h>
 
@@ -264,6 +265,57 @@ TEST_F(MainWindowTest, CloseHidesExitEnds) {
   form->ExitProgram();
   EXPECT_TRUE(form->ExitMark());
   EXPECT_FALSE(form->isVisible());
+}
+
+// On a desktop without a tray the first close of a run shows the note, over
+// the window; ticking "don't show again" keeps it away in later runs.
+TEST_F(MainWindowTest, WithoutATrayTheFirstCloseExplainsItself) {
+  trayAvailable = false;
+  int notes = 0;
+  const auto closeWithNote = [&](bool tick) {
+    QTimer::singleShot(0, form.get(), [&, tick] {
+      auto* note = form->findChild<NoTrayNote*>();
+      if (note == nullptr || note->Skin() == nullptr || !note->isVisible()) {
+        return;
+      }
+      ++notes;
+      EXPECT_TRUE(form->isVisible()) << "the note opens over the window";
+      if (tick) {
+        Click(*note->Skin(), QLatin1String(kDontShowAgainElement));
+      }
+      Click(*note->Skin(), QStringLiteral("BUTTON_OK"));
+    });
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->ExitMark());
+  };
+  const std::filesystem::path settings = tmp.path() / "config.ini";
+
+  Start();
+  closeWithNote(false);
+  EXPECT_EQ(notes, 1);
+  form->OpenConfiguration();
+  closeWithNote(false);
+  EXPECT_EQ(notes, 1) << "once per run";
+  EXPECT_FALSE(NoTrayNoteHidden(settings));
+
+  TearDown();
+  Start();
+  closeWithNote(true);
+  EXPECT_EQ(notes, 2);
+  EXPECT_TRUE(NoTrayNoteHidden(settings));
+
+  TearDown();
+  Start();
+  closeWithNote(false);
+  EXPECT_EQ(notes, 2) << "not again once ticked";
+
+  TearDown();
+  trayAvailable = true;
+  std::filesystem::remove(settings);
+  Start();
+  closeWithNote(false);
+  EXPECT_EQ(notes, 2) << "a desktop with a tray needs no note";
 }
 
 }  // namespace

@@ -197,6 +197,7 @@ const std::map<QString, QStringList>& Checklist() {
       {"skin_fire_click.ini", QStringList{"btn", "speed", "times"} + kConfirm},
       {"skin_fire_button.ini", QStringList{"btn", "speed", "times"} + kConfirm},
       {"skin_macro_manager_pop.ini", MacroEditorNames() + QStringList{"BUTTON_EXIT"}},
+      {"skin_no_tray_note.ini", {"BUTTON_OK", "Check Dont Show Again"}},
   };
   return list;
 }

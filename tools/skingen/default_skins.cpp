@@ -43,6 +43,7 @@ std::vector<SkinDescription> DefaultSkins() {
   skins.push_back(FireClickSkin());
   skins.push_back(FireKeySkin());
   skins.push_back(MacroPopupSkin());
+  skins.push_back(NoTrayNoteSkin());
   return skins;
 }
 

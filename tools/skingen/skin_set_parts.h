@@ -32,6 +32,9 @@ SkinDescription MessageSkin(const QString& file, const QString& stem, const QStr
 // Message dialogs whose words the program sets: the title drawn into the
 // images, the caption elements "Message" and "Message Note", an OK button.
 SkinDescription CaptionMessageSkin(const QString& file, const QString& stem, const QString& title);
+// The note on a desktop without a tray: a message with OK and the check
+// element "Check Dont Show Again".
+SkinDescription NoTrayNoteSkin();
 
 // A slider with its tick marks, drawn into the background; ticks are placed
 // where the program puts the thumb for each value.

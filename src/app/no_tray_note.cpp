@@ -19,6 +19,7 @@ constexpr std::array<ClosingElement, 2> kClosingElements = {{
 NoTrayNote::NoTrayNote(QWidget* mainWindow, QString skinFolder)
     : SkinnedDialog(mainWindow, std::move(skinFolder), kClosingElements) {
   setObjectName(QStringLiteral("noTrayNote"));
+  setWindowTitle(QString::fromLatin1(kNoTrayNoteTitle));
 }
 
 NoTrayNote::Outcome NoTrayNote::Show() {

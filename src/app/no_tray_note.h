@@ -13,6 +13,7 @@ namespace vermio {
 
 inline constexpr const char* kNoTrayNoteSkin = "skin_no_tray_note.ini";
 inline constexpr const char* kDontShowAgainElement = "Check Dont Show Again";
+inline constexpr const char* kNoTrayNoteTitle = "Still running";
 
 class NoTrayNote : public SkinnedDialog {
   Q_OBJECT

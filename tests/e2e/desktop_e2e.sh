@@ -12,6 +12,10 @@
 #  4. Keys recorded on the Macro page arrive as their virtual keys.
 #  5. Under the window manager, the minimise element minimises the window and
 #     a second start brings it back.
+#  On the X servers, which have no tray, closing the window in step 2 shows
+#  the note that the program keeps running.
+#  Under the compositor, a StatusNotifierItem watcher on a private session bus
+#  stands for the desktop's tray: the tray icon and its menu register with it.
 #
 # Keys are given as Linux input codes; X11 keycodes are those plus 8.
 #
@@ -35,7 +39,7 @@ run_as_user() {
   id -u "$user" >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin "$user"
   mkdir -p "$stage/bin" "$stage/helpers" "$stage/tests/e2e" "$stage/scripts" "$stage/home"
   cp -r "$bin/vermio-mouse" "$bin/skins" "$bin/Icon.ico" "$bin/IconUnplug.ico" "$stage/bin/"
-  cp "$helpers/vermio-wayland-input" "$stage/helpers/"
+  cp "$helpers/vermio-wayland-input" "$helpers/vermio-tray-watcher" "$stage/helpers/"
   cp "$0" "$stage/tests/e2e/"
   cp "$here/../../scripts/xvfb-session.sh" "$stage/scripts/"
   chmod -R a+rX "$tmp"
@@ -93,18 +97,30 @@ start_openbox() {
     || fail "openbox did not start"
 }
 
+start_session_bus() {
+  dbus-daemon --session --nofork --nopidfile --address="unix:path=$tmp/bus" >"$tmp/bus.log" 2>&1 &
+  pids+=($!)
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$tmp/bus"
+  wait_for 100 test -S "$tmp/bus" || fail "no session bus"
+  "$helpers/vermio-tray-watcher" >"$tmp/tray.txt" 2>&1 &
+  pids+=($!)
+  wait_for 100 grep -qx ready "$tmp/tray.txt" || { cat "$tmp/tray.txt" >&2; fail "no tray watcher"; }
+}
+
 if [ "$mode" = sway ]; then
   start_sway
+  start_session_bus
   pointer_move() { send_input move "$1" "$2"; }
   pointer_down() { send_input down; }
   pointer_up() { send_input up; }
   key_tap() { local k; for k in "$@"; do send_input key "$k"; sleep 0.12; done; }
   key_down() { send_input keydown "$1"; }
   key_up() { send_input keyup "$1"; }
-  # x y width height of the main window, when it is shown.
+  # x y width height of the window with that title (default: the main
+  # window), when it is shown.
   window_rect() {
     local rect
-    rect=$(swaymsg -t get_tree | jq -r --arg t "$title" \
+    rect=$(swaymsg -t get_tree | jq -r --arg t "${1:-$title}" \
       '.. | objects | select(.name? == $t and .visible? == true)
        | "\(.rect.x) \(.rect.y) \(.rect.width) \(.rect.height)"' | head -n 1)
     [ -n "$rect" ] && echo "$rect"
@@ -119,7 +135,7 @@ else
   key_up() { xdotool keyup $(($1 + 8)); }
   window_rect() {
     local w
-    w=$(xdotool search --onlyvisible --name "^$title\$" | head -n 1)
+    w=$(xdotool search --onlyvisible --name "^${1:-$title}\$" | head -n 1)
     [ -n "$w" ] || return 1
     eval "$(xdotool getwindowgeometry --shell "$w")"
     echo "$X $Y $WIDTH $HEIGHT"
@@ -171,6 +187,14 @@ elif [ "$mode" = openbox ]; then
     || fail "the window manager framed the window: $(xprop -id "$w" _NET_FRAME_EXTENTS)"
 fi
 wait_for 100 bash -c "[ -f '$log' ] && [ \$(wc -l <'$log') -ge 158 ]" || fail "the mouse was not synchronised"
+if [ "$mode" = sway ]; then
+  # The tray icon, shown once the mouse is connected, with its menu.
+  wait_for 100 grep -q '^menu ' "$tmp/tray.txt" || { cat "$tmp/tray.txt" >&2; fail "no tray icon registered"; }
+  grep -q '^item Active ' "$tmp/tray.txt" || fail "tray $(grep '^item' "$tmp/tray.txt")"
+  grep -qx "tooltip $title" "$tmp/tray.txt" || fail "tray $(grep '^tooltip' "$tmp/tray.txt")"
+  grep -q '^icon [1-9][0-9]*x[1-9]' "$tmp/tray.txt" || fail "tray icon without a picture"
+  grep -qx 'menu Configuration|-|Exit' "$tmp/tray.txt" || fail "tray $(grep '^menu' "$tmp/tray.txt")"
+fi
 
 # 2. Button 6's function menu drops from its label; its entries are 19 pixels
 # high below a 2-pixel border, and "Double Click" is the ninth.
@@ -188,6 +212,16 @@ row() { od -An -tx1 -j 2620 -N 12 "$memory" 2>/dev/null | tr -d ' \n'; }
 written() { [ "$(row)" = 00100204012014c0016014c0 ]; }
 wait_for 100 written || fail "button 6 holds $(row) in the mouse, expected Double Click"
 grep -q '^6 CA00 ' "$log" || fail "no write of button 6's page"
+# Without a tray (no watcher on the bare X servers), closing the window says
+# that the program keeps running; "don't show again" is kept in config.ini.
+if [ "$mode" != sway ]; then
+  note="Still running"
+  wait_for 100 window_rect "$note" || fail "closing on a desktop without a tray said nothing"
+  read -r nx ny _ _ <<<"$(window_rect "$note")"
+  click skin_no_tray_note.ini "Check Dont Show Again" "$nx,$ny"
+  click skin_no_tray_note.ini BUTTON_OK "$nx,$ny"
+  tr -d '\r' <"$home/config.ini" | grep -qx 'NoTrayNote=1' || fail "\"don't show again\" was not kept"
+fi
 wait_for 50 hidden || fail "OK did not hide the window"
 
 # A second start shows the window again.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end check of the real program under Xvfb with the simulated mouse:
-# the window appears on arrival, OK writes and hides it, a second start shows
+# the window appears on arrival, OK writes and hides it (after the note that
+# the program keeps running, as Xvfb has no tray), a second start shows
 # it again, "Destroy" ends the running instance, "Hide" keeps the window
 # hidden when the mouse arrives, and --home on an empty folder starts with the
 # built skins.
@@ -42,6 +43,10 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove $((X + left + width / 2)) $((Y + top + height / 2))
 sleep 0.3
 xdotool click 1
+# Xvfb has no tray: the first close says that the program keeps running.
+note=$(xdotool search --sync --onlyvisible --name '^Still running$' | head -n 1)
+eval "$(xdotool getwindowgeometry --shell "$note")"
+click skin_no_tray_note.ini BUTTON_OK "$X,$Y"
 wait_for 50 bash -c "! xdotool search --onlyvisible --name '^$title\$'" || fail "OK did not hide the window"
 [ "$(log_lines)" -eq 160 ] || fail "expected 160 commands after OK, saw $(log_lines)"
 [ "$(stat -c %s "$memory")" -eq 4156 ] || fail "memory file not saved"

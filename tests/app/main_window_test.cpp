@@ -1,5 +1,4 @@
 #include "app/main_window.h"
-#include "app/no_tray_note.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +10,7 @@
 #include <QUrl>
 
 #include "app/main_window_fixture.h"
+#include "app/no_tray_note.h"
 #include "model/catalogue.h"
 #include "model/profile_files.h"
 #include "platform/shell/shell_hook.h"

@@ -7,7 +7,8 @@ namespace vermio::skingen {
 SkinDescription NoTrayNoteSkin() {
   SkinDescription s = MessageSkin(
       QStringLiteral("skin_no_tray_note.ini"), QStringLiteral("no_tray_note"),
-      QStringLiteral("STILL RUNNING"), QStringLiteral("The program keeps running without a window."),
+      QStringLiteral("STILL RUNNING"),
+      QStringLiteral("The program keeps running without a window."),
       QStringLiteral("It goes on switching profiles. This desktop has no tray: start the program "
                      "again from the menu to open this window."),
       QStringLiteral("OK"), QString());

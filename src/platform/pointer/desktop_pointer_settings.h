@@ -38,10 +38,16 @@ std::unique_ptr<DesktopPointerSettings> MakeKdePointerSettings(std::string confi
 // display can be opened or it has no libinput mouse.
 std::unique_ptr<DesktopPointerSettings> MakeX11LibinputPointerSettings();
 
+// The input settings of sway (and compositors that speak its IPC) over the
+// socket at socketPath; they last until the compositor reloads its
+// configuration.
+std::unique_ptr<DesktopPointerSettings> MakeSwayPointerSettings(std::string socketPath);
+
 // The implementation for this session: KDE Plasma when XDG_CURRENT_DESKTOP
-// names KDE, GNOME when it names GNOME and the schema is installed, the X11
-// libinput properties when the display has a libinput pointer, otherwise the
-// null implementation. Logs which one it chose.
+// names KDE, GNOME when it names GNOME and the schema is installed, sway's
+// IPC when SWAYSOCK names its socket, the X11 libinput properties when the
+// display has a libinput pointer, otherwise the null implementation. Logs
+// which one it chose, and says on stderr when it is the null one.
 std::unique_ptr<PointerSettings> MakeDesktopPointerSettings();
 
 // Speed in the desktops' -1..1 scale for a pointer speed of 1..20.

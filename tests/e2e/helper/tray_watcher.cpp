@@ -110,10 +110,9 @@ void Report(const QString& service, const QString& path) {
   std::printf("tooltip %s\n", qPrintable(ToolTipTitle(ItemProperty(service, path, "ToolTip"))));
   const QVariant pixmaps = ItemProperty(service, path, "IconPixmap");
   std::printf("icon %s\n", qPrintable(LargestIcon(pixmaps.value<QDBusArgument>())));
-  const QString menu =
-      ItemProperty(service, path, "Menu").value<QDBusObjectPath>().path();
-  std::printf("menu %s\n", qPrintable(menu.isEmpty() ? QStringLiteral("(none)")
-                                                     : MenuLabels(service, menu)));
+  const QString menu = ItemProperty(service, path, "Menu").value<QDBusObjectPath>().path();
+  std::printf("menu %s\n",
+              qPrintable(menu.isEmpty() ? QStringLiteral("(none)") : MenuLabels(service, menu)));
   std::fflush(stdout);
 }
 

@@ -29,21 +29,21 @@ namespace {
 
 // zwlr_virtual_pointer_v1 and its manager.
 const wl_message kPointerRequests[] = {
-    {"motion", "uff", nullptr},          {"motion_absolute", "uuuuu", nullptr},
-    {"button", "uuu", nullptr},          {"axis", "uuf", nullptr},
-    {"frame", "", nullptr},              {"axis_source", "u", nullptr},
-    {"axis_stop", "uu", nullptr},        {"axis_discrete", "uufi", nullptr},
+    {"motion", "uff", nullptr},   {"motion_absolute", "uuuuu", nullptr},
+    {"button", "uuu", nullptr},   {"axis", "uuf", nullptr},
+    {"frame", "", nullptr},       {"axis_source", "u", nullptr},
+    {"axis_stop", "uu", nullptr}, {"axis_discrete", "uufi", nullptr},
     {"destroy", "", nullptr},
 };
-const wl_interface kPointerInterface = {"zwlr_virtual_pointer_v1", 1, 9, kPointerRequests, 0,
-                                        nullptr};
+const wl_interface kPointerInterface = {"zwlr_virtual_pointer_v1", 1, 9,
+                                        kPointerRequests,          0, nullptr};
 const wl_interface* kCreatePointerTypes[] = {&wl_seat_interface, &kPointerInterface};
 const wl_message kPointerManagerRequests[] = {
     {"create_virtual_pointer", "?on", kCreatePointerTypes},
     {"destroy", "", nullptr},
 };
-const wl_interface kPointerManagerInterface = {
-    "zwlr_virtual_pointer_manager_v1", 1, 2, kPointerManagerRequests, 0, nullptr};
+const wl_interface kPointerManagerInterface = {"zwlr_virtual_pointer_manager_v1", 1, 2,
+                                               kPointerManagerRequests,           0, nullptr};
 
 // zwp_virtual_keyboard_v1 and its manager.
 const wl_message kKeyboardRequests[] = {
@@ -52,14 +52,14 @@ const wl_message kKeyboardRequests[] = {
     {"modifiers", "uuuu", nullptr},
     {"destroy", "", nullptr},
 };
-const wl_interface kKeyboardInterface = {"zwp_virtual_keyboard_v1", 1, 4, kKeyboardRequests, 0,
-                                         nullptr};
+const wl_interface kKeyboardInterface = {"zwp_virtual_keyboard_v1", 1, 4,
+                                         kKeyboardRequests,         0, nullptr};
 const wl_interface* kCreateKeyboardTypes[] = {&wl_seat_interface, &kKeyboardInterface};
 const wl_message kKeyboardManagerRequests[] = {
     {"create_virtual_keyboard", "on", kCreateKeyboardTypes},
 };
-const wl_interface kKeyboardManagerInterface = {
-    "zwp_virtual_keyboard_manager_v1", 1, 1, kKeyboardManagerRequests, 0, nullptr};
+const wl_interface kKeyboardManagerInterface = {"zwp_virtual_keyboard_manager_v1", 1, 1,
+                                                kKeyboardManagerRequests,          0, nullptr};
 
 enum PointerRequest : uint32_t { kMotionAbsolute = 1, kButton = 2, kFrame = 4 };
 enum KeyboardRequest : uint32_t { kKeymap = 0, kKey = 1 };
@@ -73,8 +73,7 @@ struct Globals {
   wl_proxy* keyboardManager = nullptr;
 };
 
-void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
-              uint32_t) {
+void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
   auto* g = static_cast<Globals*>(data);
   if (std::strcmp(interface, wl_seat_interface.name) == 0 && g->seat == nullptr) {
     g->seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));

@@ -63,6 +63,10 @@ bool WheelScrollLinesInRange(int lines) {
 
 std::unique_ptr<PointerSettings> MakeDesktopPointerSettings() {
   if (CurrentDesktopIs("KDE")) {
+    if (!Environment("WAYLAND_DISPLAY").empty()) {
+      LogDebug("pointer settings: KDE Plasma configuration files and KWin's input devices");
+      return MakeKdePointerSettings(ConfigHome(), std::string());
+    }
     LogDebug("pointer settings: KDE Plasma configuration files");
     return MakeKdePointerSettings(ConfigHome());
   }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/pointer/pointer_settings.h"
@@ -30,8 +31,11 @@ class DesktopPointerSettings : public PointerSettings {
 std::unique_ptr<DesktopPointerSettings> MakeGnomePointerSettings();
 
 // KDE Plasma's kdeglobals and kcminputrc in the given configuration folder,
-// followed by a change notice on the session bus.
-std::unique_ptr<DesktopPointerSettings> MakeKdePointerSettings(std::string configHome);
+// followed by a change notice on the session bus. In a Wayland session
+// (kwinBus given: a bus address, empty for the session bus) also the
+// pointers' settings that KWin holds, over D-Bus.
+std::unique_ptr<DesktopPointerSettings> MakeKdePointerSettings(
+    std::string configHome, std::optional<std::string> kwinBus = std::nullopt);
 
 // The XInput properties of the X server's libinput pointers; they last until
 // the server restarts or the desktop sets them again. Nothing when no X

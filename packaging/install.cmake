@@ -111,12 +111,14 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 # The libraries come from dpkg-shlibdeps. libqt6gui6 only recommends the
-# platform plugins, and without the X11 one the tray program cannot start.
+# platform plugins: without the X11 one the tray program cannot start on X11,
+# and without the Wayland one it runs in a Wayland session through XWayland,
+# unshaped for the compositor and blind to the Wayland clients.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-# Wayland sessions without XWayland need Qt's Wayland plugin; the skins' text
-# is laid out for Arial's metrics, which the Liberation fonts have.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-wayland")
+# The skins' text is laid out for Arial's metrics, which the Liberation fonts
+# have.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2")
 # The autostart entry lives in /etc: dpkg keeps a user's edits to it.
 file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/packaging/conffiles"
      CONTENT "/etc/xdg/autostart/${VERMIO_APP_ID}.desktop\n")
@@ -125,8 +127,8 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # RPM: vermio-mouse-1.0.0-1.x86_64.rpm. Its requirements are rpmbuild's own
-# (the shared libraries the programs link); the weak ones name the Wayland
-# plugin and the fonts as Fedora and openSUSE call them.
+# (the shared libraries the programs link) and Qt's Wayland plugin; the weak
+# one names the fonts. Both as Fedora and openSUSE call them.
 set(CPACK_RPM_PACKAGE_RELEASE "${VERMIO_PACKAGE_RELEASE}")
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_SUMMARY "Configuration utility for the Vermio USB R4 Gaming Mouse")
@@ -138,7 +140,7 @@ set(CPACK_RPM_PACKAGE_AUTOPROV yes)
 # CPack has no setting for the Packager and Recommends tags; these lines go
 # into the spec file's header as they are.
 set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${VERMIO_MAINTAINER}
-Recommends: (qt6-qtwayland or qt6-wayland)
+Requires: (qt6-qtwayland or qt6-wayland)
 Recommends: (liberation-sans-fonts or liberation-fonts)")
 set(CPACK_RPM_POST_INSTALL_SCRIPT_FILE "${pkg}/rpm/post")
 set(CPACK_RPM_POST_UNINSTALL_SCRIPT_FILE "${pkg}/rpm/postun")

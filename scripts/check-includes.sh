@@ -60,8 +60,9 @@ EOF
 
 # Folders without Qt, and the Qt platform backends among them (a path prefix
 # each): the single-instance lock and socket, the window and process
-# watchers, the Qt key hook, the file dialog and the KDE pointer settings,
-# which talk D-Bus through Qt.
+# watchers, the Qt key hook, the file dialog, the KDE pointer settings,
+# KWin's input devices and the desktop notifications, which talk D-Bus through
+# Qt, and sway's pointer settings, whose IPC answers in JSON that Qt reads.
 no_qt_folders="base model platform device sim cli"
 read -r -d '' qt_backends <<'EOF' || true
 platform/instance/
@@ -69,6 +70,9 @@ platform/shell/
 platform/keyboard/qt/
 platform/dialogs/
 platform/pointer/kde_pointer_settings.cpp
+platform/notify/freedesktop_notifier.cpp
+platform/pointer/kwin_input_devices.cpp
+platform/pointer/sway_pointer_settings.cpp
 EOF
 
 cd "$root"

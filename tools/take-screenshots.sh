@@ -3,7 +3,9 @@
 # under Xvfb with the simulated mouse and a fresh home, clicks each page tab
 # and saves the window as docs/images/window-PAGE.png; then the button page
 # with its function menu open, the lighting page with the colour panel in
-# use, the Macro page with a recorded macro and the pop-up macro editor.
+# use, the Macro page with a recorded macro and the pop-up macro editor;
+# last, a second run whose mouse stops answering during OK, for the message
+# that tells the user.
 #
 # Usage: tools/take-screenshots.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
@@ -114,3 +116,28 @@ eval "$(xdotool getwindowgeometry --shell "$(popup_window)")"
 click skin_macro_manager_pop.ini BUTTON_CANCEL "$X,$Y"
 popup_closed() { [ -z "$(popup_window)" ]; }
 wait_for 50 popup_closed || fail "the macro editor did not close"
+
+# A write that fails: the program starts again on the same simulated mouse,
+# which now holds the profile (73 reads, then the status request as command
+# 74), and stops answering at command 77, the first write of button 4's page
+# after OK has begun the write (75) and erased the page (76).
+"$bin/vermio-mouse" --home "$home" Destroy
+wait_for 50 bash -c "! kill -0 $app" || fail "the first run did not end"
+"$bin/vermio-mouse" --home "$home" --simulate="$tmp/mouse.bin" --sim-fault=noack:77 2>/dev/null &
+app=$!
+pids+=($app)
+wait_for 150 xdotool search --onlyvisible --name "^$title\$" || fail "the window did not appear again"
+window=$(xdotool search --onlyvisible --name "^$title\$" | head -n 1)
+xdotool windowmove --sync "$window" 160 0
+eval "$(xdotool getwindowgeometry --shell "$window")"
+click skin_config.ini Buttons
+# Button 4 becomes Middle Button, the menu's eighth entry.
+click skin_R4_main_control.ini Btn4
+xdotool key --delay 100 Down Down Down Down Down Down Down Down Return
+sleep 0.3
+click skin_config.ini BUTTON_OK
+message_open() { xdotool search --onlyvisible --name "^The mouse was not updated"; }
+wait_for 80 message_open || fail "the message of the failed write did not appear"
+shoot window-write-failed
+eval "$(xdotool getwindowgeometry --shell "$(message_open | head -n 1)")"
+click skin_write_warn.ini BUTTON_OK "$X,$Y"

@@ -20,11 +20,13 @@
 #include "app/bus_service.h"
 #include "app/editor_link.h"
 #include "app/main_window.h"
+#include "app/window_system.h"
 #include "base/log.h"
 #include "diag/debug_window.h"
 #include "macro/macro_editor.h"
 #include "platform/instance/launch_mode.h"
 #include "platform/instance/single_instance.h"
+#include "platform/notify/desktop_notifier.h"
 #include "platform/pointer/desktop_pointer_settings.h"
 #include "sim/sim_command_line.h"
 #include "skin/skin_message_dialog.h"
@@ -41,8 +43,8 @@ constexpr const char* kUsage =
     "hidden when the mouse is first found; \"Destroy\" ends the running instance.\n"
     "\n"
     "Options:\n"
-    "  --home DIR              keep config.ini and config/ in DIR and read skins and icons from "
-    "it\n"
+    "  --home DIR              keep config.ini and config/ in DIR; skins and icons too when "
+    "DIR has skins/\n"
     "  -v                      print debug messages on stderr; twice: also every report\n"
     "  --help                  print this help\n"
     "  --version               print the version\n";
@@ -174,13 +176,13 @@ std::optional<int> ChooseController(const AppOptions& options, MainWindowSetup& 
 }
 
 // Decides with the running instance whether this process serves: "Destroy"
-// ends the running one and never serves; a second start asks the running one
-// to show its window.
-std::function<bool()> InstanceClaim(SingleInstance& instance, LaunchMode mode) {
-  return [&instance, mode] {
+// ends the running one (destroyed says how) and never serves; a second start
+// asks the running one to show its window.
+std::function<bool()> InstanceClaim(SingleInstance& instance, LaunchMode mode,
+                                    std::optional<DestroyResult>& destroyed) {
+  return [&instance, mode, &destroyed] {
     if (mode == LaunchMode::Destroy) {
-      [[maybe_unused]] const DestroyResult r =
-          instance.DestroyRunning(std::chrono::milliseconds(2000));
+      destroyed = instance.DestroyRunning(std::chrono::milliseconds(2000));
       return false;
     }
     switch (instance.TryServe()) {
@@ -197,6 +199,20 @@ std::function<bool()> InstanceClaim(SingleInstance& instance, LaunchMode mode) {
     }
     return false;
   };
+}
+
+// The exit status of a start with "Destroy": 1, with a message, when the
+// running instance was asked to close but is still running.
+int DestroyExitStatus(DestroyResult result) {
+  if (result != DestroyResult::LeftRunning) {
+    return 0;
+  }
+  std::fputs(
+      "vermio-mouse: the running instance was asked to close but is still running, and it "
+      "could not be ended (it is not this program of this user, or it could not be watched). "
+      "Close it from its tray menu (\"Exit\") or end its process.\n",
+      stderr);
+  return 1;
 }
 
 // Joins the started window to the running-instance requests and to the other
@@ -241,6 +257,7 @@ int Run(int argc, char** argv) {
         stderr);
     return 1;
   }
+  ChooseWindowSystem();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vermio-mouse"));
   QApplication::setApplicationVersion(QStringLiteral(VERMIO_FILE_VERSION));
@@ -266,8 +283,10 @@ int Run(int argc, char** argv) {
   if (const auto failed = ChooseController(options, setup, sim)) {
     return *failed;
   }
+  setup.notifier = MakeFreedesktopNotifier();
   std::unique_ptr<SingleInstance> instance = MakeSingleInstance();
-  setup.claimInstance = InstanceClaim(*instance, mode);
+  std::optional<DestroyResult> destroyed;
+  setup.claimInstance = InstanceClaim(*instance, mode, destroyed);
 
   MainWindow form(std::move(setup));
   if (!form.StartedOk()) {
@@ -275,7 +294,7 @@ int Run(int argc, char** argv) {
       QMessageBox::critical(nullptr, QString::fromUtf8(kProductTitle),
                             QStringLiteral("No Skin Files!!"));
     }
-    return 0;
+    return destroyed ? DestroyExitStatus(*destroyed) : 0;
   }
   return Serve(form, *instance, sim);
 }

@@ -22,6 +22,7 @@ EditorHost EditorHostOf(MainWindow& form, SkinMessageDialog* messages) {
   host.mainWindow = &form;
   host.configFolder = form.Folders().ConfigFolder();
   host.messages = messages;
+  host.showMessage = [&form](const SkinMessage& message) { form.ShowMessage(message); };
   return host;
 }
 

@@ -7,11 +7,13 @@
 #include <QLoggingCategory>
 #include <QScreen>
 
+#include "app/no_tray_note.h"
 #include "base/log.h"
 #include "model/catalogue.h"
 #include "model/profile_files.h"
 #include "skin/skin_menu.h"
 #include "skin/skin_message_dialog.h"
+#include "skin/skin_window.h"
 
 Q_LOGGING_CATEGORY(lcMainWindow, "vermio.app.window")
 
@@ -22,8 +24,11 @@ MainWindow::MainWindow(MainWindowSetup setup)
       setup_(std::move(setup)),
       controller_(std::move(setup_.controller)),
       pointer_(std::move(setup_.pointer)),
-      shellHook_(std::move(setup_.shellHook)) {
+      shellHook_(std::move(setup_.shellHook)),
+      notifier_(std::move(setup_.notifier)) {
   setObjectName(QStringLiteral("mainWindow"));
+  // Before anything creates the native window (the shell hook asks for it).
+  PrepareSkinnedWindow(*this);
   state_.ActiveProfile = state_.BaseProfile = state_.EditedProfile = setup_.settings.currentProfile;
   ClearLaunchState(state_);
   waiter_ = std::make_unique<QtWaiter>(*controller_, this);
@@ -73,8 +78,8 @@ void MainWindow::ConnectShellHook() {
 // assignable functions, and the first look for the mouse.
 void MainWindow::PlaceAndShowInTray() {
   // The window is as large as the frame's picture and opens centred on the
-  // screen.
-  resize(frameImage_->size());
+  // screen (a Wayland compositor places it itself).
+  FixSkinnedWindowSize(*this, frameImage_->size());
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
     move(area.center() - QPoint(width() / 2, height() / 2));
@@ -126,6 +131,7 @@ PageContext MainWindow::MakePageContext() {
   context.showSkinDialog = [this](const QString& file) {
     return hint_ ? hint_->ShowSkinDialog(file) : DialogResult::Cancelled;
   };
+  context.showMessage = [this](const SkinMessage& message) { ShowMessage(message); };
   context.repaintSkins = [this] { RepaintSkins(); };
   return context;
 }
@@ -217,9 +223,9 @@ void MainWindow::CreateTray() {
               OpenConfiguration();
             }
           });
-  if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-    qCInfo(lcMainWindow) << "the desktop has no system tray; start the program again to show "
-                            "its window";
+  if (!TrayAvailable()) {
+    qCDebug(lcMainWindow) << "the desktop has no system tray; the program says so when its window "
+                             "is first closed";
   }
 }
 
@@ -308,11 +314,13 @@ void MainWindow::OnShowRequested() {
 }
 
 void MainWindow::OnProfileSwitchRequested(const SwitchRequest& request) {
-  const bool acted = HandleSwitchProfile(state_, *link_, SwitchToken(), request,
-                                         [this] { SelectProfileTab(state_.EditedProfile); });
-  if (!acted) {
-    qCDebug(lcMainWindow) << "profile switch to" << request.profile << "not completed";
+  const std::optional<WriteOutcome> outcome = HandleSwitchProfile(
+      state_, *link_, SwitchToken(), request, [this] { SelectProfileTab(state_.EditedProfile); });
+  if (!outcome) {
+    qCDebug(lcMainWindow) << "profile switch request" << request.profile << "ignored";
+    return;
   }
+  ReportWriteOutcome(*outcome);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -334,7 +342,32 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   event->ignore();
+  ExplainRunningWithoutTray();
   hide();
+}
+
+bool MainWindow::TrayAvailable() const {
+  return setup_.trayAvailable ? setup_.trayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+// On a desktop without a tray, the first time the user closes the window
+// (once per run, until the note's "don't show again" is ticked), over the
+// window that is about to go.
+void MainWindow::ExplainRunningWithoutTray() {
+  if (noTrayNoteShown_ || !isVisible() || !link_->Connected() || TrayAvailable() ||
+      NoTrayNoteHidden(setup_.folders.SettingsFile())) {
+    return;
+  }
+  noTrayNoteShown_ = true;
+  NoTrayNote note(this, SkinFolder());
+  const NoTrayNote::Outcome outcome = note.Show();
+  if (!outcome.shown) {
+    qCWarning(lcMainWindow) << "the program keeps running without a window; this desktop has no "
+                               "tray: start it again from the menu to open the window";
+  } else if (outcome.dontShowAgain && !HideNoTrayNote(setup_.folders.SettingsFile())) {
+    qCWarning(lcMainWindow) << "could not store \"don't show again\" in"
+                            << QString::fromStdString(setup_.folders.SettingsFile().string());
+  }
 }
 
 void MainWindow::SetUiEnabled(bool enable) {
@@ -374,6 +407,7 @@ void MainWindow::Connected(const HidDeviceInfo& info) {
   ShowConfiguration(setup_.showOnArrival, true);
   setup_.showOnArrival = false;
   emit MouseConnected(firmwareText_);
+  ReportArrivalOutcome();
 }
 
 void MainWindow::Disconnected() {
@@ -392,7 +426,7 @@ QString MainWindow::DevicePath() const {
              : QString();
 }
 
-bool MainWindow::ApplyToMouse(bool makeActive, bool force) {
+WriteOutcome MainWindow::ApplyToMouse(bool makeActive, bool force) {
   return link_->ApplyToMouse(makeActive, force);
 }
 

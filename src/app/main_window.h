@@ -22,6 +22,7 @@
 #include "app/qt_waiter.h"
 #include "app/watched_profile_store.h"
 #include "device/device_link.h"
+#include "device/write_outcome.h"
 #include "model/captions.h"
 #include "model/profile_record.h"
 #include "model/profile_store.h"
@@ -35,6 +36,7 @@
 #include "pages/sensitivity_page.h"
 #include "platform/hid/hid_controller.h"
 #include "platform/home/home_folders.h"
+#include "platform/notify/desktop_notifier.h"
 #include "platform/pointer/pointer_settings.h"
 #include "platform/shell/shell_hook.h"
 #include "skin/skin_image_control.h"
@@ -56,10 +58,15 @@ struct MainWindowSetup {
   std::unique_ptr<PointerSettings> pointer;
   // The watcher of linked applications' windows; none leaves switching off.
   std::unique_ptr<ShellHook> shellHook;
+  // Shows failures while the window is hidden and the desktop has no tray;
+  // none leaves them to the log.
+  std::unique_ptr<DesktopNotifier> notifier;
   CaptionLanguage systemLanguage = CaptionLanguage::English;
   // The single-instance check, run inside the construction as the first
   // thing that may end the start; true when this process serves.
   std::function<bool()> claimInstance;
+  // Whether the desktop shows tray icons now; none asks Qt.
+  std::function<bool()> trayAvailable;
 };
 
 class MainWindow final : public QWidget, private DeviceLinkHost {
@@ -110,7 +117,20 @@ class MainWindow final : public QWidget, private DeviceLinkHost {
   void SelectProfileTab(int index);
   void RefreshPages();
   void ShowConfiguration(bool showWindow, bool reload);
-  bool ApplyToMouse(bool makeActive, bool force);
+  [[nodiscard]] WriteOutcome ApplyToMouse(bool makeActive, bool force);
+
+  // --- Failures the user must know about ---------------------------------------
+  // Always a warning on stderr; then the skinned message over the window
+  // while it is on screen, else a notification outside it (the tray's, or the
+  // desktop's notification service when there is no tray).
+  void ShowMessage(const SkinMessage& message);
+  // Tells the user how a write that did not fully succeed ended, and keeps
+  // the tray's tooltip saying whether the mouse holds the profile. True for a
+  // full success.
+  bool ReportWriteOutcome(const WriteOutcome& outcome);
+  // The mouse does not hold what the profile files say, since a write or the
+  // arrival's read failed.
+  bool OutOfStep() const { return outOfStep_; }
   // Loads the five profile files into memory, dropping edits that were not
   // applied, and asks a connected mouse for its status, which updates the
   // active profile with what the mouse runs. The images of the mouse's
@@ -126,6 +146,7 @@ class MainWindow final : public QWidget, private DeviceLinkHost {
   // --- Tray and connection state ---------------------------------------------
   void UpdateDeviceIndicators();
   void SetTrayImage(bool connected);
+  void SetOutOfStep(bool outOfStep);
   // The firmware version text and the device node of the connected mouse;
   // empty while none is connected.
   QString FirmwareText() const;
@@ -183,13 +204,20 @@ class MainWindow final : public QWidget, private DeviceLinkHost {
   // The frame skin's click handler and its actions.
   void OnFrameClicked(SkinSurface& skin, SkinElement& button);
   void ConfirmAndApply(bool closeAfter);
+  bool TrayAvailable() const;
+  void ExplainRunningWithoutTray();
   void ResetEditedProfile();
+  // Notifications outside the window, for failures while it is hidden.
+  void NotifyOutsideWindow(const SkinMessage& message);
+  void TellWriteFailure(const WriteOutcome& outcome);
+  void ReportArrivalOutcome();
 
   MainWindowSetup setup_;
   ModelState state_;
   std::unique_ptr<HidController> controller_;
   std::unique_ptr<PointerSettings> pointer_;
   std::unique_ptr<ShellHook> shellHook_;
+  std::unique_ptr<DesktopNotifier> notifier_;
   AppSwitchingContext switching_;
   std::unique_ptr<QtWaiter> waiter_;
   std::unique_ptr<WatchedProfileStore> store_;
@@ -199,6 +227,8 @@ class MainWindow final : public QWidget, private DeviceLinkHost {
   bool startedOk_ = false;
   bool exitMark_ = false;
   bool skinsMissing_ = false;
+  bool outOfStep_ = false;
+  bool noTrayNoteShown_ = false;
   int currentPage_ = 0;
   QString firmwareText_;
 

@@ -116,10 +116,12 @@ void MainWindow::OnFrameClicked(SkinSurface& skin, SkinElement& button) {
 }
 
 // OK and Apply: the edited profile becomes the confirmed one and the mouse's.
+// A write that failed keeps the window open with the edits, so that the next
+// OK or Apply sends the blocks that did not arrive.
 void MainWindow::ConfirmAndApply(bool closeAfter) {
   state_.BaseProfile = state_.EditedProfile;
-  ApplyToMouse(true, false);
-  if (closeAfter) {
+  const bool written = ReportWriteOutcome(ApplyToMouse(true, false));
+  if (written && closeAfter) {
     close();
   } else {
     ShowPage(currentPage_);
@@ -131,7 +133,7 @@ void MainWindow::ResetEditedProfile() {
       hint_->ShowSkinDialog(QStringLiteral("skin_reset_warn.ini")) == DialogResult::Confirmed) {
     ResetProfileToDefaults(state_, state_.EditedProfile);
     RefreshPages();
-    ApplyToMouse(true, true);
+    ReportWriteOutcome(ApplyToMouse(true, true));
     ShowPage(currentPage_);
   }
 }

@@ -34,6 +34,18 @@ RequestOutcome RemoteRequests::CommandFailure(const char* what) const {
           std::string(what) + " failed: " + window_.Link().LastFailure()};
 }
 
+RequestOutcome RemoteRequests::WriteResult(const char* what, const WriteOutcome& outcome) {
+  window_.SetOutOfStep(!outcome.MouseWritten());
+  if (outcome.Succeeded()) {
+    return {};
+  }
+  std::string text = std::string(what) + " failed: " + WriteOutcomeMessage(outcome).Text();
+  if (!outcome.detail.empty()) {
+    text += " (" + outcome.detail + ")";
+  }
+  return {RequestOutcome::Kind::Failed, text};
+}
+
 // A script's request says nothing about the mouse's memory, so what the link
 // knows of it (a block a failed write left unknown included) stays.
 void RemoteRequests::TakeFilesWhenHidden() {
@@ -79,9 +91,7 @@ RequestOutcome RemoteRequests::SetProfileValues(int profile, const KeyValues& va
     // The write sends the edited profile; the window's tab comes back after.
     const int shown = state.EditedProfile;
     state.EditedProfile = index;
-    if (!window_.ApplyToMouse(false, false)) {
-      outcome = CommandFailure("writing the change to the mouse");
-    }
+    outcome = WriteResult("writing the change to the mouse", window_.ApplyToMouse(false, false));
     state.EditedProfile = shown;
   } else if (!window_.SaveProfile(index)) {
     outcome = {RequestOutcome::Kind::Failed,
@@ -101,11 +111,11 @@ RequestOutcome RemoteRequests::Activate(int profile, bool force) {
   TakeFilesWhenHidden();
   ModelState& state = window_.State();
   state.EditedProfile = state.BaseProfile = profile - 1;
-  const bool written = window_.ApplyToMouse(true, force);
+  const WriteOutcome written = window_.ApplyToMouse(true, force);
   if (window_.isVisible()) {
     window_.SelectProfileTab(profile - 1);
   }
-  return written ? RequestOutcome{} : CommandFailure("writing the profile");
+  return WriteResult("writing the profile", written);
 }
 
 RequestOutcome RemoteRequests::GetStatus(StatusAnswer& status) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "device/write_outcome.h"
 #include "model/profile_keys.h"
 
 namespace vermio {
@@ -53,6 +54,9 @@ class RemoteRequests {
  private:
   RequestOutcome CheckProfile(int profile) const;
   RequestOutcome CommandFailure(const char* what) const;
+  // A write that did not complete: the tray learns that the mouse is out of
+  // step, and the caller gets the plain words with the failed command.
+  RequestOutcome WriteResult(const char* what, const WriteOutcome& outcome);
   void TakeFilesWhenHidden();
 
   MainWindow& window_;

@@ -60,11 +60,17 @@ inline std::u16string ReadUtf16Field(ConstBytes b, std::size_t offset, std::size
 }
 
 // Writes text into a UTF-16LE field of maxUnits + 1 units: at most maxUnits
-// units of text, the rest of the field (terminator included) zero.
+// units of text, the rest of the field (terminator included) zero. The text
+// is cut at a character boundary: a character whose second unit would not
+// fit (or is missing) is left out whole rather than split.
 inline void WriteUtf16Field(Bytes b, std::size_t offset, std::size_t maxUnits,
                             std::u16string_view text) {
+  std::size_t length = text.size() < maxUnits ? text.size() : maxUnits;
+  if (length > 0 && text[length - 1] >= 0xD800 && text[length - 1] <= 0xDBFF) {
+    --length;
+  }
   for (std::size_t i = 0; i <= maxUnits; ++i) {
-    const char16_t unit = i < maxUnits && i < text.size() ? text[i] : u'\0';
+    const char16_t unit = i < length ? text[i] : u'\0';
     WriteU16(b, offset + 2 * i, static_cast<std::uint16_t>(unit));
   }
 }

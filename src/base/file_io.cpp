@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include "base/log.h"
 
@@ -71,24 +72,54 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
   return true;
 }
 
+// Creates a new file beside path under a name nobody uses yet, for writing.
+// It is made with 0666 and the process's umask applies, as to any document
+// the user saves; returns -1 (errno set) when no such file can be made.
+int CreateTemporaryBeside(const std::filesystem::path& path, std::string& created) {
+  static constexpr char kLetters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  thread_local std::mt19937_64 random{std::random_device{}()};
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string suffix(6, 'x');
+    for (char& c : suffix) {
+      c = kLetters[random() % (sizeof kLetters - 1)];
+    }
+    created = (folder / ("." + path.filename().string() + "." + suffix)).string();
+    const int fd =
+        ::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd >= 0 || errno != EEXIST) {
+      return fd;
+    }
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// A file that replaces one of ours keeps its permissions, without set-id
+// bits; one that replaces another user's file, or a new one, keeps the mode
+// it was created with.
+void KeepOwnMode(int fd, const std::filesystem::path& path, const std::string& created) {
+  struct stat old {};
+  if (::stat(path.c_str(), &old) != 0 || old.st_uid != ::geteuid()) {
+    return;
+  }
+  if (::fchmod(fd, old.st_mode & 0777) != 0) {
+    LogDebug(Format("cannot set the mode of %s: %s", created.c_str(), std::strerror(errno)));
+  }
+}
+
 }  // namespace
 
 bool WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-  std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(pattern.data());
+  std::string pattern;
+  const int fd = CreateTemporaryBeside(path, pattern);
   if (fd < 0) {
     LogDebug(Format("cannot create a temporary file for %s: %s", path.string().c_str(),
                     std::strerror(errno)));
     return false;
   }
-  // New files get the usual permissions of a user's document rather than
-  // mkstemp's 0600; an existing file keeps its own.
-  struct stat st {};
-  const mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-  if (::fchmod(fd, mode) != 0) {
-    LogDebug(Format("cannot set the mode of %s: %s", pattern.c_str(), std::strerror(errno)));
-  }
+  KeepOwnMode(fd, path, pattern);
   bool ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
   const int writeErrno = errno;
   if (::close(fd) != 0) {

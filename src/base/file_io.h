@@ -27,7 +27,9 @@ namespace vermio {
 [[nodiscard]] std::optional<std::string> ReadFileText(const std::filesystem::path& path);
 
 // Replaces the file with the given bytes, or leaves it untouched and returns
-// false. The folder must exist.
+// false. The folder must exist. A new file is made with 0666 less the umask;
+// a file of ours that is replaced keeps its permission bits (never a set-id
+// bit), another user's file is replaced by one of ours with the new-file mode.
 [[nodiscard]] bool WriteFileAtomic(const std::filesystem::path& path,
                                    std::span<const std::uint8_t> bytes);
 [[nodiscard]] bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text);

@@ -12,6 +12,7 @@
 #include "device/device_link.h"
 #include "device/poll_waiter.h"
 #include "model/button_function.h"
+#include "device/write_outcome.h"
 #include "model/button_label.h"
 #include "model/captions.h"
 #include "model/device_header.h"
@@ -95,6 +96,17 @@ int NoMouse(const Context& context) {
 
 int Failed(const DeviceLink& link, const char* what) {
   return Complain(kExitFailure, std::string(what) + " failed: " + link.LastFailure());
+}
+
+// A write that did not reach the mouse or the profile files: the plain
+// message, then the failed command.
+int WriteFailed(const WriteOutcome& outcome, const char* what) {
+  std::fprintf(stderr, "vermio-mousectl: %s failed: %s\n", what,
+               WriteOutcomeMessage(outcome).Text().c_str());
+  if (!outcome.detail.empty()) {
+    std::fprintf(stderr, "vermio-mousectl: %s\n", outcome.detail.c_str());
+  }
+  return kExitFailure;
 }
 
 // The status as the mouse reported it, wherever it came from.
@@ -301,12 +313,12 @@ int WriteProfileOnOwn(const Context& context, int profile, bool force) {
   if (!link.Connected()) {
     return link.LastFailure().empty() ? NoMouse(context) : Failed(link, "connecting");
   }
-  if (!link.LastFailure().empty()) {
-    return Failed(link, "synchronising the mouse on connection");
+  if (!link.ArrivalOutcome().Succeeded()) {
+    return WriteFailed(link.ArrivalOutcome(), "synchronising the mouse on connection");
   }
   session->state.EditedProfile = session->state.BaseProfile = profile - 1;
-  if (!link.ApplyToMouse(true, force)) {
-    return Failed(link, "writing the profile");
+  if (const WriteOutcome outcome = link.ApplyToMouse(true, force); !outcome.Succeeded()) {
+    return WriteFailed(outcome, "writing the profile");
   }
   std::printf(
       "Profile %d (%s) written to the mouse.\n", profile,
@@ -461,9 +473,14 @@ int SetActiveProfileKeys(const Context& context, const KeyValues& values, const 
     return Complain(kExitUsage, change.error->Message());
   }
   if (link.Connected() && connecting.empty()) {
-    return change.changed && !link.ApplyToMouse(false, false)
-               ? Failed(link, "writing the change to the mouse")
-               : kExitOk;
+    if (!link.ArrivalOutcome().Succeeded()) {
+      return WriteFailed(link.ArrivalOutcome(), "synchronising the mouse on connection");
+    }
+    if (!change.changed) {
+      return kExitOk;
+    }
+    const WriteOutcome outcome = link.ApplyToMouse(false, false);
+    return outcome.Succeeded() ? kExitOk : WriteFailed(outcome, "writing the change to the mouse");
   }
   if (change.changed && !SaveProfiles(state, context.folders.ConfigFolder(), index)) {
     return Complain(kExitFailure, Format("the file of profile %d could not be written", index + 1));

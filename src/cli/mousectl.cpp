@@ -1,5 +1,6 @@
 #include "cli/mousectl.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -41,7 +42,8 @@ constexpr const char* kUsage =
     "list, status and read then ask it over D-Bus.\n"
     "\n"
     "Options:\n"
-    "  --home DIR              keep config.ini and config/ in DIR and read the data files from it\n"
+    "  --home DIR              keep config.ini and config/ in DIR, and config-set.ini when DIR has "
+    "skins/\n"
     "  --json                  print JSON instead of text (profiles, macros, functions, get,\n"
     "                          list, status, read)\n"
     "  -v                      print debug messages on stderr\n"

@@ -11,6 +11,7 @@
 #include "cli/mousectl.h"
 #include "model/button_function.h"
 #include "model/button_label.h"
+#include "model/function_row.h"
 #include "model/macro_list.h"
 #include "model/profile_files.h"
 #include "model/profile_keys.h"
@@ -170,14 +171,21 @@ int CommandMacros(const Context& context) {
   }
   JsonArray list;
   for (int i = 0; i < macros.Count(); ++i) {
-    const int events = macros.MacroEventCount(i);
+    // A row holds at most 125 events; a larger stored count is damage, and
+    // only the events the row holds are shown, edited and bound.
+    const int stored = macros.MacroEventCount(i);
+    const int used = std::min(stored, static_cast<int>(kRowMaxWords));
     const std::string name = Utf16ToUtf8(macros.MacroName(i));
     if (context.options.json) {
-      list.push_back(JsonObject{
-          {"number", JsonValue(i + 1)}, {"name", JsonValue(name)}, {"events", JsonValue(events)}});
+      list.push_back(JsonObject{{"number", JsonValue(i + 1)},
+                                {"name", JsonValue(name)},
+                                {"events", JsonValue(stored)},
+                                {"used", JsonValue(used)}});
+    } else if (used == stored) {
+      std::printf("%d: %s (%d %s)\n", i + 1, name.c_str(), stored,
+                  stored == 1 ? "event" : "events");
     } else {
-      std::printf("%d: %s (%d %s)\n", i + 1, name.c_str(), events,
-                  events == 1 ? "event" : "events");
+      std::printf("%d: %s (%d events stored, %d used)\n", i + 1, name.c_str(), stored, used);
     }
   }
   if (context.options.json) {

@@ -18,6 +18,7 @@ bool CommandTransport::Send(std::uint8_t code, std::uint16_t address, std::uint3
                             const std::uint8_t* data) {
   if (!Ready()) {
     lastFailure_ = CommandName(code, address, length) + ": no mouse is connected";
+    lastFailureKind_ = CommandFailure::NotConnected;
     return false;
   }
   commandBuffer_ = EncodeCommand(code, address, length, data);
@@ -31,8 +32,10 @@ bool CommandTransport::Send(std::uint8_t code, std::uint16_t address, std::uint3
   }
   WaitForAcknowledgement();
   if (ackPending_) {
-    return Fail(CommandName(code, address, length) +
-                (Ready() ? ": no acknowledgement" : ": the mouse went away"));
+    return Ready() ? Fail(CommandFailure::NoAnswer,
+                          CommandName(code, address, length) + ": no acknowledgement")
+                   : Fail(CommandFailure::WentAway,
+                          CommandName(code, address, length) + ": the mouse went away");
   }
   return true;
 }
@@ -49,11 +52,13 @@ bool CommandTransport::WriteReport(std::uint8_t code, std::uint16_t address,
   }
   const std::optional<std::size_t> written = controller_.WriteOutputReport(device_, out);
   if (!written) {
-    return Fail(CommandName(code, address, length) + ": the report could not be written");
+    return Fail(CommandFailure::NotWritten,
+                CommandName(code, address, length) + ": the report could not be written");
   }
   if (*written != declared) {
-    return Fail(CommandName(code, address, length) +
-                Format(": only %zu of %zu bytes were written", *written, declared));
+    return Fail(CommandFailure::NotWritten,
+                CommandName(code, address, length) +
+                    Format(": only %zu of %zu bytes were written", *written, declared));
   }
   return true;
 }
@@ -72,7 +77,8 @@ void CommandTransport::WaitForAcknowledgement() {
   }
 }
 
-bool CommandTransport::Fail(std::string failure) {
+bool CommandTransport::Fail(CommandFailure kind, std::string failure) {
+  lastFailureKind_ = kind;
   lastFailure_ = std::move(failure);
   LogDebug(lastFailure_);
   return false;

@@ -16,6 +16,7 @@
 
 #include "device/command_report.h"
 #include "device/waiter.h"
+#include "device/write_outcome.h"
 #include "platform/hid/hid_controller.h"
 
 namespace vermio {
@@ -60,14 +61,18 @@ class CommandTransport {
   static void DropReport(std::uint8_t reportId, std::size_t size);
 
   const std::string& LastFailure() const { return lastFailure_; }
-  void SetLastFailure(std::string failure) { lastFailure_ = std::move(failure); }
+  CommandFailure LastFailureKind() const { return lastFailureKind_; }
+  void SetLastFailure(CommandFailure kind, std::string failure) {
+    lastFailureKind_ = kind;
+    lastFailure_ = std::move(failure);
+  }
   const CommandBytes& CommandBuffer() const { return commandBuffer_; }
   bool AckPending() const { return ackPending_; }
 
  private:
   [[nodiscard]] bool WriteReport(std::uint8_t code, std::uint16_t address, std::uint32_t length);
   void WaitForAcknowledgement();
-  bool Fail(std::string failure);
+  bool Fail(CommandFailure kind, std::string failure);
 
   HidController& controller_;
   Waiter& waiter_;
@@ -79,6 +84,7 @@ class CommandTransport {
   bool ackTimerEnabled_ = false;
   Waiter::Clock::time_point ackDeadline_{};
   std::string lastFailure_;
+  CommandFailure lastFailureKind_ = CommandFailure::None;
 };
 
 }  // namespace vermio

@@ -115,19 +115,25 @@ void DeviceLink::OnDeviceArrived(const HidDeviceHandle& device) {
   }
   waiter_.WaitUntil([] { return false; }, Waiter::Clock::now() + waiter_.ArrivalPause());
 
-  if (ReadDeviceConfig()) {
-    ApplyDesktopPointerSettings(state_.ActiveProfile);
-    if (!DeviceMatchesProfile()) {
-      ApplyToMouse(false, false);
-    }
-  } else {
-    LogDebug("reading the mouse's configuration failed; nothing is written on this connection");
-  }
+  arrivalOutcome_ = SynchroniseOnArrival();
   if (!Connected()) {
     return;  // unplugged while the sequences ran
   }
   host_.Connected(ConfigDevice()->Info());
   host_.SetShellHookActive(true);
+}
+
+// Read, compare, and write when the mouse differs from the active profile.
+WriteOutcome DeviceLink::SynchroniseOnArrival() {
+  if (!ReadDeviceConfig()) {
+    LogDebug("reading the mouse's configuration failed; nothing is written on this connection");
+    return FailedAt(WriteStage::Read);
+  }
+  ApplyDesktopPointerSettings(state_.ActiveProfile);
+  if (DeviceMatchesProfile()) {
+    return {};
+  }
+  return ApplyToMouse(false, false);
 }
 
 void DeviceLink::OnDeviceUnplugged(const HidDeviceHandle& device) {
@@ -237,22 +243,34 @@ void DeviceLink::ApplyDesktopPointerSettings(int profile) {
   pointer_.Apply(ProfilePointerValues(ProfileAt(state_, profile, "pointer profile")));
 }
 
-bool DeviceLink::WriteHeaderBlock(const ProfileRecord& p, bool force) {
+WriteOutcome DeviceLink::FailedAt(WriteStage stage, int button) const {
+  WriteOutcome outcome;
+  outcome.failure = transport_.LastFailureKind();
+  if (outcome.failure == CommandFailure::None) {
+    outcome.failure = CommandFailure::NoAnswer;
+  }
+  outcome.stage = stage;
+  outcome.button = button;
+  outcome.detail = LastFailure();
+  return outcome;
+}
+
+WriteOutcome DeviceLink::WriteHeaderBlock(const ProfileRecord& p, bool force) {
   const ConstBytes header = ProfileHeader(p);
   if (!force && state_.DeviceHeaderKnown &&
       std::equal(header.begin(), header.end(), state_.DeviceHeaderImage.begin())) {
-    return true;
+    return {};
   }
   if (!WriteDeviceBlock(kHeaderBlockAddress, kDeviceHeaderSize, header.data(), true)) {
     state_.DeviceHeaderKnown = false;
-    return false;
+    return FailedAt(WriteStage::Header);
   }
   std::copy(header.begin(), header.end(), state_.DeviceHeaderImage.begin());
   state_.DeviceHeaderKnown = true;
-  return true;
+  return {};
 }
 
-bool DeviceLink::WritePages(const ProfileRecord& p, bool force) {
+WriteOutcome DeviceLink::WritePages(const ProfileRecord& p, bool force) {
   for (int b = 0; b < kButtonCount; ++b) {
     const ConstBytes page = ProfilePage(p, b);
     const Bytes image = DevicePage(state_.DeviceButtonImage, b);
@@ -264,41 +282,46 @@ bool DeviceLink::WritePages(const ProfileRecord& p, bool force) {
     if (!SendCommand(kCmdErasePage, address, kButtonPageSize, nullptr) ||
         !WriteDeviceBlock(address, kButtonPageSize, page.data(), false)) {
       known = false;
-      return false;
+      return FailedAt(WriteStage::Page, b);
     }
     std::copy(page.begin(), page.end(), image.begin());
     known = true;
   }
-  return true;
+  return {};
 }
 
 // Only blocks whose commands all went through are recorded as the mouse's
 // content; a block that failed part-way is sent again by the next write. The
 // end of the write is sent whatever happened in between, and the failure
 // reported is the first one.
-bool DeviceLink::WriteBlocks(const ProfileRecord& p, bool force) {
+WriteOutcome DeviceLink::WriteBlocks(const ProfileRecord& p, bool force) {
   if (!SendCommand(kCmdBeginWrite, 0, 0, nullptr)) {
     LogDebug("the mouse did not accept the start of a write");
-    return false;
+    return FailedAt(WriteStage::Begin);
   }
-  bool ok = WriteHeaderBlock(p, force) && WritePages(p, force);
-  if (!ok) {
+  WriteOutcome outcome = WriteHeaderBlock(p, force);
+  if (outcome.MouseWritten()) {
+    outcome = WritePages(p, force);
+  }
+  if (!outcome.MouseWritten()) {
     LogDebug("the write stopped early; the blocks not written stay marked for the next write");
   }
-  const std::string failure = LastFailure();
   if (!SendCommand(kCmdEndWrite, 0, 0, nullptr)) {
     LogDebug("the end of the write sequence was not acknowledged");
-    ok = false;
-  } else if (!ok) {
-    transport_.SetLastFailure(failure);
+    if (outcome.MouseWritten()) {
+      outcome = FailedAt(WriteStage::End);
+    }
   }
-  return ok;
+  if (!outcome.MouseWritten()) {
+    transport_.SetLastFailure(outcome.failure, outcome.detail);
+  }
+  return outcome;
 }
 
 // The order of effects: watcher and window off; the profile made active and
 // stored as such; derived bytes rebuilt; the desktop's pointer settings; all
 // profile files saved; then the commands; window and watcher back on.
-bool DeviceLink::ApplyToMouse(bool makeActive, bool force) {
+WriteOutcome DeviceLink::ApplyToMouse(bool makeActive, bool force) {
   const bool hookWasActive = host_.ShellHookActive();
   host_.SetShellHookActive(false);
   host_.SetUiEnabled(false);
@@ -307,15 +330,18 @@ bool DeviceLink::ApplyToMouse(bool makeActive, bool force) {
   }
   PrepareDeviceImages(state_);
   ApplyDesktopPointerSettings(state_.EditedProfile);
-  if (!store_.SaveAllProfiles(state_)) {
+  const bool saved = store_.SaveAllProfiles(state_);
+  if (!saved) {
     LogDebug("saving the profile files before writing the mouse failed");
   }
-  const bool ok = WriteBlocks(ProfileAt(state_, state_.EditedProfile, "edited profile"), force);
+  WriteOutcome outcome =
+      WriteBlocks(ProfileAt(state_, state_.EditedProfile, "edited profile"), force);
+  outcome.profilesSaved = saved;
   host_.SetUiEnabled(true);
   if (hookWasActive) {
     host_.SetShellHookActive(true);
   }
-  return ok;
+  return outcome;
 }
 
 void DeviceLink::SetActiveProfile(int index) {

@@ -17,6 +17,7 @@
 #include "device/command_report.h"
 #include "device/command_transport.h"
 #include "device/waiter.h"
+#include "device/write_outcome.h"
 #include "model/profile_record.h"
 #include "model/profile_store.h"
 #include "platform/hid/hid_controller.h"
@@ -108,9 +109,13 @@ class DeviceLink final : public HidListener, private ReplyHandler {
   [[nodiscard]] bool ReadDeviceMemory();
   [[nodiscard]] bool DeviceMatchesProfile();
   // Writes the edited profile; makeActive first makes it the active one,
-  // force sends every block whatever the images say. True when every command
-  // of the write went through.
-  bool ApplyToMouse(bool makeActive, bool force);
+  // force sends every block whatever the images say. The outcome says whether
+  // every command went through and the profile files were saved, and if not,
+  // where the write stopped.
+  [[nodiscard]] WriteOutcome ApplyToMouse(bool makeActive, bool force);
+  // How the last arrival's read and write ended (a success when the mouse
+  // already held the active profile).
+  const WriteOutcome& ArrivalOutcome() const { return arrivalOutcome_; }
   // index, or the edited profile for a negative index, becomes the active
   // profile and is stored as such.
   void SetActiveProfile(int index);
@@ -142,10 +147,13 @@ class DeviceLink final : public HidListener, private ReplyHandler {
   // Hands the profile's desktop pointer settings to the desktop: on arrival
   // for the active profile, and for the edited profile before every write.
   void ApplyDesktopPointerSettings(int profile);
-  // The write sequence between its begin and end commands.
-  bool WriteBlocks(const ProfileRecord& p, bool force);
-  bool WriteHeaderBlock(const ProfileRecord& p, bool force);
-  bool WritePages(const ProfileRecord& p, bool force);
+  WriteOutcome SynchroniseOnArrival();
+  // The write sequence from its begin to its end command.
+  WriteOutcome WriteBlocks(const ProfileRecord& p, bool force);
+  WriteOutcome WriteHeaderBlock(const ProfileRecord& p, bool force);
+  WriteOutcome WritePages(const ProfileRecord& p, bool force);
+  // The outcome of a command that failed at stage (button for a page).
+  WriteOutcome FailedAt(WriteStage stage, int button = -1) const;
 
   HidController& controller_;
   ModelState& state_;
@@ -157,6 +165,7 @@ class DeviceLink final : public HidListener, private ReplyHandler {
   CommandTransport transport_;
 
   bool startedOk_ = false;
+  WriteOutcome arrivalOutcome_;
 };
 
 }  // namespace vermio

@@ -14,6 +14,7 @@
 #include "macro/macro_log.h"
 #include "macro/macro_recorder.h"
 #include "model/catalogue.h"
+#include "model/file_rejection.h"
 #include "model/function_row.h"
 #include "model/function_row_builders.h"
 #include "model/keys.h"
@@ -396,8 +397,15 @@ void MacroEditor::KeepNumberInRange(CentredEdit& edit) {
   const bool fixedDelay = &edit == fixedDelayEdit_.data();
   const std::optional<int> value =
       KeepWithin(edit, 1, fixedDelay ? kLongestFixedDelay : kLargestRepeat);
-  if (value && fixedDelay) {
+  if (!value) {
+    return;
+  }
+  if (fixedDelay) {
     SetSlotFixedDelay(macros_.WorkingRecord(), *value);
+  } else {
+    // The count typed belongs to the binding being edited: it stays when
+    // another macro is picked, as the loop mode does.
+    SetSlotRepeatCount(macros_.WorkingRecord(), static_cast<std::uint8_t>(*value));
   }
 }
 
@@ -520,7 +528,11 @@ void MacroEditor::DisplayEvents() {
 void MacroEditor::DisplayFields() {
   const SlotRecord& working = macros_.WorkingRecord();
   const int repeat = SlotRepeatCount(working);
-  repeatEdit_->setText(QString::number(repeat == 0 ? 1 : repeat));
+  {
+    // Showing the count is not typing it: a stored 0 shows as 1 and stays 0.
+    const QSignalBlocker quiet(repeatEdit_);
+    repeatEdit_->setText(QString::number(repeat == 0 ? 1 : repeat));
+  }
   fixedDelayEdit_->setText(QString::number(SlotFixedDelay(working)));
   nameEdit_->setText(QString::fromStdU16String(SlotName(working)));
 }
@@ -619,6 +631,17 @@ DialogResult MacroEditor::ShowMessage(const QString& skinFile) {
   return host_.messages->ShowSkinDialog(skinFile);
 }
 
+void MacroEditor::ShowMessage(const SkinMessage& message) {
+  if (host_.showMessage) {
+    host_.showMessage(message);
+    return;
+  }
+  qCWarning(lcMacroEditor).noquote() << message.title + QStringLiteral(":") << message.Body();
+  if (host_.messages == nullptr || !host_.messages->ShowMessage(message)) {
+    qCWarning(lcMacroEditor) << "the message could not be shown in" << message.skinFile;
+  }
+}
+
 QString MacroEditor::ChooseMacroFile(bool save) {
   if (dialogFolder_.isEmpty()) {
     dialogFolder_ = QString::fromStdString(host_.configFolder.string());
@@ -636,8 +659,9 @@ void MacroEditor::ImportMacros() {
   if (path.isEmpty()) {
     return;
   }
-  if (!macros_.LoadMacros(true, path.toStdString())) {
-    qCDebug(lcMacroEditor) << "import of" << path << "refused; the list is unchanged";
+  if (const FileCheck check = macros_.ImportMacros(path.toStdString()); !check.Taken()) {
+    ShowMessage(MakeSkinMessage(kFileRejectedSkin, QStringLiteral("The macro file was not loaded"),
+                                RejectedMacroFileMessage(check)));
   }
   RefreshAfterListChange(macros_.FindMacro(SlotName(macros_.WorkingRecord())));
   if (skin_ != nullptr) {
@@ -813,11 +837,7 @@ bool MacroEditor::MayEditRow(int row) {
 }
 
 void MacroEditor::SetEditedDelay(MacroEventList& list, int row, const QString& text) {
-  bool ok = false;
-  int value = text.toInt(&ok, 10);
-  if (!ok) {
-    value = kNewDelay;
-  }
+  const int value = DelayOfText(text).value_or(kNewDelay);
   list.SetDelayRow(row, std::clamp(value, 1, kLongestDelay));
   if (!StoreWorkingRecord(false)) {
     qCDebug(lcMacroEditor) << "the edited delay was not stored";

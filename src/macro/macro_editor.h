@@ -24,6 +24,7 @@
 #include "macro/macro_event_list.h"
 #include "model/macro_list.h"
 #include "skin/centred_edit.h"
+#include "skin/skin_message_dialog.h"
 #include "skin/skinned_dialog.h"
 
 class QAction;
@@ -54,6 +55,8 @@ struct EditorHost {
   QWidget* mainWindow = nullptr;          // holds the controls while the page shows them
   std::filesystem::path configFolder;     // holds the default macro file
   SkinMessageDialog* messages = nullptr;  // the skinned warnings and questions
+  // Tells the user of a failure as the window does (empty: in messages).
+  std::function<void(const SkinMessage&)> showMessage;
 };
 
 class MacroEditor : public QObject {
@@ -148,6 +151,8 @@ class MacroEditor : public QObject {
   // The selected macro of the names list, or -1.
   int SelectedMacro() const;
   DialogResult ShowMessage(const QString& skinFile);
+  // A failure in words that vary, also logged as a warning.
+  void ShowMessage(const SkinMessage& message);
   QString ChooseMacroFile(bool save);
 
   // Element actions.

@@ -128,6 +128,18 @@ QString DelayCaption(int milliseconds) {
   return QStringLiteral("%1 ms").arg(milliseconds);
 }
 
+std::optional<int> DelayOfText(const QString& text) {
+  QString number = text.trimmed();
+  // The edit starts from the caption, so its unit is often still there.
+  if (number.endsWith(QStringLiteral("ms"), Qt::CaseInsensitive)) {
+    number.chop(2);
+    number = number.trimmed();
+  }
+  bool ok = false;
+  const int value = number.toInt(&ok, 10);
+  return ok ? std::optional<int>(value) : std::nullopt;
+}
+
 const std::array<QIcon, 5>& MacroStateImages() {
   static const std::array<QIcon, 5> images = {QIcon(DrawKey(true)), QIcon(DrawKey(false)),
                                               QIcon(DrawDelay()), QIcon(DrawMouse(true)),

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace vermio {
 
@@ -24,6 +25,9 @@ constexpr int kImageMouseRelease = 4;
 bool IsDelayWord(std::uint16_t word);
 // "250 ms".
 QString DelayCaption(int milliseconds);
+// The milliseconds of a delay typed with or without its unit ("250 ms",
+// "250ms", "250"); nothing when the text holds no decimal number.
+std::optional<int> DelayOfText(const QString& text);
 
 // The five state images: key press, key release, delay, mouse press, mouse
 // release, drawn once at 16 x 16 pixels.

@@ -73,6 +73,7 @@ void MacroRecorder::StartRecording(MacroEventList& list, int insertPosition, Rec
   insertPosition_ = insertPosition;
   delays_ = delays;
   full_ = std::move(full);
+  held_.clear();
   recording_ = true;
 }
 
@@ -103,18 +104,31 @@ bool MacroRecorder::HandleKey(std::uint32_t virtualKey, std::uint32_t flags, std
           }
         }
       } else if (recording_) {
-        RecordKey(name, word, delay);
+        RecordKey(name, word, delay, press);
       }
     }
   }
   return active && (capture || recording_);
 }
 
-void MacroRecorder::RecordKey(const QString& name, std::uint16_t word, std::uint32_t delay) {
+void MacroRecorder::RecordKey(const QString& name, std::uint16_t word, std::uint32_t delay,
+                              bool press) {
   if (list_ == nullptr) {
     return;
   }
   MacroEventList& list = *list_;
+  // A press is taken only while the releases of every key then held still
+  // fit behind it, each with its delay; otherwise the recording ends here
+  // with those keys released, so that the mouse never keeps a key down.
+  const int eventRows = delays_.record ? 2 : 1;
+  if (press && list.RowCount() + eventRows * (static_cast<int>(held_.size()) + 2) >
+                   static_cast<int>(kRowMaxWords)) {
+    ReleaseHeldKeys(list);
+    if (full_) {
+      full_();
+    }
+    return;
+  }
   if (delays_.record && delays_.fixed && delay != 0) {
     // A delay word holds at most 14 bits; the editor keeps the fixed delay
     // far below that, a damaged file might not.
@@ -128,6 +142,19 @@ void MacroRecorder::RecordKey(const QString& name, std::uint16_t word, std::uint
       ++insertPosition_;
     }
   }
+  InsertKey(list, name, word);
+  if (press) {
+    held_.push_back({name, static_cast<std::uint16_t>(word | kWordRelease)});
+  } else {
+    std::erase_if(held_, [word](const HeldKey& key) { return key.releaseWord == word; });
+  }
+  const int limit = delays_.record ? kEventRowsNearlyFull : static_cast<int>(kRowMaxWords);
+  if (list.RowCount() >= limit && full_) {
+    full_();
+  }
+}
+
+void MacroRecorder::InsertKey(MacroEventList& list, const QString& name, std::uint16_t word) {
   list.InsertKeyRow(insertPosition_, name, word);
   if (insertPosition_ >= 0) {
     list.SelectRow(insertPosition_);
@@ -136,10 +163,13 @@ void MacroRecorder::RecordKey(const QString& name, std::uint16_t word, std::uint
     }
     ++insertPosition_;
   }
-  const int limit = delays_.record ? kEventRowsNearlyFull : static_cast<int>(kRowMaxWords);
-  if (list.RowCount() >= limit && full_) {
-    full_();
+}
+
+void MacroRecorder::ReleaseHeldKeys(MacroEventList& list) {
+  for (const HeldKey& key : held_) {
+    InsertKey(list, key.name, key.releaseWord);
   }
+  held_.clear();
 }
 
 void MacroRecorder::OnApplicationStateChanged(Qt::ApplicationState state) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "macro/macro_event_list.h"
 #include "platform/keyboard/keyboard_hook.h"
@@ -22,7 +23,9 @@ class KeyboardLayout;
 
 // Rows at which the event list's context menu stops offering insertions and
 // recording with delays stops by itself; without delays recording stops at
-// the row limit. The longest delay a row holds.
+// the row limit, and with or without them before a press whose release, and
+// the releases of the keys still held, would not fit. The longest delay a row
+// holds.
 constexpr int kEventRowsNearlyFull = 124;
 constexpr int kLongestDelay = 5000;
 
@@ -75,7 +78,16 @@ class MacroRecorder : public QObject {
   bool HandleKey(std::uint32_t virtualKey, std::uint32_t flags, std::uint32_t time);
 
  private:
-  void RecordKey(const QString& name, std::uint16_t word, std::uint32_t delay);
+  // A key that was pressed while recording and is not released yet.
+  struct HeldKey {
+    QString name;
+    std::uint16_t releaseWord;
+  };
+
+  void RecordKey(const QString& name, std::uint16_t word, std::uint32_t delay, bool press);
+  void InsertKey(MacroEventList& list, const QString& name, std::uint16_t word);
+  // Appends the release of every key still held, in the order they went down.
+  void ReleaseHeldKeys(MacroEventList& list);
   void OnApplicationStateChanged(Qt::ApplicationState state);
 
   std::unique_ptr<KeyboardLayout> layout_;
@@ -97,6 +109,7 @@ class MacroRecorder : public QObject {
   int insertPosition_ = -1;
   RecordingDelays delays_;
   std::function<void()> full_;
+  std::vector<HeldKey> held_;
 };
 
 }  // namespace vermio

@@ -42,20 +42,9 @@ std::uint16_t MacroFileChecksum(ConstBytes image) {
 }
 
 std::optional<MacroFileImage> ParseMacroFile(ConstBytes bytes) {
-  if (bytes.size() != kMacroFileSize) {
-    LogDebug(Format("macro file has %zu bytes, not %zu", bytes.size(), kMacroFileSize));
-    return std::nullopt;
-  }
-  const std::uint16_t count = ReadU16(bytes, kMacroCountOffset);
-  if (count > kMaxMacros) {
-    LogDebug(Format("macro file claims %u macros", static_cast<unsigned>(count)));
-    return std::nullopt;
-  }
-  const std::uint16_t stored = ReadU16(bytes, kMacroChecksumOffset);
-  const std::uint16_t computed = MacroFileChecksum(bytes);
-  if (stored != computed) {
-    LogDebug(Format("macro file checksum is 0x%04X, expected 0x%04X", static_cast<unsigned>(stored),
-                    static_cast<unsigned>(computed)));
+  const FileCheck check = CheckMacroFileBytes(bytes);
+  if (!check.Taken()) {
+    LogDebug(RejectedMacroFileMessage(check).what);
     return std::nullopt;
   }
   MacroFileImage image;
@@ -85,25 +74,46 @@ std::filesystem::path MacroList::DefaultPath() const {
 
 bool MacroList::LoadMacros(bool fillList, const std::filesystem::path& path) {
   const std::filesystem::path source = path.empty() ? DefaultPath() : path;
-  std::optional<MacroFileImage> image;
-  if (const auto bytes = ReadFileBytes(source, kMacroFileSize)) {
-    image = ParseMacroFile(*bytes);
+  const bool taken = ReadMacroFile(source, fillList).Taken();
+  if (!taken && (path.empty() || SamePath(path, DefaultPath()))) {
+    EmptyDefaultFile(fillList);
   }
-  if (image) {
-    SetImage(*image, fillList);
-    return true;
+  // An import that fails its checks changes nothing, least of all the
+  // user's own macro file.
+  return taken;
+}
+
+FileCheck MacroList::ImportMacros(const std::filesystem::path& path) {
+  const FileCheck check = ReadMacroFile(path, true);
+  if (!check.Taken() && SamePath(path, DefaultPath())) {
+    EmptyDefaultFile(true);
   }
-  LogDebug(Format("macro file %s is missing or damaged", source.string().c_str()));
-  if (!path.empty() && !SamePath(path, DefaultPath())) {
-    // An import that fails its checks changes nothing, least of all the
-    // user's own macro file.
-    return false;
-  }
+  return check;
+}
+
+void MacroList::EmptyDefaultFile(bool fillList) {
   SetImage(MacroFileImage{}, fillList);
   if (!SaveMacros()) {
     LogDebug("the empty macro file could not be written");
   }
-  return false;
+}
+
+FileCheck MacroList::ReadMacroFile(const std::filesystem::path& path, bool fillList) {
+  const std::optional<std::vector<std::uint8_t>> bytes = ReadFileBytes(path, kMacroFileSize);
+  if (!bytes) {
+    LogDebug(Format("macro file %s cannot be read", path.string().c_str()));
+    return {FileRejection::Unreadable, 0};
+  }
+  const FileCheck check = CheckMacroFileBytes(*bytes);
+  if (!check.Taken()) {
+    LogDebug(Format("macro file %s: %s", path.string().c_str(),
+                    RejectedMacroFileMessage(check).what.c_str()));
+    return check;
+  }
+  MacroFileImage image;
+  std::copy(bytes->begin(), bytes->end(), image.begin());
+  SetImage(image, fillList);
+  return check;
 }
 
 bool MacroList::SaveMacros(const std::filesystem::path& path) {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "model/file_rejection.h"
 #include "model/slot_record.h"
 
 namespace vermio {
@@ -70,6 +71,11 @@ class MacroList {
   // rebuilds the names from the loaded records.
   [[nodiscard]] bool LoadMacros(bool fillList, const std::filesystem::path& path = {});
 
+  // Replaces the list with the one in a file the user chose, names rebuilt;
+  // a file that fails the checks changes nothing, and the result says why.
+  // Choosing the default file reads it as LoadMacros does.
+  [[nodiscard]] FileCheck ImportMacros(const std::filesystem::path& path);
+
   // Writes the list to path (the default file, creating the config folder,
   // when empty). The previous file stays whole when the write fails.
   [[nodiscard]] bool SaveMacros(const std::filesystem::path& path = {});
@@ -113,6 +119,10 @@ class MacroList {
   bool IsMacroIndex(int index) const { return index >= 0 && index < Count(); }
   void SetCount(int count);
   void FillNames();
+  // Takes the file at path when it passes the checks.
+  FileCheck ReadMacroFile(const std::filesystem::path& path, bool fillList);
+  // A damaged default file gives way to an empty list, written back.
+  void EmptyDefaultFile(bool fillList);
 
   std::filesystem::path configFolder_;
   MacroFileImage image_{};

@@ -10,19 +10,27 @@ namespace vermio {
 
 namespace {
 
-std::optional<ProfileRecord> ReadProfileFile(const std::filesystem::path& path) {
+// The record in the file at path, or why there is none.
+std::optional<ProfileRecord> ReadProfileFile(const std::filesystem::path& path, FileCheck& check) {
   // One byte more than a record, so that a longer file shows as invalid.
   const std::optional<std::vector<std::uint8_t>> bytes = ReadFileBytes(path, kProfileRecordSize);
   if (!bytes) {
     LogDebug(Format("cannot read profile file %s", path.string().c_str()));
+    check = {FileRejection::Unreadable, 0};
     return std::nullopt;
   }
-  std::optional<ProfileRecord> record = ParseProfileFile(*bytes);
-  if (!record) {
-    LogDebug(Format("profile file %s is invalid (%zu bytes or bad checksum)", path.string().c_str(),
-                    bytes->size()));
+  check = CheckProfileFileBytes(*bytes);
+  if (!check.Taken()) {
+    LogDebug(Format("profile file %s is invalid: %s", path.string().c_str(),
+                    RejectedProfileFileMessage(check).what.c_str()));
+    return std::nullopt;
   }
-  return record;
+  return ParseProfileFile(*bytes);
+}
+
+std::optional<ProfileRecord> ReadProfileFile(const std::filesystem::path& path) {
+  FileCheck check;
+  return ReadProfileFile(path, check);
 }
 
 bool WriteRecord(ProfileRecord& record, const std::filesystem::path& path) {
@@ -40,14 +48,11 @@ std::filesystem::path ProfileFilePath(const std::filesystem::path& configFolder,
 }
 
 std::optional<ProfileRecord> ParseProfileFile(ConstBytes bytes) {
-  if (bytes.size() != kProfileRecordSize) {
+  if (!CheckProfileFileBytes(bytes).Taken()) {
     return std::nullopt;
   }
   ProfileRecord record;
   std::copy(bytes.begin(), bytes.end(), record.begin());
-  if (!RecordChecksumMatches(record)) {
-    return std::nullopt;
-  }
   return record;
 }
 
@@ -106,15 +111,16 @@ bool ExportProfile(ModelState& state, const std::filesystem::path& path) {
   return WriteRecord(state.Profiles[static_cast<std::size_t>(edited)], path);
 }
 
-bool ImportProfile(ModelState& state, const std::filesystem::path& path) {
-  const std::optional<ProfileRecord> record = ReadProfileFile(path);
+FileCheck ImportProfile(ModelState& state, const std::filesystem::path& path) {
+  FileCheck check;
+  const std::optional<ProfileRecord> record = ReadProfileFile(path, check);
   if (!record) {
-    return false;
+    return check;
   }
   const int edited = ProfileIndexOrFirst(state.EditedProfile, "EditedProfile");
   state.Profiles[static_cast<std::size_t>(edited)] = *record;
   RefreshLaunchPaths(state);
-  return true;
+  return check;
 }
 
 }  // namespace vermio

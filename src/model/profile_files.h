@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "base/bytes.h"
+#include "model/file_rejection.h"
 #include "model/profile_record.h"
 
 namespace vermio {
@@ -41,7 +42,7 @@ void LoadProfiles(ModelState& state, const std::filesystem::path& configFolder, 
 
 // Replaces Profiles[EditedProfile], name and linked application included,
 // with the record in path when the file is valid; otherwise leaves it alone
-// and returns false. Only memory changes.
-[[nodiscard]] bool ImportProfile(ModelState& state, const std::filesystem::path& path);
+// and says why. Only memory changes.
+[[nodiscard]] FileCheck ImportProfile(ModelState& state, const std::filesystem::path& path);
 
 }  // namespace vermio

@@ -150,4 +150,18 @@ bool WriteCurrentProfileSetting(const std::filesystem::path& settingsFile, int a
   return WriteIntKey(ini, kSettingSection, "CurrentProfile", activeProfile, false);
 }
 
+namespace {
+constexpr const char* kNoTrayNoteKey = "NoTrayNote";
+}  // namespace
+
+bool NoTrayNoteHidden(const std::filesystem::path& settingsFile) {
+  const IniFileOnDisk ini(settingsFile.string());
+  return ini.ReadString(kSettingSection, kNoTrayNoteKey, "0") == "1";
+}
+
+bool HideNoTrayNote(const std::filesystem::path& settingsFile) {
+  IniFileOnDisk ini(settingsFile.string());
+  return ini.WriteString(kSettingSection, kNoTrayNoteKey, "1");
+}
+
 }  // namespace vermio

@@ -7,6 +7,9 @@
 //   PID=<hex, %04X>          product id of the mouse
 //   CurrentProfile=<decimal> profile the mouse runs, 0..4
 //   WWW=<text>               address opened from the help page (never written)
+//   NoTrayNote=0|1           1: the note on closing the window on a desktop
+//                            without a tray is not shown again (written only
+//                            when the user asks for that)
 #pragma once
 
 #include <cstdint>
@@ -62,6 +65,12 @@ bool WriteTextKey(IniFileOnDisk& ini, std::string_view section, std::string_view
 // 0..4 is read as 0 (the file keeps its value until a profile is made active).
 SettingsResult ReadSettings(const std::filesystem::path& settingsFile,
                             const std::filesystem::path& templateFile);
+
+// Whether the user asked not to see the note about a desktop without a tray
+// again. Reads without adding the key: it exists only once set.
+bool NoTrayNoteHidden(const std::filesystem::path& settingsFile);
+// Stores that choice.
+[[nodiscard]] bool HideNoTrayNote(const std::filesystem::path& settingsFile);
 
 // Stores "CurrentProfile".
 [[nodiscard]] bool WriteCurrentProfileSetting(const std::filesystem::path& settingsFile,

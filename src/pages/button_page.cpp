@@ -37,8 +37,8 @@ std::uint8_t CaptionIndexOfSlot(ConstBytes slot) {
   return RowCaptionIndex(SlotRow(slot));
 }
 
-// Element of button b (0-based) on layer 0, and its twin drawn in the
-// picture of the mouse; "Btn9".."Btn16" show the shift layer.
+// Element of button b (0-based) on layer 0, and its twin in the table of all
+// buttons; "Btn9".."Btn16" and their twins show the shift layer.
 QString ButtonElement(int b) {
   return QStringLiteral("Btn%1").arg(b + 1);
 }
@@ -153,7 +153,8 @@ bool ButtonPage::AssignFunction(std::string_view entry, int b, int row, int laye
   }
   // The dialog works on a copy: the macro and hot-key editors start from the
   // whole slot (name, play settings, modifier choices), the repeat editors
-  // from a clean head. A slot of another kind starts from the template.
+  // from a clean head. A slot of another kind starts from the template, and
+  // the hot-key editor then from a clean head as well.
   SlotRecord working{};
   const Bytes workingRow = SlotRow(Bytes(working));
   if (dialog->mode == EditorMode::HotKey || dialog->mode == EditorMode::MacroManager) {
@@ -164,6 +165,11 @@ bool ButtonPage::AssignFunction(std::string_view entry, int b, int row, int laye
   }
   if (RowCaptionIndex(workingRow) != RowCaptionIndex(chosen)) {
     std::copy(chosen.begin(), chosen.end(), workingRow.begin());
+    if (dialog->mode == EditorMode::HotKey) {
+      // Only a key combination's head holds modifier choices; another
+      // function's head (a macro's name, say) must not be read as such.
+      std::fill(working.begin(), working.begin() + kSlotHeadSize, std::uint8_t{0});
+    }
   }
   const DialogResult result =
       openEditor_ ? openEditor_(QString::fromLatin1(dialog->skin), dialog->mode, working)
@@ -186,12 +192,11 @@ void ButtonPage::LabelButtons(int layer, int b) {
   for (int j = first; j <= last; ++j) {
     const QString text =
         QString::fromStdString(ButtonLabel(ProfileSlot(context_.Edited(), j, layer)));
-    if (layer == 0) {
-      page->SetCaption(ButtonElement(j), text);
-      page->SetCaption(TwinElement(j), text);
-    } else {
-      page->SetCaption(ButtonElement(j + kButtonCount), text);
-    }
+    // Each label has its twin: "Btn9".."Btn16" for the shift layer are
+    // mirrored by "BtnExt9".."BtnExt16" as "Btn1" is by "BtnExt1".
+    const int element = layer == 0 ? j : j + kButtonCount;
+    page->SetCaption(ButtonElement(element), text);
+    page->SetCaption(TwinElement(element), text);
   }
   page->Present(false);
 }
@@ -208,6 +213,8 @@ void ButtonPage::MarkShiftButtons() {
       macroPage->SetCaption(name, QString::fromStdString(CaptionText(kCaptionShift)));
       macroPage->SetEnabled(name, false);
     } else {
+      // A mark left from the profile shown before goes.
+      macroPage->SetCaption(name, QString());
       macroPage->SetEnabled(name, true);
       LabelButtons(1, j);
     }

@@ -51,6 +51,14 @@ void HelpPage::OpenSupportAddress() const {
     return;
   }
   const QUrl url = QUrl::fromUserInput(QString::fromStdString(supportAddress_));
+  // The address comes from the settings file: only a web page is opened,
+  // never a local file or a program another scheme would start.
+  const QString scheme = url.scheme().toLower();
+  if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    qCWarning(lcHelpPage) << "the support address" << url.toDisplayString()
+                          << "is not a web address; it is not opened";
+    return;
+  }
   if (!QDesktopServices::openUrl(url)) {
     qCDebug(lcHelpPage) << "could not open" << url;
   }

@@ -152,9 +152,14 @@ void LightingPage::HideControls() {
 }
 
 void LightingPage::Shown(SkinSurface& page) {
-  working_ = LightColour();
   SetUpColourElements(page);
   PlaceColourControls(page);
+  colourElementsReady_ = true;
+  TakeProfileColour(page);
+}
+
+void LightingPage::TakeProfileColour(SkinSurface& page) {
+  working_ = LightColour();
   const int same = FindUserColour(custom_, ResolveColour(working_));
   if (same >= 0) {
     page.SetChecked(UserSlots()[same], true);
@@ -370,6 +375,12 @@ void LightingPage::Refresh() {
   page->SetSliderValue(QStringLiteral("Breath Speed"), LightSpeed(header));
   const int effect = LightEffect(header);
   page->SetChecked(effect < kEffects.size() ? kEffects[effect] : kEffects[0], true);
+  // The colour elements edit a copy of the profile's colour, which must be
+  // this profile's: a user colour chosen next keeps this profile's mode and
+  // palette cell. Until the page was first shown, showing it sets them up.
+  if (colourElementsReady_) {
+    TakeProfileColour(*page);
+  }
   page->Present(false);
 }
 

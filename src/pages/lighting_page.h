@@ -43,7 +43,8 @@ class LightingPage final : public ConfigurationPage {
 
   void ShowWorkingColour(bool full, bool movePanel);
   void ShowLightColour();
-  // Light switch, effect speed and effect of the edited profile.
+  // Light switch, effect speed, effect and colour of the edited profile; the
+  // working colour starts again from the profile's.
   void Refresh();
 
   const ColourChoice& WorkingColour() const { return working_; }
@@ -58,6 +59,9 @@ class LightingPage final : public ConfigurationPage {
   // afresh each time the page is shown.
   void SetUpColourElements(SkinSurface& page);
   void PlaceColourControls(SkinSurface& page);
+  // The working colour becomes the edited profile's light colour, with the
+  // user colour that equals it selected.
+  void TakeProfileColour(SkinSurface& page);
   // Lays control over the page's element name; false (control hidden) when
   // the element is missing.
   bool PlaceOverElement(SkinSurface& page, const QString& name, QWidget& control);
@@ -84,6 +88,7 @@ class LightingPage final : public ConfigurationPage {
   std::array<QMetaObject::Connection, 2> colourReports_;
   ColourChoice working_{};
   CustomColours custom_;
+  bool colourElementsReady_ = false;
 };
 
 }  // namespace vermio

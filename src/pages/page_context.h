@@ -9,6 +9,7 @@
 
 #include "model/profile_record.h"
 #include "skin/dialog_result.h"
+#include "skin/skin_message_dialog.h"
 
 namespace vermio {
 
@@ -33,6 +34,8 @@ struct PageContext {
   std::function<SkinSurface*(int page)> pageSkin;
   // Shows a skinned message dialog.
   std::function<DialogResult(const QString& skinFile)> showSkinDialog;
+  // Tells the user of a failure in a message whose words vary.
+  std::function<void(const SkinMessage& message)> showMessage;
   // Clears hover and press looks on every skin after menus and dialogs.
   std::function<void()> repaintSkins;
 

@@ -3,6 +3,7 @@
 #include <QLoggingCategory>
 #include <optional>
 
+#include "model/file_rejection.h"
 #include "model/profile_files.h"
 #include "pages/profile_dialog.h"
 #include "platform/dialogs/file_chooser.h"
@@ -64,6 +65,10 @@ void ProfileManagement::RunDialog(bool showCurrentTexts) {
     const QString newPath = dialog_->PathEdit().text().left(kProfileExePathMaxUnits);
     SetProfileName(profile, newName.toStdU16String());
     SetProfileExePath(profile, newPath.toStdU16String());
+    // The profile's tab shows the new name at once.
+    if (refreshPages_) {
+      refreshPages_();
+    }
   }
   if (context_.repaintSkins) {
     context_.repaintSkins();
@@ -83,12 +88,16 @@ void ProfileManagement::ExchangeFile(bool save) {
     if (!ExportProfile(*context_.state, path)) {
       qCDebug(lcProfiles) << "could not export the profile to" << file;
     }
-  } else if (ImportProfile(*context_.state, path)) {
+  } else if (const FileCheck check = ImportProfile(*context_.state, path); check.Taken()) {
     if (refreshPages_) {
       refreshPages_();
     }
+  } else if (context_.showMessage) {
+    context_.showMessage(MakeSkinMessage(kFileRejectedSkin,
+                                         QStringLiteral("The profile file was not loaded"),
+                                         RejectedProfileFileMessage(check)));
   } else {
-    qCDebug(lcProfiles) << "could not import the profile from" << file;
+    qCWarning(lcProfiles) << "could not import the profile from" << file;
   }
   if (context_.repaintSkins) {
     context_.repaintSkins();

@@ -21,8 +21,8 @@ using ChooseProfileFile = std::function<QString(QWidget* parent, bool save, cons
 
 class ProfileManagement {
  public:
-  // The dialog is made as a child of host; refreshPages shows a loaded
-  // profile on every page.
+  // The dialog is made as a child of host; refreshPages shows a loaded or
+  // renamed profile on every page and its name on its tab.
   ProfileManagement(PageContext context, QWidget& host, const QString& skinFolder,
                     std::filesystem::path configFolder, std::function<void()> refreshPages);
 

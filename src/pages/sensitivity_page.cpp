@@ -14,7 +14,8 @@ namespace vermio {
 
 namespace {
 
-// DPI stages the page shows with a slider, and stages it offers as choices.
+// DPI stages the page shows with a slider, and stages a skin may offer as
+// choices (the default skin offers the three with a slider).
 constexpr int kShownStages = kDpiStagesWithSlider;
 constexpr int kOfferedStages = kDpiStagesOffered;
 
@@ -268,13 +269,19 @@ void SensitivityPage::ShowStages() {
   if (page != nullptr) {
     const ConstBytes header = ProfileHeader(std::as_const(context_.Edited()));
     const int current = CurrentDpiStage(header);
-    for (int k = 0; k < kShownStages; ++k) {
+    // Every stage a skin offers shows the edited profile, also those without
+    // a DPI slider.
+    for (int k = 0; k < kOfferedStages; ++k) {
       const bool enabled = ReadDpiStage(header, k).enabled;
       page->SetEnabled(QStringLiteral("Mode%1").arg(k + 1), k == current || enabled);
       page->SetChecked(QStringLiteral("DPICheck%1").arg(k + 1), enabled);
     }
-    if (current < kOfferedStages) {
-      page->SetChecked(QStringLiteral("Mode%1").arg(current + 1), true);
+    const QStringList modes = NumberedNames(QStringLiteral("Mode"), 1, kOfferedStages);
+    if (current < kOfferedStages && page->FindButton(modes[current]) != nullptr) {
+      page->SetChecked(modes[current], true);
+    } else {
+      // A stage this skin does not offer: no stage is shown as current.
+      page->ClearChecks(modes);
     }
   }
   if (showLightColour_) {

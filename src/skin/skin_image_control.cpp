@@ -32,35 +32,51 @@ void SkinImageControl::ClearMouseHandler(const void* owner) {
 
 void SkinImageControl::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  painter.setClipRegion(event->region());
+  QRegion clip = event->region();
+  // The window's mask in this control's coordinates: on a window with a
+  // transparent background whatever lies outside stays see-through.
+  if (const QRegion mask = window()->mask(); !mask.isEmpty()) {
+    clip &= mask.translated(-mapTo(window(), QPoint(0, 0)));
+  }
+  painter.setClipRegion(clip);
   painter.drawImage(0, 0, picture_);
 }
 
 void SkinImageControl::mousePressEvent(QMouseEvent* event) {
-  Report(event);
+  Report(event, SkinPointerKind::Press);
 }
 
 void SkinImageControl::mouseDoubleClickEvent(QMouseEvent* event) {
-  Report(event);
+  Report(event, SkinPointerKind::Press);
 }
 
 void SkinImageControl::mouseMoveEvent(QMouseEvent* event) {
-  Report(event);
+  Report(event, SkinPointerKind::Move);
 }
 
 void SkinImageControl::mouseReleaseEvent(QMouseEvent* event) {
-  Report(event);
+  Report(event, SkinPointerKind::Release);
 }
 
-void SkinImageControl::Report(QMouseEvent* event) {
+void SkinImageControl::leaveEvent(QEvent* event) {
+  QWidget::leaveEvent(event);
+  Deliver({0, 0, SkinPointerKind::Leave, false});
+}
+
+void SkinImageControl::Report(QMouseEvent* event, SkinPointerKind kind) {
   event->accept();
+  const QPointF p = event->position();
+  Deliver({static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y())), kind,
+           (event->buttons() & Qt::LeftButton) != 0});
+}
+
+void SkinImageControl::Deliver(const SkinPointerEvent& event) {
   if (!handler_) {
     return;
   }
   // Copied first: the handler may replace or clear itself while it runs.
   const MouseHandler handler = handler_;
-  const QPointF p = event->position();
-  handler(static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y())));
+  handler(event);
 }
 
 }  // namespace vermio

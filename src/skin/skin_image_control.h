@@ -1,7 +1,10 @@
 // The widget a skin surface is shown in: it paints the last presented picture
-// at its own position, takes the picture's size, and reports mouse press, move
-// and release (double clicks count as presses) in picture coordinates to one
-// handler. It knows nothing about skins.
+// at its own position, takes the picture's size, and reports mouse press, move,
+// release (double clicks count as presses) and the pointer leaving it, in
+// picture coordinates, to one handler. It knows nothing about skins.
+//
+// When its window is cut to a mask, painting stays inside the mask, so a
+// window with a transparent background shows nothing outside it.
 #pragma once
 
 #include <QImage>
@@ -10,11 +13,23 @@
 
 namespace vermio {
 
+enum class SkinPointerKind { Press, Move, Release, Leave };
+
+// One pointer event as the window system delivered it. primaryDown is the
+// primary button's state that came with the event (the window system has
+// already applied swapped buttons). A leave carries no position.
+struct SkinPointerEvent {
+  int x = 0;
+  int y = 0;
+  SkinPointerKind kind = SkinPointerKind::Move;
+  bool primaryDown = false;
+};
+
 class SkinImageControl : public QWidget {
   Q_OBJECT
 
  public:
-  using MouseHandler = std::function<void(int x, int y)>;
+  using MouseHandler = std::function<void(const SkinPointerEvent& event)>;
 
   explicit SkinImageControl(QWidget* parent = nullptr);
 
@@ -22,10 +37,10 @@ class SkinImageControl : public QWidget {
   void SetPicture(const QImage& picture);
   const QImage& Picture() const { return picture_; }
 
-  // Installs the handler of every mouse press, move and release on behalf of
-  // owner, replacing any other. ClearMouseHandler removes it only while owner
-  // still holds it, so a surface destroyed after its successor was installed
-  // on the same control does not cut the successor off.
+  // Installs the handler of every pointer event on behalf of owner, replacing
+  // any other. ClearMouseHandler removes it only while owner still holds it,
+  // so a surface destroyed after its successor was installed on the same
+  // control does not cut the successor off.
   void SetMouseHandler(const void* owner, MouseHandler handler);
   void ClearMouseHandler(const void* owner);
   bool HasMouseHandler() const { return static_cast<bool>(handler_); }
@@ -36,9 +51,11 @@ class SkinImageControl : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
 
  private:
-  void Report(QMouseEvent* event);
+  void Report(QMouseEvent* event, SkinPointerKind kind);
+  void Deliver(const SkinPointerEvent& event);
 
   QImage picture_;
   const void* handlerOwner_ = nullptr;

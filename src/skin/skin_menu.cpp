@@ -10,6 +10,7 @@
 #include <QStyleFactory>
 #include <QStyleOptionMenuItem>
 #include <QWidget>
+#include <QWindow>
 #include <utility>
 
 #include "skin/skin_colour.h"
@@ -264,6 +265,12 @@ void PopupAtRect(QMenu& menu, QWidget* surface, const QRect& element) {
   }
   SharedMenuMetrics() = MenuMetricsForElement(element.width());
   RemeasureTree(menu);
+  // A Wayland compositor places a pop-up relative to its parent window only;
+  // the element's window is that parent.
+  menu.winId();
+  if (QWindow* popup = menu.windowHandle(); popup != nullptr) {
+    popup->setTransientParent(surface->window()->windowHandle());
+  }
   menu.exec(surface->mapToGlobal(MenuAnchorPoint(element)));
 }
 

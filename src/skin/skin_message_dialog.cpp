@@ -3,6 +3,9 @@
 #include <array>
 #include <utility>
 
+#include "skin/skin_element.h"
+#include "skin/skin_surface.h"
+
 namespace vermio {
 namespace {
 
@@ -16,7 +19,19 @@ constexpr std::array<ClosingElement, 3> kClosingElements = {{
     {"BUTTON_OK", DialogResult::Confirmed},
 }};
 
+// The two captions: the message bold and larger, the note below it. Both are
+// disabled labels, so that hovering them changes nothing; the colour is the
+// inverse of the skin's background at their centre.
+constexpr int kMessageSize = 11;
+constexpr int kNoteSize = 9;
+constexpr std::int64_t kSkinColour = -1;
+
 }  // namespace
+
+SkinMessage MakeSkinMessage(const char* skinFile, const QString& title, const UserMessage& words) {
+  return {QLatin1String(skinFile), title, QString::fromStdString(words.what),
+          QString::fromStdString(words.advice)};
+}
 
 SkinMessageDialog::SkinMessageDialog(QWidget* mainWindow, QString skinFolder)
     : SkinnedDialog(mainWindow, std::move(skinFolder), kClosingElements) {
@@ -26,6 +41,23 @@ SkinMessageDialog::SkinMessageDialog(QWidget* mainWindow, QString skinFolder)
 
 DialogResult SkinMessageDialog::ShowSkinDialog(const QString& fileName) {
   return LoadSkin(fileName) ? RunLoadedSkin() : DialogResult::Cancelled;
+}
+
+bool SkinMessageDialog::ShowMessage(const SkinMessage& message) {
+  if (!LoadSkin(message.skinFile)) {
+    return false;
+  }
+  SkinSurface& skin = *Skin();
+  skin.SetTextStyle(QLatin1String(kMessageElement), message.message, kSkinAlignLeft, kMessageSize,
+                    kSkinColour, kSkinStyleBold, true, true);
+  skin.SetTextStyle(QLatin1String(kMessageNoteElement), message.note, kSkinAlignLeft, kNoteSize,
+                    kSkinColour, 0, true, true);
+  skin.PaintAll();
+  const QString shownTitle = windowTitle();
+  setWindowTitle(message.title);
+  RunLoadedSkin();
+  setWindowTitle(shownTitle);
+  return true;
 }
 
 }  // namespace vermio

@@ -3,21 +3,42 @@
 // hit-testable part are updated, changed elements are repainted, the surface is
 // presented once, and completed clicks become check toggles, radio selections,
 // spin steps and slider values before the click function is called. A press on
-// no element drags the host window instead. The image control reports nothing
-// when the pointer leaves it, so while something shows hover a 100 ms poll
-// watches the cursor and clears the hover looks once it has gone.
+// no element drags the host window instead: the window system moves it where
+// it can (always on Wayland, on X11 with a window manager that offers it), and
+// otherwise the window follows the cursor. The image control's leave event
+// clears the hover looks; where the cursor's position can be read anywhere on
+// the screen (X11), a 100 ms poll also watches it while something shows hover,
+// for the cases without a leave event (a window appearing over the surface).
 #include <QApplication>
-#include <QGuiApplication>
 #include <QTimer>
+#include <QWindow>
 
 #include "skin/skin_surface.h"
 
 namespace vermio {
 
-void SkinSurface::HandleMouse(int x, int y) {
-  const bool down = (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0;
-  const bool foreground = hostForm_ && hostForm_->isActiveWindow();
-  ProcessPointer(x, y, down, foreground);
+void SkinSurface::HandleMouse(const SkinPointerEvent& event) {
+  if (event.kind == SkinPointerKind::Leave) {
+    PointerLeft();
+    return;
+  }
+  if (event.kind == SkinPointerKind::Press) {
+    pressHeld_ = event.primaryDown;
+    if (pressHeld_ && hostForm_ && !hostForm_->isActiveWindow()) {
+      hostForm_->activateWindow();
+    }
+  }
+  const bool foreground = hostForm_ && (hostForm_->isActiveWindow() || pressHeld_);
+  if (!event.primaryDown) {
+    pressHeld_ = false;
+  }
+  ProcessPointer(event.x, event.y, event.primaryDown, foreground);
+}
+
+void SkinSurface::PointerLeft() {
+  if (captured_ == nullptr && !dragging_ && !pressHeld_) {
+    ResetHover();
+  }
 }
 
 void SkinSurface::ResetHover() {
@@ -30,6 +51,13 @@ void SkinSurface::SetCursorReader(std::function<QPoint()> reader) {
 
 bool SkinSurface::LeavePollActive() const {
   return pollTimer_->isActive();
+}
+
+void SkinSurface::SetLeavePollAllowed(bool allowed) {
+  pollAllowed_ = allowed;
+  if (!allowed) {
+    pollTimer_->stop();
+  }
 }
 
 void SkinSurface::DragThumb(SkinElement& b, int x, int y) {
@@ -149,6 +177,14 @@ bool SkinSurface::ProcessDrag(bool down, bool fg) {
   return true;
 }
 
+// Hands the drag of a bare press to the window system; false when it does not
+// move windows for clients (X11 without a window manager that offers it, or a
+// surface whose host is not shown).
+bool SkinSurface::StartSystemMove() {
+  QWindow* window = hostForm_ ? hostForm_->windowHandle() : nullptr;
+  return window != nullptr && window->isVisible() && window->startSystemMove();
+}
+
 // Evaluates every element; returns whether the leave poll must run.
 bool SkinSurface::EvaluateAll(int x, int y, bool down, bool fg) {
   bool keepPoll = false;
@@ -165,6 +201,12 @@ bool SkinSurface::EvaluateAll(int x, int y, bool down, bool fg) {
     }
   }
   if (down && fg && !captured_) {
+    if (StartSystemMove()) {
+      // The window system moves the window until the button comes up; the
+      // release may never reach the surface.
+      pressHeld_ = false;
+      return keepPoll;
+    }
     dragging_ = true;
     dragLast_ = cursorReader_();
     keepPoll = true;
@@ -279,7 +321,7 @@ void SkinSurface::Activate(SkinElement& b) {
 
 void SkinSurface::SetLeavePoll(bool on) {
   pollTimer_->stop();
-  if (on) {
+  if (on && pollAllowed_) {
     pollTimer_->start();
   }
 }

@@ -8,6 +8,7 @@
 #include "skin/skin_files.h"
 #include "skin/skin_log.h"
 #include "skin/skin_painter.h"
+#include "skin/skin_window.h"
 
 namespace vermio {
 
@@ -35,7 +36,8 @@ SkinSurface::SkinSurface(const QString& folder, const QString& fileName, int lef
       onClick_(std::move(onClick)),
       fontFace_(DefaultFace()),
       cursorReader_([] { return QCursor::pos(); }),
-      pollTimer_(std::make_unique<QTimer>()) {
+      pollTimer_(std::make_unique<QTimer>()),
+      pollAllowed_(!RunsOnWayland()) {
   pollTimer_->setInterval(100);
   QObject::connect(pollTimer_.get(), &QTimer::timeout, pollTimer_.get(),
                    [this] { LeavePollTick(); });
@@ -59,7 +61,7 @@ SkinSurface::SkinSurface(const QString& folder, const QString& fileName, int lef
   }
   buffer_ = normal_.copy();
   if (image_) {
-    image_->SetMouseHandler(this, [this](int x, int y) { HandleMouse(x, y); });
+    image_->SetMouseHandler(this, [this](const SkinPointerEvent& e) { HandleMouse(e); });
     image_->SetPicture(buffer_);
     image_->move(left, top);
   }
@@ -213,6 +215,16 @@ void SkinSurface::SetChecked(const QString& name, bool checked) {
 void SkinSurface::SetCheckedList(const QStringList& names, bool checked) {
   for (const QString& name : names) {
     SetChecked(name, checked);
+  }
+}
+
+void SkinSurface::ClearChecks(const QStringList& names) {
+  for (const QString& name : names) {
+    SkinElement* b = FindButton(name);
+    if (b != nullptr && b->Checked) {
+      b->Checked = b->Main.Pressed = false;
+      Repaint(*b);
+    }
   }
 }
 

@@ -99,6 +99,9 @@ class SkinSurface {
   // A radio element (group ≥ 0) is unchecked only by checking another member.
   void SetChecked(const QString& name, bool checked);
   void SetCheckedList(const QStringList& names, bool checked);
+  // Unchecks the elements whatever their kind: a radio group shown with no
+  // choice, when what it shows has no element of its own.
+  void ClearChecks(const QStringList& names);
   // The owner's look and style are mirrored over the linked element's area,
   // with the linked element's caption. No repaint.
   void LinkButton(const QString& ownerName, const QString& linkedName);
@@ -132,18 +135,27 @@ class SkinSurface {
 
   // --- Pointer ---------------------------------------------------------------
 
-  // The image control's mouse handler (surface coordinates): reads the primary
-  // button and whether the host window is active, then runs ProcessPointer.
-  void HandleMouse(int x, int y);
+  // The image control's pointer handler (surface coordinates). The host window
+  // counts as in front while it is active, and also for a press the window
+  // system delivered to the surface and the moves and release of that press:
+  // activation follows a click asynchronously on Linux desktops, so the first
+  // click after a pop-up or another application had the focus still counts. A
+  // leave clears the hover looks unless an element holds the pointer.
+  void HandleMouse(const SkinPointerEvent& event);
   // One pass of the pointer state machine.
   void ProcessPointer(int x, int y, bool buttonDown, bool foreground);
   // Clears every hover and press look and presents.
   void ResetHover();
 
   // Where the cursor is on the screen (default QCursor::pos()); window drags
-  // and the leave poll read it. Tests and tools may replace it.
+  // that the window system does not run and the leave poll read it. Tests and
+  // tools may replace it.
   void SetCursorReader(std::function<QPoint()> reader);
   bool LeavePollActive() const;
+  // Whether the leave poll may run: not where the window system does not tell
+  // the cursor's position outside the program's windows (Wayland), where the
+  // image control's leave events alone clear the hover looks.
+  void SetLeavePollAllowed(bool allowed);
 
   // --- State -----------------------------------------------------------------
 
@@ -175,6 +187,8 @@ class SkinSurface {
   bool EvaluateButton(SkinElement& button, int x, int y, bool down, bool fg);
   void DragThumb(SkinElement& button, int x, int y);
   bool ProcessDrag(bool down, bool fg);
+  bool StartSystemMove();
+  void PointerLeft();
   bool EvaluateAll(int x, int y, bool down, bool fg);
   void DispatchClicks(int x, int y, bool down, bool fg);
   bool DispatchOne(SkinElement& button, int x, int y, bool down, bool fg);
@@ -199,6 +213,9 @@ class SkinSurface {
   QPoint dragLast_;
   std::function<QPoint()> cursorReader_;
   std::unique_ptr<QTimer> pollTimer_;
+  bool pollAllowed_ = true;
+  // A press reached the surface and its button has not come up yet.
+  bool pressHeld_ = false;
 };
 
 }  // namespace vermio

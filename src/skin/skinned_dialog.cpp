@@ -8,6 +8,7 @@
 #include "skin/skin_image_control.h"
 #include "skin/skin_log.h"
 #include "skin/skin_surface.h"
+#include "skin/skin_window.h"
 
 namespace vermio {
 namespace {
@@ -37,6 +38,7 @@ SkinnedDialog::SkinnedDialog(QWidget* mainWindow, QString skinFolder,
       dialogImage_(new SkinImageControl(this)) {
   dialogImage_->setObjectName(QStringLiteral("dialogImage"));
   dialogImage_->move(0, 0);
+  PrepareSkinnedWindow(*this);
 }
 
 // The dialog skin goes before the image control it is bound to.
@@ -64,6 +66,7 @@ bool SkinnedDialog::LoadSkin(const QString& fileName) {
     skin_.reset();
     return false;
   }
+  FixSkinnedWindowSize(*this, dialogImage_->size());
   setGeometry(DialogPlacement(MainFrame(), dialogImage_->size()));
   skin_->ApplyWindowShape(0, 0, 0, 0, kMaskKey);
   if (!mask().isEmpty() && !mask().intersects(rect())) {

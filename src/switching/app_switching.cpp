@@ -81,10 +81,12 @@ void OnDesktopWindowEvent(ModelState& state, const AppSwitchingContext& context,
   Post(context, state.BaseProfile);
 }
 
-bool HandleSwitchProfile(ModelState& state, DeviceLink& link, std::uint64_t senderToken,
-                         const SwitchRequest& message, const std::function<void()>& refreshPages) {
+std::optional<WriteOutcome> HandleSwitchProfile(ModelState& state, DeviceLink& link,
+                                                std::uint64_t senderToken,
+                                                const SwitchRequest& message,
+                                                const std::function<void()>& refreshPages) {
   if (message.profile < 0 || message.profile >= kProfileCount || message.token != senderToken) {
-    return false;
+    return std::nullopt;
   }
   const int profile = static_cast<int>(message.profile);
   LogDebug(Format("switching the mouse to profile %d", profile + 1));

@@ -12,9 +12,11 @@
 #include <QObject>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "device/device_link.h"
+#include "device/write_outcome.h"
 #include "model/profile_record.h"
 #include "platform/shell/shell_hook.h"
 
@@ -54,10 +56,11 @@ void OnDesktopWindowEvent(ModelState& state, const AppSwitchingContext& context,
 // The reaction to a switch request: for a request signed with senderToken and
 // naming a profile 0..4, makes that profile the edited one, lets the window
 // refresh its pages (refreshPages may be empty), and writes it to the mouse as
-// the active profile. BaseProfile stays. False when the request was not acted
-// on or the write failed.
-bool HandleSwitchProfile(ModelState& state, DeviceLink& link, std::uint64_t senderToken,
-                         const SwitchRequest& message, const std::function<void()>& refreshPages);
+// the active profile. BaseProfile stays. The write's outcome, or nothing when
+// the request was not acted on.
+[[nodiscard]] std::optional<WriteOutcome> HandleSwitchProfile(
+    ModelState& state, DeviceLink& link, std::uint64_t senderToken, const SwitchRequest& message,
+    const std::function<void()>& refreshPages);
 
 // A poster that queues handler(message) to run from receiver's event loop
 // after the current event, in the order posted; nothing runs once receiver is

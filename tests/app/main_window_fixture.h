@@ -29,16 +29,43 @@ inline void Click(SkinSurface& skin, const QString& name) {
 
 using testing::FakeShellHook;
 
+// Desktop notifications, recorded.
+class FakeNotifier final : public DesktopNotifier {
+ public:
+  bool Notify(const std::string& title, const std::string& body) override {
+    notices.push_back(title + ": " + body);
+    return available;
+  }
+  bool available = true;
+  std::vector<std::string> notices;
+};
+
+// A skinned message as the user saw it: the window title and the two
+// captions the dialog filled.
+struct ShownMessage {
+  QString title;
+  QString message;
+  QString note;
+  bool windowVisible = false;  // the main window was on screen behind it
+};
+
 class MainWindowTest : public ::testing::Test {
  protected:
   TempDir tmp;
   SimMouse* sim = nullptr;
   FakeShellHook* hook = nullptr;
+  FakeNotifier* notifier = nullptr;
   std::unique_ptr<MainWindow> form;
   std::unique_ptr<SkinMessageDialog> hint;
-  // How long the simulated mouse takes for each reply, and its faults.
+  // How long the simulated mouse takes for each reply, and its faults, by
+  // command number, for the next Start.
   std::chrono::microseconds latency{0};
   std::vector<SimFault> faults;
+  // Every message dialog with words ("Message") that opened, each closed with
+  // its OK as soon as it was up.
+  std::vector<ShownMessage> shown;
+  QTimer messageWatch;
+  bool trayAvailable = true;
 
   void Start(bool plugged = true, bool showOnArrival = true, std::string www = {}) {
     MainWindowSetup setup;
@@ -61,13 +88,40 @@ class MainWindowTest : public ::testing::Test {
     auto ownedHook = std::make_unique<FakeShellHook>();
     hook = ownedHook.get();
     setup.shellHook = std::move(ownedHook);
+    auto ownedNotifier = std::make_unique<FakeNotifier>();
+    notifier = ownedNotifier.get();
+    setup.notifier = std::move(ownedNotifier);
+    setup.trayAvailable = [this] { return trayAvailable; };
     form = std::make_unique<MainWindow>(std::move(setup));
     ASSERT_TRUE(form->StartedOk());
     hint = std::make_unique<SkinMessageDialog>(form.get(), form->SkinFolder());
     form->SetMessageDialog(hint.get());
+    // Short waits for acknowledgements, so that lost ones cost little.
+    form->Waiter().SetAckTimeout(std::chrono::milliseconds(100));
+    messageWatch.start();
+  }
+
+  MainWindowTest() {
+    messageWatch.setInterval(20);
+    QObject::connect(&messageWatch, &QTimer::timeout, [this] { AnswerMessage(); });
+  }
+
+  void AnswerMessage() {
+    if (!hint || !hint->isVisible() || hint->Skin() == nullptr) {
+      return;
+    }
+    SkinSurface& skin = *hint->Skin();
+    const SkinElement* message = skin.FindButton(QLatin1String(kMessageElement));
+    const SkinElement* note = skin.FindButton(QLatin1String(kMessageNoteElement));
+    if (message == nullptr || note == nullptr) {
+      return;  // a dialog the test answers itself
+    }
+    shown.push_back({hint->windowTitle(), message->Caption, note->Caption, form->isVisible()});
+    Click(skin, QStringLiteral("BUTTON_OK"));
   }
 
   void TearDown() override {
+    messageWatch.stop();
     hint.reset();
     form.reset();
   }

@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "app/main_window_fixture.h"
+#include "app/no_tray_note.h"
 #include "model/catalogue.h"
 #include "model/profile_files.h"
 #include "platform/shell/shell_hook.h"
@@ -211,6 +212,48 @@ TEST_F(MainWindowTest, OnlineOpensTheConfiguredAddressOnly) {
   QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }
 
+// The address comes from config.ini: only web pages open, never a local file,
+// a program or another scheme's handler.
+TEST_F(MainWindowTest, OnlineOpensOnlyWebAddresses) {
+  UrlRecorder recorder;
+  const QStringList schemes = {"http", "https", "file", "ftp", "mailto", "javascript", "smb"};
+  for (const QString& scheme : schemes) {
+    QDesktopServices::setUrlHandler(scheme, &recorder, "Open");
+  }
+  struct Case {
+    const char* address;
+    const char* opened;  // null: nothing opens
+  };
+  const Case cases[] = {
+      {"http://example.invalid/a", "http://example.invalid/a"},
+      {"HTTPS://example.invalid/b", "https://example.invalid/b"},
+      {"www.example.invalid", "http://www.example.invalid"},
+      {"file:///etc/passwd", nullptr},
+      {"/usr/bin/xterm", nullptr},
+      {"ftp://example.invalid/c", nullptr},
+      {"mailto:support@example.invalid", nullptr},
+      {"javascript:alert(1)", nullptr},
+      {"smb://server/share", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    TearDown();
+    recorder.opened.clear();
+    Start(true, true, c.address);
+    form->ShowPage(kPageHelp);
+    Click(*form->PageSkin(kPageHelp), QStringLiteral("Online"));
+    if (c.opened == nullptr) {
+      EXPECT_TRUE(recorder.opened.empty()) << recorder.opened[0].toString().toStdString();
+    } else {
+      ASSERT_EQ(recorder.opened.size(), 1u);
+      EXPECT_EQ(recorder.opened[0], QUrl(QString::fromLatin1(c.opened)));
+    }
+  }
+  for (const QString& scheme : schemes) {
+    QDesktopServices::unsetUrlHandler(scheme);
+  }
+}
+
 TEST_F(MainWindowTest, CloseHidesExitEnds) {
   Start();
   form->close();
@@ -222,6 +265,57 @@ TEST_F(MainWindowTest, CloseHidesExitEnds) {
   form->ExitProgram();
   EXPECT_TRUE(form->ExitMark());
   EXPECT_FALSE(form->isVisible());
+}
+
+// On a desktop without a tray the first close of a run shows the note, over
+// the window; ticking "don't show again" keeps it away in later runs.
+TEST_F(MainWindowTest, WithoutATrayTheFirstCloseExplainsItself) {
+  trayAvailable = false;
+  int notes = 0;
+  const auto closeWithNote = [&](bool tick) {
+    QTimer::singleShot(0, form.get(), [&, tick] {
+      auto* note = form->findChild<NoTrayNote*>();
+      if (note == nullptr || note->Skin() == nullptr || !note->isVisible()) {
+        return;
+      }
+      ++notes;
+      EXPECT_TRUE(form->isVisible()) << "the note opens over the window";
+      if (tick) {
+        Click(*note->Skin(), QLatin1String(kDontShowAgainElement));
+      }
+      Click(*note->Skin(), QStringLiteral("BUTTON_OK"));
+    });
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->ExitMark());
+  };
+  const std::filesystem::path settings = tmp.path() / "config.ini";
+
+  Start();
+  closeWithNote(false);
+  EXPECT_EQ(notes, 1);
+  form->OpenConfiguration();
+  closeWithNote(false);
+  EXPECT_EQ(notes, 1) << "once per run";
+  EXPECT_FALSE(NoTrayNoteHidden(settings));
+
+  TearDown();
+  Start();
+  closeWithNote(true);
+  EXPECT_EQ(notes, 2);
+  EXPECT_TRUE(NoTrayNoteHidden(settings));
+
+  TearDown();
+  Start();
+  closeWithNote(false);
+  EXPECT_EQ(notes, 2) << "not again once ticked";
+
+  TearDown();
+  trayAvailable = true;
+  std::filesystem::remove(settings);
+  Start();
+  closeWithNote(false);
+  EXPECT_EQ(notes, 2) << "a desktop with a tray needs no note";
 }
 
 }  // namespace

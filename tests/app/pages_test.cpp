@@ -185,14 +185,6 @@ TEST_F(PagesTest, DialogEntriesEditAWorkingCopyOfTheSlot) {
   EXPECT_EQ(seen[kSlotRowOffset + kRowWordsOffset], 0x04) << "the existing key";
   EXPECT_EQ(std::vector<std::uint8_t>(slot.begin(), slot.end()), fireKey) << "cancelled";
 
-  // The hot-key editor on a slot of another kind gets the whole head and the
-  // template row.
-  EXPECT_FALSE(form->Buttons().AssignFunction("HotKey", 4, kRowHotKeyTemplate, 0));
-  EXPECT_EQ(seenMode, EditorMode::HotKey);
-  EXPECT_EQ(seen[0], 'N');
-  const FunctionRow& hotKey = CatalogueRow(kRowHotKeyTemplate);
-  EXPECT_TRUE(std::equal(hotKey.begin(), hotKey.end(), seen.begin() + kSlotRowOffset));
-
   answer = DialogResult::Confirmed;
   EXPECT_TRUE(form->Buttons().AssignFunction("MacroManagement", 4, kRowMacroTemplate, 0));
   EXPECT_EQ(seenSkin, QStringLiteral("skin_macro_manager_pop.ini"));
@@ -214,6 +206,74 @@ TEST_F(PagesTest, ShiftButtonsAreMarkedOnTheMacroPage) {
   EXPECT_EQ(btn5.Caption, QString::fromStdString(CaptionText(kCaptionShift)));
   EXPECT_FALSE(btn5.Enabled);
   EXPECT_TRUE(Element(kPageMacro, QStringLiteral("Btn4")).Enabled);
+}
+
+// "Combo Key" reads modifier choices only from a key combination's head.
+TEST_F(PagesTest, ComboKeyStartsFromAnEmptyHeadUnlessTheButtonHoldsOne) {
+  Start();
+  std::vector<std::uint8_t> seen;
+  MacroEditorLink editor;
+  editor.openEditor = [&](const QString&, EditorMode mode, Bytes working) {
+    EXPECT_EQ(mode, EditorMode::HotKey);
+    seen.assign(working.begin(), working.end());
+    return DialogResult::Cancelled;
+  };
+  form->SetMacroEditor(editor);
+  Bytes slot = ProfileSlot(Edited(), 4, 0);
+
+  // A button bound to the macro "Jump": the head holds the name
+  // (4A 00 75 00 6D 00 70 00), repeat count 3, delay flags 05, fixed delay
+  // 20 and LoopTimes, none of which are modifier choices. The hot-key editor
+  // starts from an empty head and the template row.
+  const std::vector<std::uint8_t> jumpHead = {0x4A, 0x00, 0x75, 0x00, 0x6D, 0x00, 0x70, 0x00};
+  std::fill(slot.begin(), slot.begin() + kSlotHeadSize, 0);
+  std::copy(jumpHead.begin(), jumpHead.end(), slot.begin());
+  slot[32] = 3;
+  slot[33] = 0x05;
+  slot[34] = 20;
+  slot[38] = 1;
+  const FunctionRow& macroRow = CatalogueRow(kRowMacroTemplate);
+  std::copy(macroRow.begin(), macroRow.end(), SlotRow(slot).begin());
+  EXPECT_FALSE(form->Buttons().AssignFunction("HotKey", 4, kRowHotKeyTemplate, 0));
+  ASSERT_EQ(seen.size(), kSlotRecordSize);
+  EXPECT_EQ(std::vector<std::uint8_t>(seen.begin(), seen.begin() + kSlotHeadSize),
+            std::vector<std::uint8_t>(kSlotHeadSize, 0));
+  const FunctionRow& hotKey = CatalogueRow(kRowHotKeyTemplate);
+  EXPECT_TRUE(std::equal(hotKey.begin(), hotKey.end(), seen.begin() + kSlotRowOffset));
+  EXPECT_TRUE(std::equal(jumpHead.begin(), jumpHead.end(), slot.begin())) << "cancelled";
+
+  // A key combination keeps its head: "None" off, Ctrl and Shift chosen.
+  std::fill(slot.begin(), slot.begin() + kSlotHeadSize, 0);
+  slot[kSlotHotKeyCtrlOffset] = 1;
+  slot[kSlotHotKeyShiftOffset] = 1;
+  std::copy(hotKey.begin(), hotKey.end(), SlotRow(slot).begin());
+  EXPECT_FALSE(form->Buttons().AssignFunction("HotKey", 4, kRowHotKeyTemplate, 0));
+  EXPECT_EQ(std::vector<std::uint8_t>(seen.begin(), seen.begin() + 5),
+            (std::vector<std::uint8_t>{0x00, 0x01, 0x01, 0x00, 0x00}));
+}
+
+// A profile switch relabels both columns of the shift layer and drops the
+// macro page's "Shift" marks of the profile shown before.
+TEST_F(PagesTest, ProfileSwitchShowsTheShiftLayerAndDropsOldShiftMarks) {
+  Start();
+  ProfileRecord& first = form->State().Profiles[0];
+  ProfileRecord& second = form->State().Profiles[1];
+  const FunctionRow& copy = CatalogueRow(23);
+  const FunctionRow& shift = CatalogueRow(55);
+  std::copy(copy.begin(), copy.end(), SlotRow(ProfileSlot(second, 2, 1)).begin());
+  std::copy(shift.begin(), shift.end(), SlotRow(ProfileSlot(first, 4, 0)).begin());
+  form->SelectProfileTab(0);
+  EXPECT_EQ(Caption(kPageMacro, QStringLiteral("Btn5")), QStringLiteral("Shift"));
+  EXPECT_EQ(Caption(kPageButtons, QStringLiteral("BtnExt11")), QStringLiteral("Middle Button"));
+
+  Click(*form->FrameSkin(), QStringLiteral("Profile2"));
+  EXPECT_EQ(Caption(kPageButtons, QStringLiteral("Btn11")), QStringLiteral("Copy"));
+  EXPECT_EQ(Caption(kPageButtons, QStringLiteral("BtnExt11")), QStringLiteral("Copy"))
+      << "the SHIFT LAYER column shows layer 1";
+  EXPECT_EQ(Caption(kPageButtons, QStringLiteral("BtnExt9")), QStringLiteral("Left Click"));
+  const SkinElement& btn5 = Element(kPageMacro, QStringLiteral("Btn5"));
+  EXPECT_EQ(btn5.Caption, QString()) << "the mark of profile 1 is gone";
+  EXPECT_TRUE(btn5.Enabled);
 }
 
 // --- Sensitivity page ----------------------------------------------------------
@@ -439,6 +499,40 @@ TEST_F(UserColourTest, AFullListDisablesAppendToUser) {
   EXPECT_EQ(ReadColours().substr(0, nine.size()), nine) << "no slot changed";
 }
 
+// After a profile switch with the lighting page in front, the page shows and
+// edits the new profile's colour: a user colour chosen next keeps that
+// profile's mode and palette cell, not the previous profile's.
+TEST_F(UserColourTest, LightingInFrontFollowsAProfileSwitch) {
+  Start();
+  WriteColours("ColorA=0000FF\r\nColorB=ABCDEF\r\n");
+  form->SelectProfileTab(0);
+  SetProfileLightColour(form->State().Profiles[1], ColourChoice{1, 0x123456, 9});
+  form->ShowPage(kPageLighting);
+  ASSERT_EQ(form->Lighting().WorkingColour().custom, 0) << "profile 1 uses the palette";
+  ASSERT_TRUE(Element(kPageLighting, QStringLiteral("[0][0]")).Enabled);
+
+  Click(*form->FrameSkin(), QStringLiteral("Profile2"));
+  ASSERT_EQ(form->CurrentPage(), kPageLighting);
+  const ColourChoice working = form->Lighting().WorkingColour();
+  EXPECT_EQ(working.custom, 1);
+  EXPECT_EQ(working.rgb, 0x123456u);
+  EXPECT_EQ(working.paletteIndex, 9);
+  EXPECT_TRUE(Page(kPageLighting).IsChecked(QStringLiteral("custom color")));
+  EXPECT_FALSE(Page(kPageLighting).IsChecked(QStringLiteral("standard color")));
+  EXPECT_EQ(Element(kPageLighting, QStringLiteral("red")).SliderPos, 0x56);
+  EXPECT_EQ(Element(kPageLighting, QStringLiteral("green_edit")).SpinValue, 0x34);
+  EXPECT_EQ(Element(kPageLighting, QStringLiteral("blue")).SliderPos, 0x12);
+  EXPECT_FALSE(Element(kPageLighting, QStringLiteral("[0][0]")).Enabled);
+  EXPECT_TRUE(Element(kPageLighting, QStringLiteral("red")).Enabled);
+
+  Click(Page(kPageLighting), QStringLiteral("UserDef2"));
+  const ColourChoice light = ProfileLightColour(Edited());
+  EXPECT_EQ(light.custom, 1);
+  EXPECT_EQ(light.rgb, 0xABCDEFu);
+  EXPECT_EQ(light.paletteIndex, 9);
+  EXPECT_EQ(LightBytes(Header()), (std::vector<std::uint8_t>{0xEF, 0xCD, 0xAB}));
+}
+
 // --- Profile management ------------------------------------------------------------
 
 TEST_F(PagesTest, CreateAndEditRunTheProfileDialog) {
@@ -503,6 +597,30 @@ TEST_F(PagesTest, CreateAndEditRunTheProfileDialog) {
   EXPECT_EQ(ProfileExePath(Edited()), u"/usr/games/chosen");
 }
 
+TEST_F(PagesTest, ProfileTabShowsANewNameAtOnce) {
+  Start();
+  Click(*form->FrameSkin(), QStringLiteral("Profile3"));
+  for (const char* button : {"Edit", "Create"}) {
+    const QString name = QStringLiteral("Racing ") + QLatin1String(button);
+    WhenOpen([&] {
+      ProfileDialog& dialog = form->ProfileEditDialog();
+      dialog.NameEdit().setText(name);
+      Click(*dialog.Skin(), QStringLiteral("BUTTON_OK"));
+    });
+    Click(*form->FrameSkin(), QString::fromLatin1(button));
+    EXPECT_EQ(form->FrameSkin()->FindButton(QStringLiteral("Profile 3 name"))->Caption, name);
+  }
+  // Cancel leaves the shown name as it was.
+  WhenOpen([&] {
+    ProfileDialog& dialog = form->ProfileEditDialog();
+    dialog.NameEdit().setText(QStringLiteral("Dropped"));
+    Click(*dialog.Skin(), QStringLiteral("BUTTON_CANCEL"));
+  });
+  Click(*form->FrameSkin(), QStringLiteral("Edit"));
+  EXPECT_EQ(form->FrameSkin()->FindButton(QStringLiteral("Profile 3 name"))->Caption,
+            QStringLiteral("Racing Create"));
+}
+
 TEST_F(PagesTest, LoadAndSaveGoThroughTheProfileFiles) {
   Start();
   std::filesystem::path chosen;
@@ -525,12 +643,20 @@ TEST_F(PagesTest, LoadAndSaveGoThroughTheProfileFiles) {
   form->FrameSkin()->SetCaption(QStringLiteral("Profile 1 name"), QStringLiteral("marker"));
   Click(*form->FrameSkin(), QStringLiteral("Load"));
   EXPECT_FALSE(askedToSave);
+  ASSERT_EQ(shown.size(), 1u) << "the rejection is told in a skinned message";
+  EXPECT_EQ(shown[0].title, QStringLiteral("The profile file was not loaded"));
+  EXPECT_EQ(shown[0].message,
+            QStringLiteral("This is not a profile file: it has 100 bytes, and a profile file has "
+                           "10040."));
+  EXPECT_EQ(shown[0].note,
+            QStringLiteral("Choose a .pro file saved with Save. Nothing was changed."));
   EXPECT_EQ(ProfileName(Edited()), u"Kept");
   EXPECT_EQ(form->FrameSkin()->FindButton(QStringLiteral("Profile 1 name"))->Caption,
             QStringLiteral("marker"));
 
   chosen = tmp.path() / "out.pro";
   Click(*form->FrameSkin(), QStringLiteral("Load"));
+  EXPECT_EQ(shown.size(), 1u) << "a good file says nothing";
   EXPECT_EQ(ProfileName(Edited()), u"Exported");
   EXPECT_EQ(form->FrameSkin()->FindButton(QStringLiteral("Profile 1 name"))->Caption,
             QStringLiteral("Exported"));

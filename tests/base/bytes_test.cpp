@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
+#include <vector>
 
 namespace vermio {
 namespace {
@@ -26,6 +28,30 @@ TEST(Bytes, Utf16FieldKeepsTerminatorAndTruncates) {
   EXPECT_EQ(ReadUtf16Field(b, 0, 4), u"abcd");
   EXPECT_EQ(b[8], 0);
   EXPECT_EQ(b[9], 0);
+}
+
+TEST(Bytes, Utf16FieldIsCutBetweenCharactersNeverInsideOne) {
+  // Field of 3 + 1 units. U+1F5B1 is the pair D83D DDB1.
+  struct Case {
+    std::u16string text;
+    std::array<std::uint8_t, 8> bytes;
+  };
+  const std::vector<Case> cases = {
+      // The pair would end at unit 3: it is left out whole.
+      {u"ab\U0001F5B1", {0x61, 0x00, 0x62, 0x00, 0x00, 0x00, 0x00, 0x00}},
+      // The pair fits in units 1 and 2.
+      {u"a\U0001F5B1", {0x61, 0x00, 0x3D, 0xD8, 0xB1, 0xDD, 0x00, 0x00}},
+      {u"\U0001F5B1zy", {0x3D, 0xD8, 0xB1, 0xDD, 0x7A, 0x00, 0x00, 0x00}},
+      {u"a\U0001F5B1z", {0x61, 0x00, 0x3D, 0xD8, 0xB1, 0xDD, 0x00, 0x00}},
+      // A text already cut after a first unit loses it too.
+      {std::u16string(u"ab") + char16_t{0xD83D}, {0x61, 0x00, 0x62, 0x00, 0x00, 0x00, 0x00, 0x00}},
+  };
+  for (const Case& c : cases) {
+    std::array<std::uint8_t, 8> b;
+    b.fill(0xAA);
+    WriteUtf16Field(b, 0, 3, c.text);
+    EXPECT_EQ(b, c.bytes) << Utf16ToUtf8(c.text);
+  }
 }
 
 TEST(Bytes, Utf8ConversionHandlesSurrogatesAndBadInput) {

@@ -119,6 +119,10 @@ TEST_F(DeviceCommandsTest, FailuresSayWhichCommandAndExitOne) {
   ProcessResult r = Run({"--sim-fault=noack:97", "apply", "1"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("command 6 C400 59: no acknowledgement"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("The mouse stopped answering while the settings of button 3 were being "
+                       "written."),
+            std::string::npos)
+      << r.err;
 
   // The blocks that did not arrive are sent by the next run's connection.
   r = Run({"apply", "1"});

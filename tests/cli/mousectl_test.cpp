@@ -97,6 +97,30 @@ TEST_F(MouseCtlTest, MacrosListsNamesAndEventCounts) {
   r = Run({"macros"});
   ASSERT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, "1: Jump (3 events)\n");
+
+  // A damaged count of 255 (FF) is shown as stored, with the 125 events a
+  // row holds and the editor uses; 125 itself and 1 are plain counts.
+  const auto withCount = [&file](std::uint8_t count) {
+    std::vector<std::uint8_t> bytes = file;
+    bytes[2 + 41 + 3] = count;
+    unsigned total = 0x8033;
+    for (std::size_t i = 0; i < 29502; ++i) total += bytes[i];
+    bytes[29502] = static_cast<std::uint8_t>(total & 0xFF);
+    bytes[29503] = static_cast<std::uint8_t>((total >> 8) & 0xFF);
+    return bytes;
+  };
+  const std::pair<std::uint8_t, const char*> counts[] = {
+      {0xFF, "1: Jump (255 events stored, 125 used)\n"},
+      {126, "1: Jump (126 events stored, 125 used)\n"},
+      {125, "1: Jump (125 events)\n"},
+      {1, "1: Jump (1 event)\n"},
+  };
+  for (const auto& [count, line] : counts) {
+    ASSERT_TRUE(WriteFileAtomic(home / "config" / "macro.qor", withCount(count)));
+    r = Run({"macros"});
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, line);
+  }
 }
 
 TEST_F(MouseCtlTest, SettingThatIsNotANumberStopsWithTheMessage) {

@@ -92,7 +92,7 @@ TEST_F(DeviceReportsTest, StatusUpdatesTheActiveProfileAndTheHeaderImage) {
 TEST_F(DeviceReportsTest, OnlyTheCommandsOwnCodeAcknowledgesIt) {
   // A stray status report during a page write does not end its wait; the
   // write's own reply does.
-  link->ApplyToMouse(false, true);
+  EXPECT_TRUE(link->ApplyToMouse(false, true).Succeeded());
   TakeLog();
 
   sim->SendRawReport(4, Status(2, 2));

@@ -50,7 +50,7 @@ class RecordingStore final : public ProfileStore {
   }
   bool SaveAllProfiles(ModelState& state) override {
     Note("save");
-    return files.SaveAllProfiles(state);
+    return files.SaveAllProfiles(state) && !failSave;
   }
   bool StoreActiveProfile(int index) override {
     Note("active " + std::to_string(index));
@@ -58,6 +58,7 @@ class RecordingStore final : public ProfileStore {
   }
 
   ProfileFileStore files;
+  bool failSave = false;  // report every save as failed
   const SimMouse* sim = nullptr;
   std::vector<std::string> calls;
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/file_io.h"
+#include "device/write_outcome.h"
 #include "model/profile_files.h"
 #include "sim_link_fixture.h"
 #include "test_support/expected_profile.h"
@@ -70,7 +71,7 @@ TEST_F(SyncSequenceTest, ProfilesAreLoadedBeforeTheReadAndSavedBeforeTheWrite) {
   TakeLog();
   store.calls.clear();
   state.EditedProfile = state.BaseProfile = 2;
-  EXPECT_TRUE(link->ApplyToMouse(true, false));
+  EXPECT_TRUE(link->ApplyToMouse(true, false).Succeeded());
   EXPECT_EQ(store.calls, (std::vector<std::string>{"active 2 after 0", "save after 0"}));
   EXPECT_EQ(TakeLog(), (std::vector<std::string>{"2 0000 0", "7 0000 0"}));
 
@@ -121,13 +122,13 @@ TEST_F(SyncSequenceTest, PointerSettingsFollowTheActiveProfileOnArrivalAndTheEdi
   EXPECT_EQ(pointer.applied[2].doubleClickTime, 400);
 
   state.EditedProfile = 3;
-  EXPECT_TRUE(link->ApplyToMouse(true, false));
+  EXPECT_TRUE(link->ApplyToMouse(true, false).Succeeded());
   ASSERT_EQ(pointer.applied.size(), 4u);
   EXPECT_EQ(pointer.applied[3].pointerSpeed, 17);
   EXPECT_EQ(pointer.applied[3].doubleClickTime, 300);
 
   state.EditedProfile = 9;  // out of range: profile 0 is used
-  EXPECT_TRUE(link->ApplyToMouse(false, false));
+  EXPECT_TRUE(link->ApplyToMouse(false, false).Succeeded());
   ASSERT_EQ(pointer.applied.size(), 5u);
   EXPECT_EQ(pointer.applied[4].pointerSpeed, 5);
 }
@@ -149,9 +150,9 @@ TEST_F(SyncSequenceTest, UnchangedApplySendsTwoCommandsAndForceSendsAll) {
   Start();
   Connect();
   TakeLog();
-  link->ApplyToMouse(true, false);
+  EXPECT_TRUE(link->ApplyToMouse(true, false).Succeeded());
   EXPECT_EQ(TakeLog(), (std::vector<std::string>{"2 0000 0", "7 0000 0"}));
-  link->ApplyToMouse(true, true);
+  EXPECT_TRUE(link->ApplyToMouse(true, true).Succeeded());
   EXPECT_EQ(TakeLog(), FullWrite());
 }
 
@@ -161,14 +162,14 @@ TEST_F(SyncSequenceTest, ChangingOneButtonRewritesOnlyItsPage) {
   TakeLog();
   const FunctionRow& copy = CatalogueRow(23);
   std::copy(copy.begin(), copy.end(), SlotRow(ProfileSlot(state.Profiles[0], 3, 0)).begin());
-  link->ApplyToMouse(true, false);
+  EXPECT_TRUE(link->ApplyToMouse(true, false).Succeeded());
   EXPECT_EQ(TakeLog(), Concat({{"2 0000 0"}, PageCommands(0xC600), {"7 0000 0"}}));
   EXPECT_EQ(sim->Firmware().memory()[60 + 0x600 + 1], 36) << "Copy's caption index in page 3";
 
   // Shift changes the header's shift-button mask as well.
   const FunctionRow& shift = CatalogueRow(55);
   std::copy(shift.begin(), shift.end(), SlotRow(ProfileSlot(state.Profiles[0], 3, 0)).begin());
-  link->ApplyToMouse(true, false);
+  EXPECT_TRUE(link->ApplyToMouse(true, false).Succeeded());
   EXPECT_EQ(TakeLog(),
             Concat({{"2 0000 0", "5 BE00 59", "5 BE3B 1"}, PageCommands(0xC600), {"7 0000 0"}}));
   EXPECT_EQ(sim->Firmware().memory()[53], 0x08);
@@ -180,7 +181,7 @@ TEST_F(SyncSequenceTest, MakingAProfileActiveWritesItAndStoresCurrentProfile) {
   TakeLog();
   state.EditedProfile = state.BaseProfile = 2;
   SetProfileName(state.Profiles[2], u"Shooter");
-  link->ApplyToMouse(true, false);
+  EXPECT_TRUE(link->ApplyToMouse(true, false).Succeeded());
   EXPECT_EQ(state.ActiveProfile, 2);
   EXPECT_EQ(ReadFileText(tmp.path() / "config.ini").value_or(""),
             "[Setting]\r\nCurrentProfile=2\r\n");
@@ -200,7 +201,7 @@ TEST_F(SyncSequenceTest, AFailedEraseIsNotRecordedAndTheNextWriteResumes) {
   EXPECT_EQ(log[96], "6 C400 59");
   EXPECT_EQ(log.back(), "7 0000 0") << "the write is closed after the failure";
 
-  link->ApplyToMouse(false, false);
+  EXPECT_TRUE(link->ApplyToMouse(false, false).Succeeded());
   std::vector<std::string> expected = {"2 0000 0"};
   for (unsigned b = 2; b < 8; ++b) {
     const auto page = PageCommands(0xC000 + 512 * b);
@@ -223,7 +224,7 @@ TEST_F(SyncSequenceTest, AFailedBeginWriteSendsNothingElse) {
   EXPECT_EQ(log.back(), "2 0000 0");
   EXPECT_EQ(host.calls.back(), "connected sim:config") << "the connection stays up";
   // Nothing was recorded, so the next apply writes everything.
-  link->ApplyToMouse(false, false);
+  EXPECT_TRUE(link->ApplyToMouse(false, false).Succeeded());
   EXPECT_EQ(TakeLog(), FullWrite());
 }
 
@@ -257,6 +258,123 @@ TEST_F(SyncSequenceTest, AnUnchangedMouseIsLeftAloneAcrossRuns) {
   Start(options);
   Connect();
   EXPECT_EQ(TakeLog(), kConnectionRead);
+}
+
+// Each way a write can stop, on an erased mouse whose arrival writes every
+// block: commands 1..73 read, 74 begins, 75..76 the header, 77..156 the pages
+// (page b erased at 77 + 10 b), 157 ends. The outcome names the failure and
+// the block, and its message says so in plain words.
+TEST_F(SyncSequenceTest, EachFailureOfTheArrivalsSequenceHasItsOutcomeAndMessage) {
+  const struct {
+    SimFault fault;
+    CommandFailure failure;
+    WriteStage stage;
+    int button;
+    std::string what;
+    std::string detail;
+  } kCases[] = {
+      {{SimFaultKind::NoAck, 3},
+       CommandFailure::NoAnswer,
+       WriteStage::Read,
+       -1,
+       "The mouse stopped answering while its settings were being read.",
+       "command 3 BE3B 1: no acknowledgement"},
+      {{SimFaultKind::NoAck, 74},
+       CommandFailure::NoAnswer,
+       WriteStage::Begin,
+       -1,
+       "The mouse stopped answering while its settings were being written.",
+       "command 2 0000 0: no acknowledgement"},
+      {{SimFaultKind::ShortWrite, 76},
+       CommandFailure::NotWritten,
+       WriteStage::Header,
+       -1,
+       "The mouse refused its DPI, report rate and lighting settings.",
+       "command 5 BE3B 1: only 63 of 64 bytes were written"},
+      {{SimFaultKind::NoAck, 97},
+       CommandFailure::NoAnswer,
+       WriteStage::Page,
+       2,
+       "The mouse stopped answering while the settings of button 3 were being written.",
+       "command 6 C400 59: no acknowledgement"},
+      {{SimFaultKind::ShortWrite, 150},
+       CommandFailure::NotWritten,
+       WriteStage::Page,
+       7,
+       "The mouse refused the settings of button 8.",
+       "command 4 CE76 59: only 63 of 64 bytes were written"},
+      {{SimFaultKind::NoAck, 157},
+       CommandFailure::NoAnswer,
+       WriteStage::End,
+       -1,
+       "The mouse stopped answering while its settings were being written.",
+       "command 7 0000 0: no acknowledgement"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.detail);
+    SimOptions options;
+    options.faults = {c.fault};
+    Start(options, std::chrono::milliseconds(30));
+    Connect();
+    const WriteOutcome& outcome = link->ArrivalOutcome();
+    EXPECT_EQ(outcome.failure, c.failure);
+    EXPECT_EQ(outcome.stage, c.stage);
+    EXPECT_EQ(outcome.button, c.button);
+    EXPECT_EQ(outcome.detail, c.detail);
+    EXPECT_TRUE(outcome.profilesSaved);
+    EXPECT_EQ(WriteOutcomeMessage(outcome).what, c.what);
+    EXPECT_FALSE(WriteOutcomeMessage(outcome).advice.empty());
+    // The next write completes, and says so.
+    const WriteOutcome next = link->ApplyToMouse(false, false);
+    EXPECT_TRUE(next.Succeeded());
+    EXPECT_EQ(WriteOutcomeMessage(next).what, "The mouse holds your settings.");
+  }
+}
+
+TEST_F(SyncSequenceTest, AnUnplugInsideAWriteAndAWriteWithoutMouseAreReportedAsSuch) {
+  SimOptions options;
+  options.faults = {{SimFaultKind::Unplug, 98}};  // the first write of page 2
+  Start(options, std::chrono::seconds(5));
+  link->EnumerateDevices();
+  EXPECT_FALSE(link->Connected());
+  EXPECT_NE(std::find(host.calls.begin(), host.calls.end(), "disconnected"), host.calls.end());
+  const WriteOutcome& outcome = link->ArrivalOutcome();
+  EXPECT_EQ(outcome.failure, CommandFailure::WentAway);
+  EXPECT_EQ(outcome.stage, WriteStage::Page);
+  EXPECT_EQ(outcome.button, 2);
+  EXPECT_EQ(WriteOutcomeMessage(outcome).what,
+            "The mouse was unplugged while the settings of button 3 were being written.");
+  EXPECT_EQ(WriteOutcomeMessage(outcome).advice,
+            "Your changes are saved. They are written to the mouse when you plug it back in.");
+
+  const WriteOutcome none = link->ApplyToMouse(false, false);
+  EXPECT_EQ(none.failure, CommandFailure::NotConnected);
+  EXPECT_EQ(none.stage, WriteStage::Begin);
+  EXPECT_EQ(WriteOutcomeMessage(none).what,
+            "The mouse is not connected, so the settings were not written to it.");
+}
+
+TEST_F(SyncSequenceTest, ProfileFilesThatCannotBeSavedAreReportedWithOrWithoutAWrittenMouse) {
+  SimOptions options;
+  options.faults = {{SimFaultKind::NoAck, 73 + 84 + 1}};  // the begin of the first write below
+  Start(options, std::chrono::milliseconds(30));
+  Connect();
+  store.failSave = true;
+
+  const WriteOutcome failed = link->ApplyToMouse(true, false);
+  EXPECT_FALSE(failed.MouseWritten());
+  EXPECT_FALSE(failed.profilesSaved);
+  EXPECT_EQ(WriteOutcomeMessage(failed).advice,
+            "Your changes could not be saved to the profile files either: check that the "
+            "configuration folder can be written to, keep the window open and write them again "
+            "(OK or Apply).");
+
+  const WriteOutcome written = link->ApplyToMouse(true, false);
+  EXPECT_TRUE(written.MouseWritten());
+  EXPECT_FALSE(written.profilesSaved);
+  EXPECT_FALSE(written.Succeeded());
+  EXPECT_EQ(WriteOutcomeMessage(written).what,
+            "The mouse holds your settings, but the profile files could not be saved.");
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # End-to-end check of the real program under Xvfb with the simulated mouse:
-# the window appears on arrival, OK writes and hides it, a second start shows
-# it again, "Destroy" ends the running instance, and "Hide" keeps the window
-# hidden when the mouse arrives.
+# the window appears on arrival, OK writes and hides it (after the note that
+# the program keeps running, as Xvfb has no tray), a second start shows
+# it again, "Destroy" ends the running instance, "Hide" keeps the window
+# hidden when the mouse arrives, and --home on an empty folder starts with the
+# built skins.
 #
 # Usage: window_e2e.sh BIN_DIR TOOLS_DIR
 set -euo pipefail
@@ -41,6 +43,10 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove $((X + left + width / 2)) $((Y + top + height / 2))
 sleep 0.3
 xdotool click 1
+# Xvfb has no tray: the first close says that the program keeps running.
+note=$(xdotool search --sync --onlyvisible --name '^Still running$' | head -n 1)
+eval "$(xdotool getwindowgeometry --shell "$note")"
+click skin_no_tray_note.ini BUTTON_OK "$X,$Y"
 wait_for 50 bash -c "! xdotool search --onlyvisible --name '^$title\$'" || fail "OK did not hide the window"
 [ "$(log_lines)" -eq 160 ] || fail "expected 160 commands after OK, saw $(log_lines)"
 [ "$(stat -c %s "$memory")" -eq 4156 ] || fail "memory file not saved"
@@ -65,5 +71,17 @@ sleep 0.5
 if visible; then fail "Hide showed the window"; fi
 "$bin/vermio-mouse" --home "$home" Destroy
 wait_for 50 bash -c "! kill -0 $hidden" || fail "Destroy did not end the hidden instance"
+
+# 6. --home on an empty folder keeps the user's files there and takes the
+#    skins and icons from the build.
+bare="$tmp/bare"
+"$bin/vermio-mouse" --home "$bare" --simulate="$tmp/bare.bin" &
+plain=$!
+pids+=($plain)
+wait_for 150 visible || fail "--home without skins did not show the window"
+[ -f "$bare/config/Default1.pro" ] || fail "--home without skins did not keep the profiles there"
+[ ! -e "$bare/skins" ] || fail "--home without skins got a skins folder"
+"$bin/vermio-mouse" --home "$bare" Destroy || true
+wait_for 50 bash -c "! kill -0 $plain" || fail "Destroy did not end the instance on the bare home"
 
 echo "1 passed, 0 failed"

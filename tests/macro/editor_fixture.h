@@ -121,7 +121,7 @@ class EditorFixture : public ::testing::Test {
     hint = std::make_unique<SkinMessageDialog>(&mainWindow, SkinHome());
     recorder = std::make_unique<MacroRecorder>();
     editor = std::make_unique<MacroEditor>(
-        EditorHost{&mainWindow, tmp.path() / "config", hint.get()}, *recorder);
+        EditorHost{&mainWindow, tmp.path() / "config", hint.get(), {}}, *recorder);
     popup = std::make_unique<EditorDialog>(&mainWindow, SkinHome(), *editor, *recorder);
     recorder->SetHookFactory([this](HookKeyHandler handler) {
       auto owned = std::make_unique<FakeKeyboardHook>(std::move(handler));

@@ -23,6 +23,13 @@ class ImportExport : public EditorFixture {
   }
 
   std::filesystem::path Path(const char* name) const { return tmp.path() / name; }
+
+  static void WriteBytes(const std::filesystem::path& path,
+                         const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
 };
 
 TEST_F(ImportExport, ExportWritesTheListAndLeavesTheDefaultFileAlone) {
@@ -61,18 +68,55 @@ TEST_F(ImportExport, ImportReplacesTheListInMemory) {
   EXPECT_EQ(editor->NameList()->currentRow(), -1) << "no imported macro is called Mine";
 }
 
-TEST_F(ImportExport, DamagedOrCancelledImportChangesNothing) {
+TEST_F(ImportExport, RejectedImportSaysWhyAndChangesNothing) {
   OpenPage();
   NewMacroOnPage(QStringLiteral("Mine"));
   Click(*pageSkin, QStringLiteral("BUTTON_OK"));
-  {
-    std::ofstream damaged(Path("bad.qor"), std::ios::binary);
-    damaged << "not a macro file";
-  }
-  for (const QString& file : {QString::fromStdString(Path("bad.qor").string()), QString()}) {
-    SCOPED_TRACE(file.toStdString());
-    chosen = file;
+  std::ofstream(Path("bad.qor"), std::ios::binary) << "not a macro file";
+  // A whole file claiming 101 macros, with a checksum that matches:
+  // 0x8033 + 101 = 0x8098.
+  std::vector<std::uint8_t> tooMany(29504, 0);
+  tooMany[0] = 101;
+  tooMany[29502] = 0x98;
+  tooMany[29503] = 0x80;
+  WriteBytes(Path("many.qor"), tooMany);
+  // An empty list whose checksum should read 33 80.
+  WriteBytes(Path("unsealed.qor"), std::vector<std::uint8_t>(29504, 0));
+  const struct {
+    QString file;
+    QString message;  // empty: no message (the chooser was cancelled)
+  } kCases[] = {
+      {QString::fromStdString(Path("bad.qor").string()),
+       QStringLiteral("This is not a macro file: it has 16 bytes, and a macro file has 29504.")},
+      {QString::fromStdString(Path("many.qor").string()),
+       QStringLiteral(
+           "The macro file is damaged: it claims 101 macros, and a file holds at most 100.")},
+      {QString::fromStdString(Path("unsealed.qor").string()),
+       QStringLiteral("The macro file is damaged: its checksum does not match its contents.")},
+      {QString::fromStdString(Path("absent.qor").string()),
+       QStringLiteral("The macro file could not be read.")},
+      {QString(), QString()},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.file.toStdString());
+    chosen = c.file;
+    QString title, message, note;
+    QTimer::singleShot(0, hint.get(), [&] {
+      if (hint->Skin() == nullptr) {
+        return;
+      }
+      title = hint->windowTitle();
+      message = hint->Skin()->FindButton(QStringLiteral("Message"))->Caption;
+      note = hint->Skin()->FindButton(QStringLiteral("Message Note"))->Caption;
+      Click(*hint->Skin(), QStringLiteral("BUTTON_OK"));
+    });
     Click(*pageSkin, QStringLiteral("ImPort"));
+    Pump();
+    EXPECT_EQ(message, c.message);
+    if (!c.message.isEmpty()) {
+      EXPECT_EQ(title, QStringLiteral("The macro file was not loaded"));
+      EXPECT_TRUE(note.endsWith(QStringLiteral("Nothing was changed."))) << note.toStdString();
+    }
     ASSERT_EQ(editor->Macros().Count(), 1);
     EXPECT_EQ(editor->Macros().MacroName(0), u"Mine");
   }

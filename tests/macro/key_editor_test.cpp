@@ -220,7 +220,7 @@ TEST(KeySource, RealHookFeedsTheRecorder) {
   QWidget mainWindow;
   mainWindow.setGeometry(100, 100, 900, 520);
   MacroRecorder recorder;
-  MacroEditor editor(EditorHost{&mainWindow, tmp.path() / "config", nullptr}, recorder);
+  MacroEditor editor(EditorHost{&mainWindow, tmp.path() / "config", nullptr, {}}, recorder);
   MakeActive(&mainWindow);
   auto* image = new SkinImageControl(&mainWindow);
   SkinSurface page(

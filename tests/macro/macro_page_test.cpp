@@ -255,6 +255,13 @@ TEST_F(MacroPage, InsertDelayOpensTheNewRowForEditingAndLimitsTheValue) {
       {"abc", 0xC00A, "10 ms"},
       {"0", 0xC001, "1 ms"},
       {"99999", 0xD388, "5000 ms"},
+      // The number with the caption's unit, as the edit starts from it.
+      {"300 ms", 0xC12C, "300 ms"},
+      {"250ms", 0xC0FA, "250 ms"},
+      {" 42 MS ", 0xC02A, "42 ms"},
+      {"7000 ms", 0xD388, "5000 ms"},
+      {"ms", 0xC00A, "10 ms"},
+      {"3 s", 0xC00A, "10 ms"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

@@ -1,7 +1,9 @@
 // The recorder: keys typed into the editor become event rows and delays, and
 // the rows become the bound button's function row.
+#include <QAction>
 #include <QApplication>
 #include <QListWidget>
+#include <QMenu>
 
 #include "editor_fixture.h"
 #include "macro/macro_event_list.h"
@@ -74,6 +76,51 @@ TEST_F(Recorder, JumpBoundWithEachLoopMode) {
     ASSERT_TRUE(saved.LoadMacros(true));
     EXPECT_EQ(saved.FindMacro(u"Jump"), 0) << "OK saved the macro file";
   }
+}
+
+// The repeat count typed in the pop-up belongs to the binding: picking
+// another macro keeps it, as it keeps the loop mode.
+TEST_F(Recorder, TypedRepeatCountStaysWhenAnotherMacroIsPicked) {
+  {
+    MacroList macros(tmp.path() / "config");
+    ASSERT_FALSE(macros.LoadMacros(true));
+    const std::pair<const char16_t*, std::uint16_t> keys[] = {{u"A", 0x0004}, {u"B", 0x0005}};
+    for (const auto& [name, word] : keys) {
+      const int index = macros.AddMacro();
+      ASSERT_TRUE(macros.RenameMacro(index, name));
+      Bytes row = SlotRow(Bytes(macros.WorkingRecord()));
+      row[kRowWordCountOffset] = 1;
+      SetRowWord(row, 0, word);
+      ASSERT_TRUE(macros.StoreMacro(index));
+    }
+    ASSERT_TRUE(macros.SaveMacros());
+  }
+  // The button is bound to "A", played 3 times.
+  SlotRecord slot = MacroSlot();
+  slot[0] = 'A';
+  slot[kSlotRepeatCountOffset] = 3;
+  const DialogResult result =
+      RunPopup(QStringLiteral("skin_macro_manager_pop.ini"), EditorMode::MacroManager, slot, [&] {
+        CentredEdit& repeat = *editor->RepeatEdit();
+        EXPECT_EQ(repeat.text(), QStringLiteral("3"));
+        repeat.setFocus();
+        repeat.selectAll();
+        Type(&repeat, QStringLiteral("7"));
+        ASSERT_EQ(repeat.text(), QStringLiteral("7"));
+        QAction* b = editor->MacroMenu()->actions().value(1);
+        ASSERT_NE(b, nullptr);
+        editor->SelectMacroFromMenu(*b);
+        EXPECT_EQ(editor->NameList()->currentRow(), 1);
+        EXPECT_EQ(repeat.text(), QStringLiteral("7")) << "the typed count stays";
+        Click(*popup->Skin(), QStringLiteral("BUTTON_OK"));
+      });
+  ASSERT_EQ(result, DialogResult::Confirmed);
+  // "B" played 7 times: head name 42 00, repeat count 7; row 08 07 07 01 05 00.
+  EXPECT_EQ(slot[0], 0x42);
+  EXPECT_EQ(slot[kSlotRepeatCountOffset], 7);
+  const ConstBytes row = SlotRow(ConstBytes(slot));
+  EXPECT_EQ((std::vector<std::uint8_t>(row.begin(), row.begin() + 6)),
+            (std::vector<std::uint8_t>{0x08, 0x07, 0x07, 0x01, 0x05, 0x00}));
 }
 
 TEST_F(Recorder, CancelledPopupLeavesTheSlotAlone) {
@@ -188,14 +235,15 @@ TEST_F(Recorder, DelayModeElementsSwitchTheFlags) {
   EXPECT_EQ(flags(), kDelayFlagRecord);
 }
 
-// Recording stops by itself at the row limit: 124 or 125 rows with delays
-// (a key and its delay come in pairs), 125 without.
+// Recording stops by itself before a press whose release would not fit:
+// typing A again and again, with delays (a key and its delay come in pairs)
+// the 123rd row is the last release, without them the 124th.
 TEST_F(Recorder, RowLimitStopsRecording) {
   struct Case {
     const char* delayElement;
     int rows;
   };
-  const std::vector<Case> cases = {{"BUTTON_Delay_ON", 125}, {"BUTTON_Delay_OFF", 125}};
+  const std::vector<Case> cases = {{"BUTTON_Delay_ON", 123}, {"BUTTON_Delay_OFF", 124}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.delayElement);
     Restart();
@@ -212,10 +260,56 @@ TEST_F(Recorder, RowLimitStopsRecording) {
     }
     EXPECT_FALSE(recorder->Recording());
     EXPECT_EQ(editor->EventList()->RowCount(), c.rows);
+    EXPECT_EQ(editor->EventList()->Word(c.rows - 1), 0x4004) << "A is up at the end";
     EXPECT_FALSE(recorder->HookInstalled()) << "stopping removes the key source";
     Key(kVkB, kPress, 10);
     EXPECT_EQ(editor->EventList()->RowCount(), c.rows) << "nothing more is recorded";
     EXPECT_EQ(editor->Macros().MacroEventCount(0), c.rows) << "the rows were stored";
+  }
+}
+
+// A key held down while the list fills up: the recording ends with its
+// release, so that the mouse never keeps it pressed.
+TEST_F(Recorder, ReachingTheLimitReleasesTheKeysStillHeld) {
+  constexpr std::uint32_t kVkLeftShift = 0xA0;
+  struct Case {
+    const char* delayElement;
+    std::vector<std::uint16_t> words;
+  };
+  // L-SHIFT press 00E1, release 40E1; A press 0004, release 4004; the 10 ms
+  // pauses as C00A.
+  std::vector<std::uint16_t> withoutDelays = {0x00E1};
+  for (int i = 0; i < 61; ++i) {
+    withoutDelays.insert(withoutDelays.end(), {0x0004, 0x4004});
+  }
+  withoutDelays.push_back(0x40E1);
+  std::vector<std::uint16_t> withDelays = {0x00E1};
+  for (int i = 0; i < 30; ++i) {
+    withDelays.insert(withDelays.end(), {0xC00A, 0x0004, 0xC00A, 0x4004});
+  }
+  withDelays.push_back(0x40E1);
+  const std::vector<Case> cases = {{"BUTTON_Delay_OFF", withoutDelays},
+                                   {"BUTTON_Delay_ON", withDelays}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.delayElement);
+    Restart();
+    OpenPage();
+    NewMacroOnPage(QStringLiteral("Shifted"));
+    if (!pageSkin->IsChecked(QString::fromLatin1(c.delayElement))) {
+      Click(*pageSkin, QString::fromLatin1(c.delayElement));
+    }
+    Click(*pageSkin, QStringLiteral("BUTTON_Start_Record"));
+    Key(kVkLeftShift, kPress, 10);
+    int keys = 0;
+    while (recorder->Recording() && keys < 300) {
+      Key(kVkA, keys % 2 == 0 ? kPress : kRelease, 10);
+      ++keys;
+    }
+    EXPECT_FALSE(recorder->Recording());
+    EXPECT_EQ(Words(*editor->EventList()), c.words);
+    const ConstBytes row = SlotRow(editor->Macros().Record(0));
+    EXPECT_EQ(row[kRowWordCountOffset], c.words.size()) << "the rows were stored";
+    EXPECT_EQ(RowWord(row, c.words.size() - 1), 0x40E1);
   }
 }
 

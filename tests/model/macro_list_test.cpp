@@ -174,6 +174,29 @@ TEST_F(MacroListTest, FifteenCharacterNameSurvivesSaveAndLoad) {
   EXPECT_EQ(again.FindMacro(u"ABCDEFGHIJKLMNO"), 0);
 }
 
+TEST_F(MacroListTest, NameIsCutBeforeACharacterThatWouldNotFitWhole) {
+  // 14 letters and U+1F600 (D83D DE00): the pair would take units 14 and 15,
+  // and unit 15 is the terminator, so the name keeps the 14 letters.
+  MacroList list(ConfigFolder());
+  AddNamed(list, {u"ABCDEFGHIJKLMN\U0001F600"});
+  ASSERT_TRUE(list.SaveMacros());
+  ByteVector saved = ReadAll(DefaultFile());
+  ASSERT_EQ(saved.size(), kFileSize);
+  const ByteVector name(saved.begin() + 2, saved.begin() + 34);
+  const ByteVector expected = {'A', 0, 'B', 0, 'C', 0, 'D', 0, 'E', 0, 'F', 0, 'G', 0, 'H', 0,
+                               'I', 0, 'J', 0, 'K', 0, 'L', 0, 'M', 0, 'N', 0, 0,   0, 0,   0};
+  EXPECT_EQ(name, expected);
+  EXPECT_EQ(list.Names(), std::vector<std::u16string>{u"ABCDEFGHIJKLMN"});
+
+  // One letter fewer: the pair fits in units 13 and 14.
+  AddNamed(list, {u"ABCDEFGHIJKLM\U0001F600"});
+  ASSERT_TRUE(list.SaveMacros());
+  saved = ReadAll(DefaultFile());
+  const std::size_t second = 2 + 295;
+  EXPECT_EQ((ByteVector(saved.begin() + second + 26, saved.begin() + second + 32)),
+            (ByteVector{0x3D, 0xD8, 0x00, 0xDE, 0x00, 0x00}));
+}
+
 TEST_F(MacroListTest, AddMacroStopsAtOneHundred) {
   MacroList list(ConfigFolder());
   for (int i = 0; i < 100; ++i) {

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "base/file_io.h"
@@ -206,7 +208,7 @@ TEST_F(ProfileFiles, ImportCopiesTheWholeRecordIntoTheEditedProfile) {
 
   state_->EditedProfile = 4;
   state_->LaunchCounters[4] = 2;
-  ASSERT_TRUE(ImportProfile(*state_, path));
+  ASSERT_TRUE(ImportProfile(*state_, path).Taken());
   EXPECT_EQ(ProfileName(state_->Profiles[4]), u"Racing");
   EXPECT_EQ(ProfileExePath(state_->Profiles[4]), u"/games/racer");
   EXPECT_EQ(state_->Profiles[4], state_->Profiles[1]);
@@ -214,7 +216,7 @@ TEST_F(ProfileFiles, ImportCopiesTheWholeRecordIntoTheEditedProfile) {
   EXPECT_EQ(state_->LaunchPaths[4][2], 'g');
 }
 
-TEST_F(ProfileFiles, RejectedImportLeavesTheProfileUntouched) {
+TEST_F(ProfileFiles, RejectedImportLeavesTheProfileUntouchedAndSaysWhy) {
   ResetProfileToDefaults(*state_, -1);
   state_->EditedProfile = 2;
   const ProfileRecord before = state_->Profiles[2];
@@ -222,15 +224,34 @@ TEST_F(ProfileFiles, RejectedImportLeavesTheProfileUntouched) {
   badChecksum[10039] ^= 0x01;
   std::vector<std::uint8_t> shorter = ExpectedDefaultProfile(0);
   shorter.pop_back();
-  const std::filesystem::path path = dir_.path() / "bad.pro";
-
-  for (const auto& bytes : {badChecksum, shorter}) {
-    WriteBytes(path, bytes);
-    EXPECT_FALSE(ImportProfile(*state_, path)) << bytes.size() << " bytes";
+  std::vector<std::uint8_t> longer = ExpectedDefaultProfile(0);
+  longer.push_back(0);
+  const struct {
+    std::optional<std::vector<std::uint8_t>> bytes;  // none: no file
+    FileRejection rejection;
+    std::string what;
+  } kCases[] = {
+      {badChecksum, FileRejection::BadChecksum,
+       "The profile file is damaged: its checksum does not match its contents."},
+      {shorter, FileRejection::WrongSize,
+       "This is not a profile file: it has 10039 bytes, and a profile file has 10040."},
+      {longer, FileRejection::WrongSize,
+       "This is not a profile file: it is longer than the 10040 bytes of a profile file."},
+      {std::nullopt, FileRejection::Unreadable, "The profile file could not be read."},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path path = dir_.path() / (c.bytes ? "bad.pro" : "missing.pro");
+    if (c.bytes) {
+      WriteBytes(path, *c.bytes);
+    }
+    const FileCheck check = ImportProfile(*state_, path);
+    EXPECT_EQ(check.rejection, c.rejection);
+    const UserMessage message = RejectedProfileFileMessage(check);
+    EXPECT_EQ(message.what, c.what);
+    EXPECT_NE(message.advice.find("Nothing was changed."), std::string::npos) << message.advice;
     EXPECT_EQ(state_->Profiles[2], before);
   }
-  EXPECT_FALSE(ImportProfile(*state_, dir_.path() / "missing.pro"));
-  EXPECT_EQ(state_->Profiles[2], before);
 }
 
 }  // namespace

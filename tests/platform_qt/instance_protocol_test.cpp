@@ -1,10 +1,13 @@
 #include "platform/instance/instance_protocol.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -101,43 +104,143 @@ class RuntimeDirTest : public ::testing::Test {
  protected:
   TempDir tmp;
   const uid_t uid = ::geteuid();
-  std::filesystem::path Fallback() const {
-    return tmp.path() / ("vermio-mouse-" + std::to_string(uid));
+  const std::filesystem::path tmpRoot = tmp.path() / "tmp";
+  const std::filesystem::path cacheFolder = tmp.path() / "cache";
+
+  RuntimeDirTest() { std::filesystem::create_directory(tmpRoot); }
+
+  RuntimePlaces Places(const std::string& xdg, uid_t owner) const {
+    return RuntimePlaces{xdg, owner, tmpRoot, cacheFolder};
+  }
+  RuntimePlaces Places(const std::string& xdg) const { return Places(xdg, uid); }
+  std::filesystem::path TmpFallback() const {
+    return tmpRoot / ("vermio-mouse-" + std::to_string(uid));
+  }
+  std::filesystem::path CacheFallback() const { return cacheFolder / "vermio-mouse"; }
+
+  static unsigned ModeOf(const std::filesystem::path& path) {
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+  }
+  // Hands the folder to another user; false when this process may not.
+  static bool GiveAway(const std::filesystem::path& path) {
+    constexpr uid_t kNobody = 65534;
+    return ::geteuid() == 0 && ::chown(path.c_str(), kNobody, kNobody) == 0;
+  }
+  static bool Mentions(const RuntimeDirChoice& choice, const std::string& text) {
+    for (const std::string& warning : choice.warnings) {
+      if (warning.find(text) != std::string::npos) {
+        return true;
+      }
+    }
+    return false;
   }
 };
 
-TEST_F(RuntimeDirTest, AbsoluteXdgRuntimeDirIsUsedAsItIs) {
-  EXPECT_EQ(ResolveRuntimeDir("/run/user/1000", uid, tmp.path()), "/run/user/1000");
-  EXPECT_FALSE(std::filesystem::exists(Fallback()));
+TEST_F(RuntimeDirTest, PrivateXdgRuntimeDirIsUsed) {
+  const std::filesystem::path run = tmp.path() / "run";
+  ASSERT_EQ(::mkdir(run.c_str(), 0700), 0);
+  const RuntimeDirChoice choice = ResolveRuntimeDir(Places(run.string()));
+  EXPECT_EQ(choice.dir, run);
+  EXPECT_TRUE(choice.warnings.empty());
+  EXPECT_FALSE(std::filesystem::exists(TmpFallback()));
 }
 
 TEST_F(RuntimeDirTest, WithoutXdgRuntimeDirAPrivateFolderIsMadeAndReused) {
-  for (const char* xdg : {"", "relative/dir"}) {
-    EXPECT_EQ(ResolveRuntimeDir(xdg, uid, tmp.path()), Fallback()) << xdg;
-    struct stat info {};
-    ASSERT_EQ(::lstat(Fallback().c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0700u);
+  for (const char* xdg : {"", "relative/dir", ""}) {
+    const RuntimeDirChoice choice = ResolveRuntimeDir(Places(xdg));
+    EXPECT_EQ(choice.dir, TmpFallback()) << xdg;
+    EXPECT_TRUE(choice.warnings.empty()) << xdg;
+    EXPECT_EQ(ModeOf(TmpFallback()), 0700u);
   }
 }
 
-TEST_F(RuntimeDirTest, FolderOpenToOthersOrALinkIsRefused) {
-  ASSERT_EQ(::mkdir(Fallback().c_str(), 0755), 0);
-  ASSERT_EQ(::chmod(Fallback().c_str(), 0755), 0);
-  EXPECT_EQ(ResolveRuntimeDir("", uid, tmp.path()), std::nullopt);
-
-  std::filesystem::remove(Fallback());
-  const std::filesystem::path target = tmp.path() / "elsewhere";
-  ASSERT_EQ(::mkdir(target.c_str(), 0700), 0);
-  std::filesystem::create_directory_symlink(target, Fallback());
-  EXPECT_EQ(ResolveRuntimeDir("", uid, tmp.path()), std::nullopt);
+// A runtime folder others could enter is passed over with a warning, and every
+// start of the user then agrees on the private folder that takes its place.
+TEST_F(RuntimeDirTest, XdgRuntimeDirOthersCouldUseIsPassedOverWithAWarning) {
+  struct Case {
+    const char* what;
+    std::function<bool(const std::filesystem::path&)> make;
+  };
+  const std::vector<Case> cases = {
+      {"open to others",
+       [](const std::filesystem::path& p) {
+         return ::mkdir(p.c_str(), 0700) == 0 && ::chmod(p.c_str(), 0777) == 0;
+       }},
+      {"readable by the group",
+       [](const std::filesystem::path& p) {
+         return ::mkdir(p.c_str(), 0700) == 0 && ::chmod(p.c_str(), 0750) == 0;
+       }},
+      {"another user's",
+       [](const std::filesystem::path& p) { return ::mkdir(p.c_str(), 0700) == 0 && GiveAway(p); }},
+      {"a file",
+       [](const std::filesystem::path& p) { return ::close(::creat(p.c_str(), 0600)) == 0; }},
+      {"missing", [](const std::filesystem::path&) { return true; }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path run = tmp.path() / ("run" + std::to_string(++n));
+    if (!c.make(run)) {
+      std::cout << "skipped \"" << c.what << "\": needs root\n";
+      continue;
+    }
+    const RuntimeDirChoice first = ResolveRuntimeDir(Places(run.string()));
+    EXPECT_EQ(first.dir, TmpFallback());
+    ASSERT_EQ(first.warnings.size(), 1u);
+    EXPECT_TRUE(Mentions(first, "XDG_RUNTIME_DIR: " + run.string())) << first.warnings[0];
+    EXPECT_EQ(ResolveRuntimeDir(Places(run.string())).dir, first.dir) << "a second start agrees";
+  }
 }
 
-TEST_F(RuntimeDirTest, FolderOwnedBySomeoneElseIsRefused) {
-  // The folder for uid + 1 is made by this process, so it belongs to uid.
+// A folder of that name put in /tmp by someone else, or one open to others, or
+// a link: the lock goes to the user's cache folder instead, made private.
+TEST_F(RuntimeDirTest, TmpFolderOthersCouldUseGivesWayToTheCacheFolder) {
+  struct Case {
+    const char* what;
+    std::function<bool(const std::filesystem::path&)> make;
+  };
+  const std::vector<Case> cases = {
+      {"open to others",
+       [](const std::filesystem::path& p) {
+         return ::mkdir(p.c_str(), 0700) == 0 && ::chmod(p.c_str(), 0755) == 0;
+       }},
+      {"another user's",
+       [](const std::filesystem::path& p) { return ::mkdir(p.c_str(), 0700) == 0 && GiveAway(p); }},
+      {"a link to a private folder",
+       [this](const std::filesystem::path& p) {
+         const std::filesystem::path target = tmp.path() / "elsewhere";
+         std::filesystem::create_directory(target);
+         ::chmod(target.c_str(), 0700);
+         std::filesystem::create_directory_symlink(target, p);
+         return true;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(TmpFallback());
+    std::filesystem::remove_all(cacheFolder);
+    if (!c.make(TmpFallback())) {
+      std::cout << "skipped \"" << c.what << "\": needs root\n";
+      continue;
+    }
+    const RuntimeDirChoice choice = ResolveRuntimeDir(Places(""));
+    EXPECT_EQ(choice.dir, CacheFallback());
+    EXPECT_TRUE(Mentions(choice, TmpFallback().string()));
+    EXPECT_EQ(ModeOf(cacheFolder), 0700u) << "a missing cache folder is made private";
+    EXPECT_EQ(ModeOf(CacheFallback()), 0700u);
+  }
+}
+
+TEST_F(RuntimeDirTest, WithoutAnyPrivateFolderThereIsNoneAndEachReasonIsGiven) {
+  // Every folder for uid + 1 is made by this process, so it belongs to uid.
   const uid_t other = uid + 1;
-  EXPECT_EQ(ResolveRuntimeDir("", other, tmp.path()), std::nullopt);
-  EXPECT_TRUE(
-      std::filesystem::is_directory(tmp.path() / ("vermio-mouse-" + std::to_string(other))));
+  const RuntimeDirChoice choice = ResolveRuntimeDir(Places("", other));
+  EXPECT_EQ(choice.dir, std::nullopt);
+  EXPECT_TRUE(std::filesystem::is_directory(tmpRoot / ("vermio-mouse-" + std::to_string(other))));
+  EXPECT_EQ(choice.warnings.size(), 2u);
+  EXPECT_TRUE(Mentions(choice, (cacheFolder / "vermio-mouse").string()));
 }
 
 }  // namespace

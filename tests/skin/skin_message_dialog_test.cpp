@@ -228,5 +228,60 @@ TEST_F(SkinMessageDialogTest, SecondDialogWhileOneIsOpenIsRefused) {
   EXPECT_EQ(result, DialogResult::Confirmed);
 }
 
+TEST_F(SkinMessageDialogTest, MessagesFillTheCaptionElementsOfTheirSkin) {
+  WriteDialogSkin(folder_.path(), "skin_write_warn", QSize(400, 200),
+                  {{"Message", QRect(60, 40, 320, 50)},
+                   {"Message Note", QRect(60, 95, 320, 50)},
+                   {"BUTTON_OK", QRect(300, 160, 80, 24)}},
+                  false);
+  // An older skin without the caption elements still shows and closes.
+  WriteDialogSkin(folder_.path(), "skin_file_warn", QSize(300, 150),
+                  {{"BUTTON_OK", QRect(200, 110, 80, 24)}}, false);
+  const SkinMessage words{
+      QStringLiteral("skin_write_warn.ini"), QStringLiteral("The mouse was not updated"),
+      QStringLiteral("The mouse stopped answering."), QStringLiteral("Write the settings again.")};
+  // What the two captions held while the dialog was up.
+  struct Seen {
+    QString caption;
+    bool wordWrap = false;
+    bool enabled = true;
+    int style = -1;
+  } message, note;
+  const auto see = [](const SkinElement& e) {
+    return Seen{e.Caption, e.WordWrap, e.Enabled, e.NormalStyle.Style};
+  };
+  QString title;
+  QTimer::singleShot(0, &dialog_, [&] {
+    if (dialog_.Skin() == nullptr) return;
+    message = see(*dialog_.Skin()->FindButton(QStringLiteral("Message")));
+    note = see(*dialog_.Skin()->FindButton(QStringLiteral("Message Note")));
+    title = dialog_.windowTitle();
+    Click(*dialog_.Skin(), "BUTTON_OK");
+  });
+  EXPECT_TRUE(dialog_.ShowMessage(words));
+  EXPECT_EQ(message.caption, words.message);
+  EXPECT_TRUE(message.wordWrap);
+  EXPECT_FALSE(message.enabled) << "a label: hovering it changes nothing";
+  EXPECT_EQ(message.style & kSkinStyleBold, kSkinStyleBold);
+  EXPECT_EQ(note.caption, words.note);
+  EXPECT_EQ(note.style & kSkinStyleBold, 0);
+  EXPECT_EQ(title, words.title);
+  EXPECT_EQ(dialog_.Skin(), nullptr);
+
+  bool shown = false;
+  QTimer::singleShot(0, &dialog_, [&] {
+    if (dialog_.Skin() == nullptr) return;
+    shown = true;
+    Click(*dialog_.Skin(), "BUTTON_OK");
+  });
+  SkinMessage older = words;
+  older.skinFile = QStringLiteral("skin_file_warn.ini");
+  EXPECT_TRUE(dialog_.ShowMessage(older));
+  EXPECT_TRUE(shown);
+
+  older.skinFile = QStringLiteral("absent.ini");
+  EXPECT_FALSE(dialog_.ShowMessage(older)) << "the caller then tells the user another way";
+}
+
 }  // namespace
 }  // namespace vermio

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
 #include <QWidget>
@@ -275,6 +277,54 @@ TEST(SkinLeavePoll, HoverClearsAfterThePointerLeftWithoutAnEvent) {
   EXPECT_FALSE(skin.FindButton("E")->Main.Hover);
   EXPECT_EQ(image->Picture().pixel(20, 20), kNormal);
   EXPECT_FALSE(skin.LeavePollActive());
+}
+
+// Pointer events as the window system delivers them. The host window below is
+// never active: activation follows a click asynchronously (or not at all).
+TEST(SkinPointerEvents, APressCountsBeforeItsWindowIsActive) {
+  SkinFolder folder;
+  folder.WriteLooks(100, 60);
+  folder.WriteSkin("s.ini", {"E,10,10,20,20"});
+  QWidget host;
+  auto* image = new SkinImageControl(&host);
+  std::vector<QString> clicks;
+  SkinSurface skin(folder.Path(), "s.ini", 0, 0, &host, image,
+                   [&clicks](SkinSurface&, SkinElement& b) { clicks.push_back(b.Name); });
+  ASSERT_FALSE(host.isActiveWindow());
+
+  skin.HandleMouse({20, 20, SkinPointerKind::Move, false});
+  EXPECT_FALSE(skin.FindButton("E")->Main.Hover) << "no hover over a window in the background";
+  skin.HandleMouse({20, 20, SkinPointerKind::Press, true});
+  EXPECT_TRUE(skin.FindButton("E")->Main.Pressed);
+  skin.HandleMouse({22, 21, SkinPointerKind::Move, true});
+  skin.HandleMouse({22, 21, SkinPointerKind::Release, false});
+  EXPECT_EQ(clicks, std::vector<QString>{"E"}) << "the first click counts";
+
+  skin.HandleMouse({20, 20, SkinPointerKind::Press, false});  // another button
+  skin.HandleMouse({20, 20, SkinPointerKind::Release, false});
+  EXPECT_EQ(clicks.size(), 1u);
+}
+
+TEST(SkinPointerEvents, LeavingClearsTheHoverUnlessAnElementHoldsThePointer) {
+  SkinFolder folder;
+  folder.WriteLooks(100, 60);
+  folder.WriteSkin("s.ini", {"E,10,10,20,20"});
+  QWidget host;
+  auto* image = new SkinImageControl(&host);
+  SkinSurface skin(folder.Path(), "s.ini", 0, 0, &host, image, nullptr);
+  skin.SetLeavePollAllowed(false);
+
+  skin.ProcessPointer(20, 20, false, true);
+  ASSERT_TRUE(skin.FindButton("E")->Main.Hover);
+  EXPECT_FALSE(skin.LeavePollActive()) << "no poll where the cursor cannot be read";
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(image, &leave);
+  EXPECT_FALSE(skin.FindButton("E")->Main.Hover);
+  EXPECT_EQ(image->Picture().pixel(20, 20), kNormal);
+
+  skin.HandleMouse({20, 20, SkinPointerKind::Press, true});
+  skin.HandleMouse({0, 0, SkinPointerKind::Leave, false});
+  EXPECT_TRUE(skin.FindButton("E")->Main.Armed) << "a press goes on outside the surface";
 }
 
 }  // namespace

@@ -75,7 +75,9 @@ class AppSwitchingTest : public ::testing::Test {
     context.ownWindow = kOwnWindow;
     context.senderToken = kToken;
     context.post = QueuedSwitchPoster(&mainWindow, [this](const SwitchRequest& message) {
-      HandleSwitchProfile(state, *link, kToken, message, [this] { ++pageRefreshes; });
+      const std::optional<WriteOutcome> outcome =
+          HandleSwitchProfile(state, *link, kToken, message, [this] { ++pageRefreshes; });
+      EXPECT_TRUE(outcome && outcome->Succeeded());
     });
     hook.SetOnShellMessage([this](int message, ShellWindowHandle window, const std::string& exe) {
       OnDesktopWindowEvent(state, context, message, window, exe);
@@ -213,7 +215,10 @@ TEST_F(AppSwitchingTest, RequestsNotSignedByTheWindowOrOutOfRangeAreDropped) {
     EXPECT_EQ(state.ActiveProfile, 0);
     EXPECT_EQ(state.EditedProfile, 0);
   }
-  EXPECT_TRUE(HandleSwitchProfile(state, *link, kToken, {4, kToken}, nullptr));
+  const std::optional<WriteOutcome> outcome =
+      HandleSwitchProfile(state, *link, kToken, {4, kToken}, nullptr);
+  ASSERT_TRUE(outcome);
+  EXPECT_TRUE(outcome->Succeeded());
   EXPECT_EQ(state.ActiveProfile, 4);
 }
 

@@ -100,7 +100,6 @@ QStringList MacroEditorNames() {
           "BUTTON_LoopTimes",
           "BUTTON_LoopTimes_Until_Press",
           "BUTTON_LoopTimes_Until_Release",
-          "BUTTON_LoopTimes_ON_OFF",
           "Macro_Select",
           "BUTTON_List_MacroName",
           "BUTTON_List_key_sequence",
@@ -155,7 +154,7 @@ const std::map<QString, QStringList>& Checklist() {
                                            "Spin X Axis",
                                            "Spin Y Axis",
                                            "Spin XY Axis"} +
-                                   Numbered("DPICheck%1", 1, 6) + Numbered("Mode%1", 1, 6)},
+                                   Numbered("DPICheck%1", 1, 3) + Numbered("Mode%1", 1, 3)},
       {"skin_R4_macro_manager.ini", MacroEditorNames() + Numbered("Btn%1", 1, 8)},
       {"skin_R4_color_control.ini", QStringList{"Standard Color",
                                                 "Custom Color",
@@ -189,6 +188,8 @@ const std::map<QString, QStringList>& Checklist() {
       {"skin_click_warn.ini", {"BUTTON_OK"}},
       {"skin_macro_set_warn.ini", {"BUTTON_OK"}},
       {"skin_delete_macro_warn.ini", kConfirm},
+      {"skin_write_warn.ini", {"Message", "Message Note", "BUTTON_OK"}},
+      {"skin_file_warn.ini", {"Message", "Message Note", "BUTTON_OK"}},
       {"skin_profile.ini",
        QStringList{"Profile name", "Gaming path to executeable", "browser1"} + kConfirm},
       {"skin_shortcut.ini",
@@ -196,6 +197,7 @@ const std::map<QString, QStringList>& Checklist() {
       {"skin_fire_click.ini", QStringList{"btn", "speed", "times"} + kConfirm},
       {"skin_fire_button.ini", QStringList{"btn", "speed", "times"} + kConfirm},
       {"skin_macro_manager_pop.ini", MacroEditorNames() + QStringList{"BUTTON_EXIT"}},
+      {"skin_no_tray_note.ini", {"BUTTON_OK", "Check Dont Show Again"}},
   };
   return list;
 }
@@ -207,6 +209,8 @@ const std::set<QString> kPageFiles = {"skin_R4_main_control.ini", "skin_sensitiv
 // Areas that only carry a caption or lie under a standard control: they look
 // the same in every look on purpose.
 const std::set<QString> kStaticAreas = {"Page position",
+                                        "Message",
+                                        "Message Note",
                                         "Software Version",
                                         "Firmware Version",
                                         "Macro",
@@ -320,6 +324,48 @@ TEST(SkinSet, PagesFitThePagePositionOfTheFrame) {
   }
 }
 
+TEST(SkinSet, SensitivityOffersOnlyTheStagesItsSlidersSet) {
+  // A stage offered without a DPI slider could be switched on but not set up.
+  const LoadedSkin page = Load(QStringLiteral("skin_sensitivity.ini"));
+  ASSERT_FALSE(page.elements.empty());
+  for (int k = 1; k <= 6; ++k) {
+    const bool slider = page.Find(QStringLiteral("DPI%1").arg(k)) != nullptr;
+    EXPECT_EQ(page.Find(QStringLiteral("Mode%1").arg(k)) != nullptr, slider) << "Mode" << k;
+    EXPECT_EQ(page.Find(QStringLiteral("DPICheck%1").arg(k)) != nullptr, slider) << "DPICheck" << k;
+  }
+}
+
+TEST(SkinSet, RepeatModesAreMarkedByTheirLampsAlone) {
+  // Each repeat mode has one mark: its lamp ("repeat1".."repeat3"). The
+  // chosen tile is lit by its colours, with no lit dot of its own inside.
+  const QColor lit(0x1C, 0xA8, 0xCC);
+  for (const char* file : {"skin_R4_macro_manager.ini", "skin_macro_manager_pop.ini"}) {
+    const LoadedSkin skin = Load(QString::fromLatin1(file));
+    ASSERT_TRUE(skin.looks.count("Down")) << file;
+    // The program keeps this lamp always on; beside the three it would be a
+    // second lit mark.
+    EXPECT_EQ(skin.Find(QStringLiteral("BUTTON_LoopTimes_ON_OFF")), nullptr) << file;
+    const QImage& down = skin.looks.at("Down");
+    for (const char* tile :
+         {"BUTTON_LoopTimes", "BUTTON_LoopTimes_Until_Press", "BUTTON_LoopTimes_Until_Release"}) {
+      const ElementLine* e = skin.Find(QString::fromLatin1(tile));
+      ASSERT_NE(e, nullptr) << file << ' ' << tile;
+      int litPixels = 0;
+      const QRect inside = e->rect.adjusted(3, 3, -3, -3);
+      for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+          const QColor c(down.pixel(x, y));
+          if (std::abs(c.red() - lit.red()) < 30 && std::abs(c.green() - lit.green()) < 30 &&
+              std::abs(c.blue() - lit.blue()) < 30) {
+            ++litPixels;
+          }
+        }
+      }
+      EXPECT_LT(litPixels, 8) << file << ' ' << tile << " carries a lit mark of its own";
+    }
+  }
+}
+
 TEST(SkinSet, SwatchesAreWhiteInEveryLookSoTheProgramCanRecolourThem) {
   const LoadedSkin page = Load(QStringLiteral("skin_R4_color_control.ini"));
   ASSERT_EQ(page.looks.size(), 4u);
@@ -344,6 +390,8 @@ TEST(SkinSet, RunTimeCaptionsContrastWithTheirBackground) {
       {"skin_R4_macro_manager.ini", QStringList{"Macro", "Macro_Select"} + Numbered("Btn%1", 1, 8)},
       {"skin_fire_click.ini", {"btn", "speed", "times"}},
       {"skin_shortcut.ini", {"Single Key"}},
+      {"skin_write_warn.ini", {"Message", "Message Note"}},
+      {"skin_file_warn.ini", {"Message", "Message Note"}},
   };
   for (const auto& [file, names] : captions) {
     const LoadedSkin skin = Load(file);
@@ -357,6 +405,23 @@ TEST(SkinSet, RunTimeCaptionsContrastWithTheirBackground) {
       EXPECT_TRUE(back.lightness() < 70 || back.lightness() > 185)
           << file.toStdString() << " \"" << name.toStdString() << "\" centre lightness "
           << back.lightness();
+    }
+  }
+}
+
+TEST(SkinSet, MessageCaptionsLookTheSameInEveryLook) {
+  // The dialog shows its words as disabled labels: the Disable look must
+  // not differ from the artwork around them.
+  for (const QString file : {"skin_write_warn.ini", "skin_file_warn.ini"}) {
+    const LoadedSkin skin = Load(file);
+    ASSERT_EQ(skin.looks.size(), 4u) << file.toStdString();
+    for (const QString name : {"Message", "Message Note"}) {
+      const ElementLine* e = skin.Find(name);
+      ASSERT_NE(e, nullptr) << name.toStdString();
+      for (const char* look : {"Over", "Down", "Disable"}) {
+        EXPECT_EQ(DifferentPixels(skin.looks.at("Normal"), skin.looks.at(look), e->rect), 0)
+            << file.toStdString() << " \"" << name.toStdString() << "\" in " << look;
+      }
     }
   }
 }

@@ -18,5 +18,5 @@ for skin in "$bin"/skins/*.ini; do
   done
   count=$((count + 1))
 done
-[ "$count" -eq 15 ] || { echo "FAIL: expected 15 skins, found $count" >&2; exit 1; }
+[ "$count" -eq 18 ] || { echo "FAIL: expected 18 skins, found $count" >&2; exit 1; }
 echo "1 passed, 0 failed"

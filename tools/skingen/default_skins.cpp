@@ -32,11 +32,18 @@ std::vector<SkinDescription> DefaultSkins() {
                   QStringLiteral("DELETE MACRO"), QStringLiteral("Delete the selected macro?"),
                   QStringLiteral("Buttons that play it keep their copy until they are reassigned."),
                   QStringLiteral("DELETE"), QStringLiteral("CANCEL")));
+  skins.push_back(CaptionMessageSkin(QStringLiteral("skin_write_warn.ini"),
+                                     QStringLiteral("write_warn"),
+                                     QStringLiteral("MOUSE NOT UPDATED")));
+  skins.push_back(CaptionMessageSkin(QStringLiteral("skin_file_warn.ini"),
+                                     QStringLiteral("file_warn"),
+                                     QStringLiteral("FILE NOT LOADED")));
   skins.push_back(ProfileEditSkin());
   skins.push_back(ShortcutSkin());
   skins.push_back(FireClickSkin());
   skins.push_back(FireKeySkin());
   skins.push_back(MacroPopupSkin());
+  skins.push_back(NoTrayNoteSkin());
   return skins;
 }
 

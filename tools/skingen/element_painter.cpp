@@ -197,7 +197,7 @@ void PaintCheckOrRadio(QPainter& p, const Element& e, Look look, bool radio) {
   DrawText(p, e.rect.adjusted(26, 0, 0, 0), e.label, UiFont(13), text);
 }
 
-void PaintTile(QPainter& p, const Element& e, Look look) {
+void PaintTile(QPainter& p, const Element& e, Look look, bool withDot) {
   Surface s;
   switch (look) {
     case Look::Normal:
@@ -214,6 +214,10 @@ void PaintTile(QPainter& p, const Element& e, Look look) {
       break;
   }
   FillRounded(p, e.rect, 6, s.fill, s.edge);
+  if (!withDot) {
+    DrawText(p, e.rect.adjusted(14, 0, -6, 0), e.label, UiFont(12, QFont::Bold, 0.3), s.text);
+    return;
+  }
   const QPointF dot(e.rect.left() + 16, QRectF(e.rect).center().y());
   p.save();
   p.setRenderHint(QPainter::Antialiasing, true);
@@ -477,7 +481,8 @@ void PaintElement(QPainter& p, const Element& e, Look look) {
       break;
     }
     case Kind::Tile:
-      PaintTile(p, e, look);
+    case Kind::PlainTile:
+      PaintTile(p, e, look, e.kind == Kind::Tile);
       break;
     case Kind::Slider:
       PaintSlider(p, e, look);

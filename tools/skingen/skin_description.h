@@ -32,6 +32,7 @@ enum class Kind {
   Radio,        // circle and label
   Segment,      // part of a segmented control
   Tile,         // choice tile with a side bar
+  PlainTile,    // choice tile whose mark is a lamp element of its own
   Slider,       // horizontal groove; the fill comes from the Down look
   Spin,         // value box with arrows in its right 15 pixels
   Field,        // inset area that a standard control covers

@@ -71,6 +71,21 @@ SkinDescription MessageSkin(const QString& file, const QString& stem, const QStr
   return s;
 }
 
+SkinDescription CaptionMessageSkin(const QString& file, const QString& stem, const QString& title) {
+  SkinDescription s = WindowSkin(file, stem, QSize(500, 250));
+  s.background = [size = s.size, title](QPainter& p) {
+    DrawWindowChrome(p, size, title);
+    DrawAlertMark(p, QPointF(52, 100));
+  };
+  // The program fills both captions; the text is drawn in the inverse of the
+  // background at their centre, so they lie on the plain window colour.
+  s.Add(QStringLiteral("Message"), QRect(90, 58, s.size.width() - 112, 64), Kind::Transparent);
+  s.Add(QStringLiteral("Message Note"), QRect(90, 124, s.size.width() - 112, 54),
+        Kind::Transparent);
+  AddWindowButtons(s, QStringLiteral("OK"), QString());
+  return s;
+}
+
 SkinDescription ProfileEditSkin() {
   SkinDescription s =
       WindowSkin(QStringLiteral("skin_profile.ini"), QStringLiteral("profile"), QSize(540, 290));

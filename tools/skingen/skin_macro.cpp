@@ -74,13 +74,15 @@ void AddEditorElements(SkinDescription& s, const QPoint& o, bool popup) {
         QStringLiteral("FIXED"));
   s.Add(QStringLiteral("Edit_Fixed_Delay"), at(632, 188, 120, 28), Kind::Field);
 
-  s.Add(QStringLiteral("BUTTON_LoopTimes_ON_OFF"), at(862, 228, 20, 20), Kind::Indicator);
   const QStringList loops = {"BUTTON_LoopTimes", "BUTTON_LoopTimes_Until_Press",
                              "BUTTON_LoopTimes_Until_Release"};
   const QStringList loopLabels = {"Play a set number of times", "Until pressed again",
                                   "While held down"};
+  // The lamp beside each tile is the one mark of its repeat mode; the
+  // always-on lamp "BUTTON_LoopTimes_ON_OFF" is left out, as it would be lit
+  // beside the chosen mode's.
   for (int i = 0; i < 3; ++i) {
-    s.Add(loops[i], at(632, 252 + i * 36, 218, 30), Kind::Tile, loopLabels[i]);
+    s.Add(loops[i], at(632, 252 + i * 36, 218, 30), Kind::PlainTile, loopLabels[i]);
     s.Add(QStringLiteral("repeat%1").arg(i + 1), at(860, 257 + i * 36, 22, 20), Kind::Indicator);
   }
   s.Add(QStringLiteral("Edit_Times"), at(744, 366, 80, 28), Kind::Field);

@@ -248,12 +248,14 @@ SkinDescription SensitivityPageSkin() {
     }
   };
 
-  for (int k = 0; k < 6; ++k) {
-    s.Add(QStringLiteral("Mode%1").arg(k + 1), QRect(100 + k * 56, 64, 50, 30), Kind::Segment,
+  // The stages the page gives a DPI slider, and no others: a stage offered
+  // without its DPI could not be set up on the page.
+  for (int k = 0; k < static_cast<int>(dpiRows.size()); ++k) {
+    s.Add(QStringLiteral("Mode%1").arg(k + 1), QRect(100 + k * 112, 64, 102, 30), Kind::Segment,
           QString::number(k + 1));
   }
-  for (int k = 0; k < 6; ++k) {
-    s.Add(QStringLiteral("DPICheck%1").arg(k + 1), QRect(100 + k * 56 + 6, 102, 44, 24),
+  for (int k = 0; k < static_cast<int>(dpiRows.size()); ++k) {
+    s.Add(QStringLiteral("DPICheck%1").arg(k + 1), QRect(100 + k * 112 + 6, 102, 90, 24),
           Kind::Check, QStringLiteral("on"));
   }
   for (const SliderRow& r : dpiRows) {

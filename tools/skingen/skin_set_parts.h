@@ -29,6 +29,13 @@ SkinDescription MessageSkin(const QString& file, const QString& stem, const QStr
                             const QString& message, const QString& note, const QString& okLabel,
                             const QString& cancelLabel);
 
+// Message dialogs whose words the program sets: the title drawn into the
+// images, the caption elements "Message" and "Message Note", an OK button.
+SkinDescription CaptionMessageSkin(const QString& file, const QString& stem, const QString& title);
+// The note on a desktop without a tray: a message with OK and the check
+// element "Check Dont Show Again".
+SkinDescription NoTrayNoteSkin();
+
 // A slider with its tick marks, drawn into the background; ticks are placed
 // where the program puts the thumb for each value.
 void DrawTicks(QPainter& p, const QRect& slider, int steps);

@@ -13,11 +13,26 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsPortableFolder(const fs::path& dir) {
+bool HoldsData(const fs::path& dir) {
   std::error_code ec;
-  const bool hasFiles =
-      fs::exists(dir / "config-set.ini", ec) || fs::is_directory(dir / "skins", ec);
-  return hasFiles && ::access(dir.c_str(), W_OK) == 0;
+  return fs::exists(dir / "config-set.ini", ec) || fs::is_directory(dir / "skins", ec);
+}
+
+bool IsPortableFolder(const fs::path& dir) {
+  return HoldsData(dir) && ::access(dir.c_str(), W_OK) == 0;
+}
+
+// The data a program without --home reads: the executable's folder when it
+// holds them (a portable install, or the build folder), else the install's.
+fs::path DataFolder(const HomeEnvironment& env) {
+  return HoldsData(env.executableDir) ? env.executableDir : env.installedDataDir;
+}
+
+// A --home folder brings its own data only with a skin set of its own; the
+// user's files alone there still need the skins and icons.
+fs::path DataFolderForHome(const fs::path& home, const HomeEnvironment& env) {
+  std::error_code ec;
+  return fs::is_directory(home / "skins", ec) ? home : DataFolder(env);
 }
 
 std::string EnvValue(const char* name) {
@@ -46,7 +61,7 @@ HomeFolders ResolveHomeFolders(const std::optional<fs::path>& homeOption,
   HomeFolders folders;
   if (homeOption) {
     folders.settingsDir = *homeOption;
-    folders.dataDir = *homeOption;
+    folders.dataDir = DataFolderForHome(*homeOption, env);
   } else if (IsPortableFolder(env.executableDir)) {
     folders.settingsDir = env.executableDir;
     folders.dataDir = env.executableDir;

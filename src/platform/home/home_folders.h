@@ -5,7 +5,9 @@
 // icons in the data folder. A portable install (and the build folder) keeps
 // both beside the executable; an installed program keeps the user's files in
 // $XDG_CONFIG_HOME/vermio-mouse and reads its data from the installed share
-// folder. --home DIR makes DIR both.
+// folder. --home DIR makes DIR the settings folder, and the data folder too
+// when DIR has a skins folder; otherwise the data come from where they come
+// without --home.
 #pragma once
 
 #include <filesystem>

@@ -11,9 +11,11 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLoggingCategory>
 #include <QTimer>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 
@@ -25,6 +27,8 @@
 namespace vermio {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcInstance, "vermio.instance")
 
 constexpr int kConnectTimeoutMs = 1000;
 constexpr int kWriteTimeoutMs = 1000;
@@ -46,6 +50,23 @@ std::optional<PeerCredentials> PeerOf(qintptr socketFd) {
     return std::nullopt;
   }
   return PeerCredentials{cred.pid, cred.uid};
+}
+
+// The runtime folder of this process. Folders passed over because others
+// could use them are told to the user, once each: the instance then keeps its
+// lock in a folder that is private, and still runs alone.
+std::optional<std::filesystem::path> RuntimeDir() {
+  static std::set<std::string> told;
+  RuntimeDirChoice choice = ResolveRuntimeDir(CurrentRuntimePlaces());
+  for (const std::string& warning : choice.warnings) {
+    if (told.insert(warning).second) {
+      qCWarning(lcInstance).noquote() << QString::fromStdString(warning);
+    }
+  }
+  if (!choice.dir) {
+    qCWarning(lcInstance) << "no private folder for the instance lock";
+  }
+  return choice.dir;
 }
 
 std::filesystem::path InstanceFile(const std::filesystem::path& dir, const char* suffix) {
@@ -71,7 +92,7 @@ class LinuxSingleInstance final : public SingleInstance {
     if (lockFd_ >= 0) {
       return ServeResult::Serving;
     }
-    const std::optional<std::filesystem::path> dir = CurrentRuntimeDir();
+    const std::optional<std::filesystem::path> dir = RuntimeDir();
     if (!dir) {
       return ServeResult::Failed;
     }
@@ -197,7 +218,7 @@ class LinuxSingleInstance final : public SingleInstance {
 
   // Connects to the serving instance; false when nobody of our user listens.
   bool Connect(QLocalSocket& socket) const {
-    const std::optional<std::filesystem::path> dir = CurrentRuntimeDir();
+    const std::optional<std::filesystem::path> dir = RuntimeDir();
     if (!dir) {
       return false;
     }

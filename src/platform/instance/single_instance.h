@@ -64,8 +64,9 @@ class SingleInstance : public QObject {
   void showRequested();
 };
 
-// The instance of this platform, keeping its lock file and socket in
-// CurrentRuntimeDir() under names made from InstanceSemaphoreName.
+// The instance of this platform, keeping its lock file and socket in the
+// runtime folder (ResolveRuntimeDir of CurrentRuntimePlaces()) under names
+// made from InstanceSemaphoreName.
 std::unique_ptr<SingleInstance> MakeSingleInstance();
 
 }  // namespace vermio

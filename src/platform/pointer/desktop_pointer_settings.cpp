@@ -1,5 +1,6 @@
 #include "platform/pointer/desktop_pointer_settings.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -62,6 +63,10 @@ bool WheelScrollLinesInRange(int lines) {
 
 std::unique_ptr<PointerSettings> MakeDesktopPointerSettings() {
   if (CurrentDesktopIs("KDE")) {
+    if (!Environment("WAYLAND_DISPLAY").empty()) {
+      LogDebug("pointer settings: KDE Plasma configuration files and KWin's input devices");
+      return MakeKdePointerSettings(ConfigHome(), std::string());
+    }
     LogDebug("pointer settings: KDE Plasma configuration files");
     return MakeKdePointerSettings(ConfigHome());
   }
@@ -71,11 +76,18 @@ std::unique_ptr<PointerSettings> MakeDesktopPointerSettings() {
       return gnome;
     }
   }
+  if (const std::string sway = Environment("SWAYSOCK"); !sway.empty()) {
+    LogDebug("pointer settings: the compositor's IPC at " + sway);
+    return MakeSwayPointerSettings(sway);
+  }
   if (auto x11 = MakeX11LibinputPointerSettings()) {
     LogDebug("pointer settings: X11 libinput device properties");
     return x11;
   }
-  LogDebug("pointer settings: no way to set the pointer on this desktop; profiles leave it alone");
+  std::fputs(
+      "vermio-mouse: this desktop offers no way to set the pointer; the pointer settings of the "
+      "profiles are left alone\n",
+      stderr);
   return MakeNullPointerSettings();
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/pointer/pointer_settings.h"
@@ -30,18 +31,27 @@ class DesktopPointerSettings : public PointerSettings {
 std::unique_ptr<DesktopPointerSettings> MakeGnomePointerSettings();
 
 // KDE Plasma's kdeglobals and kcminputrc in the given configuration folder,
-// followed by a change notice on the session bus.
-std::unique_ptr<DesktopPointerSettings> MakeKdePointerSettings(std::string configHome);
+// followed by a change notice on the session bus. In a Wayland session
+// (kwinBus given: a bus address, empty for the session bus) also the
+// pointers' settings that KWin holds, over D-Bus.
+std::unique_ptr<DesktopPointerSettings> MakeKdePointerSettings(
+    std::string configHome, std::optional<std::string> kwinBus = std::nullopt);
 
 // The XInput properties of the X server's libinput pointers; they last until
 // the server restarts or the desktop sets them again. Nothing when no X
 // display can be opened or it has no libinput mouse.
 std::unique_ptr<DesktopPointerSettings> MakeX11LibinputPointerSettings();
 
+// The input settings of sway (and compositors that speak its IPC) over the
+// socket at socketPath; they last until the compositor reloads its
+// configuration.
+std::unique_ptr<DesktopPointerSettings> MakeSwayPointerSettings(std::string socketPath);
+
 // The implementation for this session: KDE Plasma when XDG_CURRENT_DESKTOP
-// names KDE, GNOME when it names GNOME and the schema is installed, the X11
-// libinput properties when the display has a libinput pointer, otherwise the
-// null implementation. Logs which one it chose.
+// names KDE, GNOME when it names GNOME and the schema is installed, sway's
+// IPC when SWAYSOCK names its socket, the X11 libinput properties when the
+// display has a libinput pointer, otherwise the null implementation. Logs
+// which one it chose, and says on stderr when it is the null one.
 std::unique_ptr<PointerSettings> MakeDesktopPointerSettings();
 
 // Speed in the desktops' -1..1 scale for a pointer speed of 1..20.

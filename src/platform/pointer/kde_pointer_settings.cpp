@@ -1,9 +1,11 @@
 // KDE Plasma keeps the double-click interval and wheel lines in kdeglobals,
-// section [KDE], and the libinput acceleration in kcminputrc, section [Mouse]:
-// XLbInptPointerAcceleration (-1..1) and XLbInptAccelProfileFlat (true when
-// the pointer is not accelerated). Running programs reread them when
-// org.kde.KGlobalSettings.notifyChange(3, 0) arrives: 3 is "settings
-// changed", 0 the mouse category.
+// section [KDE], and the libinput acceleration of X11 sessions in kcminputrc,
+// section [Mouse]: XLbInptPointerAcceleration (-1..1) and
+// XLbInptAccelProfileFlat (true when the pointer is not accelerated). Running
+// programs reread them when org.kde.KGlobalSettings.notifyChange(3, 0)
+// arrives: 3 is "settings changed", 0 the mouse category. In a Wayland session
+// the compositor, KWin, holds the acceleration and the scroll factor of each
+// pointer and takes them over D-Bus (kwin_input_devices.h).
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <charconv>
@@ -14,6 +16,7 @@
 #include "base/ini_file.h"
 #include "base/log.h"
 #include "platform/pointer/desktop_pointer_settings.h"
+#include "platform/pointer/kwin_input_devices.h"
 
 namespace vermio {
 
@@ -100,7 +103,8 @@ class KdeConfigFile {
 
 class KdePointerSettings final : public DesktopPointerSettings {
  public:
-  explicit KdePointerSettings(std::string configHome) : configHome_(std::move(configHome)) {}
+  KdePointerSettings(std::string configHome, std::optional<std::string> kwinBus)
+      : configHome_(std::move(configHome)), kwinBus_(std::move(kwinBus)) {}
 
   int ApplyCounted(const PointerValues& values) override {
     std::error_code ec;
@@ -129,11 +133,12 @@ class KdePointerSettings final : public DesktopPointerSettings {
     if (changed > 0) {
       NotifyChange();
     }
-    return changed;
+    return changed + (kwinBus_ ? ApplyToKWinPointers(values, *kwinBus_) : 0);
   }
 
  private:
   std::string configHome_;
+  std::optional<std::string> kwinBus_;
 
   static void NotifyChange() {
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -153,8 +158,9 @@ class KdePointerSettings final : public DesktopPointerSettings {
 
 }  // namespace
 
-std::unique_ptr<DesktopPointerSettings> MakeKdePointerSettings(std::string configHome) {
-  return std::make_unique<KdePointerSettings>(std::move(configHome));
+std::unique_ptr<DesktopPointerSettings> MakeKdePointerSettings(std::string configHome,
+                                                               std::optional<std::string> kwinBus) {
+  return std::make_unique<KdePointerSettings>(std::move(configHome), std::move(kwinBus));
 }
 
 }  // namespace vermio

@@ -55,8 +55,9 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcKeyboardHook, "vermio.platform.keyboard")
 
-// The NumLock bit of the X11 modifier state (Mod2 on the usual keymaps).
-constexpr quint32 kX11NumLockMask = 0x10;
+// The NumLock bit of the XKB modifier state (Mod2 on the usual keymaps), as
+// Qt passes it on from X11 and from Wayland compositors.
+constexpr quint32 kXkbNumLockMask = 0x10;
 
 struct QtKeyRow {
   int key;
@@ -156,9 +157,9 @@ VirtualKeyOfEvdev VirtualKeyOfQtKey(int key, Qt::KeyboardModifiers modifiers) {
 // key already shows what the desktop's keymap made of it (a digit, or a
 // navigation key when NumLock is off or Shift inverts it), which is also what
 // decides the virtual key on Windows; so it comes first on every platform.
-// Only when it says nothing does the X11 modifier state decide, and elsewhere
-// NumLock counts as on.
-bool KeypadNumLockOn(const QKeyEvent& event, bool x11) {
+// Only when it says nothing does the XKB modifier state that X11 and Wayland
+// hand over decide, and elsewhere NumLock counts as on.
+bool KeypadNumLockOn(const QKeyEvent& event, bool xkbModifiers) {
   if (event.modifiers() & Qt::KeypadModifier) {
     if (FindQtKey(kQtKeypadDigitRows, event.key()).virtualKey != 0) {
       return true;
@@ -167,8 +168,8 @@ bool KeypadNumLockOn(const QKeyEvent& event, bool x11) {
       return false;
     }
   }
-  if (x11) {
-    return (event.nativeModifiers() & kX11NumLockMask) != 0;
+  if (xkbModifiers) {
+    return (event.nativeModifiers() & kXkbNumLockMask) != 0;
   }
   return true;
 }
@@ -179,13 +180,15 @@ std::uint32_t MonotonicMilliseconds() {
       std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
-HookKeyEvent HookKeyEventOf(const QKeyEvent& event, bool x11) {
+// X11 and Wayland hand over the same native key: the XKB keycode (the evdev
+// code plus 8) and the XKB modifier state.
+HookKeyEvent HookKeyEventOf(const QKeyEvent& event, bool xkbModifiers) {
   VirtualKeyOfEvdev key;
   const quint32 nativeCode = event.nativeScanCode();
   if (nativeCode != 0) {
     const std::uint32_t evdevCode =
         nativeCode >= kXkbKeycodeOffset ? nativeCode - kXkbKeycodeOffset : 0;
-    key = VirtualKeyOfEvdevCode(evdevCode, KeypadNumLockOn(event, x11));
+    key = VirtualKeyOfEvdevCode(evdevCode, KeypadNumLockOn(event, xkbModifiers));
   } else {
     key = VirtualKeyOfQtKey(event.key(), event.modifiers());
   }
@@ -264,8 +267,8 @@ class KeyEventFilter final : public QObject {
  public:
   explicit KeyEventFilter(HookKeyHandler handler) : handler_(std::move(handler)) {}
 
-  void Start(bool x11) {
-    x11_ = x11;
+  void Start(bool xkbModifiers) {
+    xkbModifiers_ = xkbModifiers;
     last_ = {};
   }
 
@@ -298,7 +301,7 @@ class KeyEventFilter final : public QObject {
                                  event.isAutoRepeat(),
                                  false};
     last_ = delivered;
-    const bool consumed = handler_ && handler_(HookKeyEventOf(event, x11_));
+    const bool consumed = handler_ && handler_(HookKeyEventOf(event, xkbModifiers_));
     last_.consumed = consumed;
     if (consumed) {
       event.accept();  // stops Qt from passing the event on to the parents
@@ -307,7 +310,7 @@ class KeyEventFilter final : public QObject {
   }
 
   HookKeyHandler handler_;
-  bool x11_ = false;
+  bool xkbModifiers_ = false;
   DeliveredKey last_;
 };
 
@@ -325,8 +328,9 @@ class QtKeyboardHook final : public KeyboardHook {
       qCDebug(lcKeyboardHook) << "no GUI application: the keyboard hook is not installed";
       return false;
     }
-    const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
-    filter_.Start(x11);
+    const QString platform = QGuiApplication::platformName();
+    const bool x11 = platform == QLatin1String("xcb");
+    filter_.Start(x11 || platform.startsWith(QLatin1String("wayland")));
     app->installEventFilter(&filter_);
     installed_ = true;
     if (x11) {

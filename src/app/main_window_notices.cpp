@@ -1,0 +1,84 @@
+// Failures the user must know about: where the window shows them, and the
+// tray's word on whether the mouse holds the profile.
+#include <QLoggingCategory>
+#include <QMetaObject>
+
+#include "app/main_window.h"
+
+Q_DECLARE_LOGGING_CATEGORY(lcMainWindow)
+
+namespace vermio {
+
+namespace {
+
+const QString kOutOfStepHint = QStringLiteral(
+    "The mouse does not hold your latest settings: open the window and press Apply.");
+
+SkinMessage WriteFailureMessage(const WriteOutcome& outcome) {
+  return MakeSkinMessage(kWriteFailedSkin, QStringLiteral("The mouse was not updated"),
+                         WriteOutcomeMessage(outcome));
+}
+
+}  // namespace
+
+void MainWindow::ShowMessage(const SkinMessage& message) {
+  qCWarning(lcMainWindow).noquote() << message.title + QStringLiteral(":") << message.Body();
+  if (isVisible() && hint_ && hint_->ShowMessage(message)) {
+    // The window takes the input back, so that the next click on it counts.
+    RepaintSkins();
+    activateWindow();
+    return;
+  }
+  NotifyOutsideWindow(message);
+}
+
+void MainWindow::NotifyOutsideWindow(const SkinMessage& message) {
+  if (trayIcon_ != nullptr && trayIcon_->isVisible() && QSystemTrayIcon::isSystemTrayAvailable() &&
+      QSystemTrayIcon::supportsMessages()) {
+    trayIcon_->showMessage(message.title, message.Body(), QSystemTrayIcon::Warning);
+    return;
+  }
+  if (notifier_ && notifier_->Notify(message.title.toStdString(), message.Body().toStdString())) {
+    return;
+  }
+  qCWarning(lcMainWindow) << "the desktop has neither a tray nor a notification service; the "
+                             "message above is all the user is told";
+}
+
+bool MainWindow::ReportWriteOutcome(const WriteOutcome& outcome) {
+  SetOutOfStep(!outcome.MouseWritten());
+  if (outcome.Succeeded()) {
+    return true;
+  }
+  TellWriteFailure(outcome);
+  return false;
+}
+
+void MainWindow::TellWriteFailure(const WriteOutcome& outcome) {
+  if (!outcome.detail.empty()) {
+    qCWarning(lcMainWindow).noquote() << QString::fromStdString(outcome.detail);
+  }
+  ShowMessage(WriteFailureMessage(outcome));
+}
+
+void MainWindow::SetOutOfStep(bool outOfStep) {
+  outOfStep_ = outOfStep;
+  if (trayIcon_ != nullptr) {
+    const QString title = QString::fromUtf8(kProductTitle);
+    trayIcon_->setToolTip(outOfStep ? title + QLatin1Char('\n') + kOutOfStepHint : title);
+  }
+}
+
+// The arrival's read and write ran inside the device's notification; its
+// outcome is told once that has returned, after the window was shown.
+void MainWindow::ReportArrivalOutcome() {
+  const WriteOutcome outcome = link_->ArrivalOutcome();
+  SetOutOfStep(!outcome.MouseWritten());
+  if (outcome.Succeeded()) {
+    return;
+  }
+  QMetaObject::invokeMethod(
+      this, [this, outcome] { TellWriteFailure(outcome); }, Qt::QueuedConnection);
+}
+
+}  // namespace vermio

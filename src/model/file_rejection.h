@@ -1,0 +1,40 @@
+// Why a profile or macro file chosen by the user was not taken, and how the
+// user is told. A rejected file changes nothing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "base/bytes.h"
+#include "model/user_message.h"
+
+namespace vermio {
+
+enum class FileRejection : std::uint8_t {
+  None,         // the file was taken
+  Unreadable,   // missing, not a regular file, or could not be read
+  WrongSize,    // not exactly the size of the file format
+  BadChecksum,  // the stored checksum does not match the bytes
+  BadCount,     // a macro file that claims more than 100 macros
+};
+
+// The outcome of reading a chosen file: the reason it was not taken, with
+// the figure the message quotes (the size read, or the count claimed).
+struct FileCheck {
+  FileRejection rejection = FileRejection::None;
+  std::size_t figure = 0;
+
+  bool Taken() const { return rejection == FileRejection::None; }
+};
+
+// Size and checksum checks of a profile file's bytes.
+[[nodiscard]] FileCheck CheckProfileFileBytes(ConstBytes bytes);
+// Size, count and checksum checks of a macro file's bytes.
+[[nodiscard]] FileCheck CheckMacroFileBytes(ConstBytes bytes);
+
+// The message for a profile file (Load) or macro file (Import) that was not
+// taken; check must not be Taken().
+UserMessage RejectedProfileFileMessage(const FileCheck& check);
+UserMessage RejectedMacroFileMessage(const FileCheck& check);
+
+}  // namespace vermio

@@ -58,6 +58,9 @@ end_app() {
 start_app
 wait_for 50 mouse_holds_profile || fail "the first arrival did not synchronise the mouse"
 end_app
+# Xvfb has no tray; the note on the first close is another test's business.
+sed -i 's/^\[Setting\]\r\?$/&\nNoTrayNote=1/' "$home/config.ini"
+grep -q '^NoTrayNote=1' "$home/config.ini" || fail "could not turn the no-tray note off"
 
 # 1. Commands: 1..73 read the mouse, 74 asks for the status; OK sends 75
 # begin, 76 erases button 4's page and 77 writes its first piece, which the

@@ -222,10 +222,13 @@ TEST_F(BusServiceTest, AFailedWriteIsReportedAndResentLater) {
   ProcessResult r =
       Tool({QStringLiteral("set"), QStringLiteral("1"), QStringLiteral("button.3=Copy")});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.err.find("writing the change to the mouse failed: command 4 C43B 59: no "
-                       "acknowledgement"),
+  // The window's plain words for the failure, then the command that failed.
+  EXPECT_NE(r.err.find("writing the change to the mouse failed: The mouse stopped answering while "
+                       "the settings of button 3 were being written."),
             std::string::npos)
       << r.err;
+  EXPECT_NE(r.err.find("(command 4 C43B 59: no acknowledgement)"), std::string::npos) << r.err;
+  EXPECT_TRUE(form->OutOfStep()) << "the tray says the mouse is out of step";
   TakeLog();
   r = Tool({QStringLiteral("set"), QStringLiteral("1"), QStringLiteral("light.speed=1")});
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -234,6 +237,7 @@ TEST_F(BusServiceTest, AFailedWriteIsReportedAndResentLater) {
   EXPECT_EQ(log[4], "6 C400 59");
   const SimMemory& memory = sim->Firmware().memory();
   EXPECT_EQ(memory[60 + 2 * 512 + 1], 36) << "page 2 holds Copy (caption 36)";
+  EXPECT_FALSE(form->OutOfStep()) << "the mouse is in step again";
 }
 
 // A request that arrives while the program writes waits for the write.

@@ -102,7 +102,7 @@ int Failed(const DeviceLink& link, const char* what) {
 // message, then the failed command.
 int WriteFailed(const WriteOutcome& outcome, const char* what) {
   std::fprintf(stderr, "vermio-mousectl: %s failed: %s\n", what,
-               WriteOutcomeMessage(outcome).Text().c_str());
+               WriteOutcomeMessage(outcome, WriteAgain::ByCommand).Text().c_str());
   if (!outcome.detail.empty()) {
     std::fprintf(stderr, "vermio-mousectl: %s\n", outcome.detail.c_str());
   }

@@ -55,46 +55,57 @@ std::string WriteFailureWords(const WriteOutcome& outcome) {
   return Format("The mouse stopped answering while %s were being written.", part.c_str());
 }
 
+const char* AgainWords(WriteAgain again) {
+  return again == WriteAgain::ByCommand ? "run the command again" : "OK or Apply";
+}
+
 // What to do once the profile files hold the changes.
-const char* FollowUp(CommandFailure failure) {
+std::string FollowUp(CommandFailure failure, const char* again) {
   switch (failure) {
     case CommandFailure::NotConnected:
       return "They are written to the mouse when you plug it in.";
     case CommandFailure::WentAway:
       return "They are written to the mouse when you plug it back in.";
     case CommandFailure::NotWritten:
-      return "Write them again (OK or Apply); if the mouse refuses again, plug it into another "
-             "USB port.";
+      return Format("Write them again (%s); if the mouse refuses again, plug it into another USB "
+                    "port.",
+                    again);
     case CommandFailure::NoAnswer:
     case CommandFailure::None:
       break;
   }
-  return "Write them again (OK or Apply); if the mouse still does not answer, unplug it and plug "
-         "it back in.";
+  return Format(
+      "Write them again (%s); if the mouse still does not answer, unplug it and plug it back in.",
+      again);
 }
 
-std::string WriteFailureAdvice(const WriteOutcome& outcome) {
+std::string WriteFailureAdvice(const WriteOutcome& outcome, WriteAgain again) {
   if (!outcome.profilesSaved) {
-    return "Your changes could not be saved to the profile files either: check that the "
-           "configuration folder can be written to, keep the window open and write them again "
-           "(OK or Apply).";
+    return Format(
+        "Your changes could not be saved to the profile files either: check that the "
+        "configuration folder can be written to, %s.",
+        again == WriteAgain::ByCommand ? "then run the command again"
+                                       : "keep the window open and write them again (OK or Apply)");
   }
-  return std::string("Your changes are saved. ") + FollowUp(outcome.failure);
+  return "Your changes are saved. " + FollowUp(outcome.failure, AgainWords(again));
 }
 
 }  // namespace
 
-UserMessage WriteOutcomeMessage(const WriteOutcome& outcome) {
+UserMessage WriteOutcomeMessage(const WriteOutcome& outcome, WriteAgain again) {
   if (outcome.failure != CommandFailure::None) {
     if (outcome.stage == WriteStage::Read) {
       return ReadFailureMessage(outcome.failure);
     }
-    return {WriteFailureWords(outcome), WriteFailureAdvice(outcome)};
+    return {WriteFailureWords(outcome), WriteFailureAdvice(outcome, again)};
   }
   if (!outcome.profilesSaved) {
     return {"The mouse holds your settings, but the profile files could not be saved.",
-            "Check that the configuration folder can be written to, then write them again (OK "
-            "or Apply); until then they are lost when the window closes."};
+            again == WriteAgain::ByCommand
+                ? "Check that the configuration folder can be written to, then run the command "
+                  "again."
+                : "Check that the configuration folder can be written to, then write them again "
+                  "(OK or Apply); until then they are lost when the window closes."};
   }
   return {"The mouse holds your settings.", {}};
 }

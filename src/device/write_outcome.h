@@ -43,8 +43,13 @@ struct [[nodiscard]] WriteOutcome {
   bool Succeeded() const { return MouseWritten() && profilesSaved; }
 };
 
+// How the user writes the changes again: with the window's OK or Apply, or
+// by running the same command of the command-line tool.
+enum class WriteAgain : std::uint8_t { InWindow, ByCommand };
+
 // What happened and what to do, in plain words; for a success, a short
 // confirmation with no advice.
-UserMessage WriteOutcomeMessage(const WriteOutcome& outcome);
+UserMessage WriteOutcomeMessage(const WriteOutcome& outcome,
+                                WriteAgain again = WriteAgain::InWindow);
 
 }  // namespace vermio

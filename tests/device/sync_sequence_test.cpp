@@ -324,6 +324,13 @@ TEST_F(SyncSequenceTest, EachFailureOfTheArrivalsSequenceHasItsOutcomeAndMessage
     EXPECT_TRUE(outcome.profilesSaved);
     EXPECT_EQ(WriteOutcomeMessage(outcome).what, c.what);
     EXPECT_FALSE(WriteOutcomeMessage(outcome).advice.empty());
+    // The command-line tool's user retries with the command, not the window.
+    const std::string byCommand = WriteOutcomeMessage(outcome, WriteAgain::ByCommand).advice;
+    EXPECT_EQ(byCommand.find("OK or Apply"), std::string::npos) << byCommand;
+    if (c.stage != WriteStage::Read) {
+      EXPECT_NE(byCommand.find("Write them again (run the command again)"), std::string::npos)
+          << byCommand;
+    }
     // The next write completes, and says so.
     const WriteOutcome next = link->ApplyToMouse(false, false);
     EXPECT_TRUE(next.Succeeded());
@@ -368,6 +375,9 @@ TEST_F(SyncSequenceTest, ProfileFilesThatCannotBeSavedAreReportedWithOrWithoutAW
             "Your changes could not be saved to the profile files either: check that the "
             "configuration folder can be written to, keep the window open and write them again "
             "(OK or Apply).");
+  EXPECT_EQ(WriteOutcomeMessage(failed, WriteAgain::ByCommand).advice,
+            "Your changes could not be saved to the profile files either: check that the "
+            "configuration folder can be written to, then run the command again.");
 
   const WriteOutcome written = link->ApplyToMouse(true, false);
   EXPECT_TRUE(written.MouseWritten());

@@ -121,6 +121,11 @@ TEST_F(MouseCtlTest, MacrosListsNamesAndEventCounts) {
     ASSERT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, line);
   }
+  // The JSON document carries both counts.
+  ASSERT_TRUE(WriteFileAtomic(home / "config" / "macro.qor", withCount(0xFF)));
+  r = Run({"--json", "macros"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("\"events\": 255,\n      \"used\": 125\n"), std::string::npos) << r.out;
 }
 
 TEST_F(MouseCtlTest, SettingThatIsNotANumberStopsWithTheMessage) {

@@ -230,6 +230,10 @@ int Serve(MainWindow& form, SingleInstance& instance, SimMouse* sim) {
   form.SetMessageDialog(&messageDialog);
   form.SetMacroEditor(LinkToEditor(macroEditor, editorDialog, recorder));
   form.SetAuxiliaryWindows({&editorDialog});
+  // Once the tray icon is up, where the notice can come from.
+  QTimer::singleShot(0, &form, [&form, passedOver = instance.PassedOverFolders()] {
+    form.TellLockFolderPassedOver(passedOver);
+  });
 
   // Scripts and vermio-mousectl reach the program on the session bus; the
   // program works the same without one.

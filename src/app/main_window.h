@@ -128,6 +128,10 @@ class MainWindow final : public QWidget, private DeviceLinkHost {
   // the tray's tooltip saying whether the mouse holds the profile. True for a
   // full success.
   bool ReportWriteOutcome(const WriteOutcome& outcome);
+  // Tells the user once, at start, that the folders where the single-instance
+  // lock usually lives could be used by another user (passedOver holds why,
+  // one sentence each), so the lock went to a private folder instead.
+  void TellLockFolderPassedOver(const std::vector<std::string>& passedOver);
   // The mouse does not hold what the profile files say, since a write or the
   // arrival's read failed.
   bool OutOfStep() const { return outOfStep_; }

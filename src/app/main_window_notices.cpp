@@ -69,6 +69,27 @@ void MainWindow::SetOutOfStep(bool outOfStep) {
   }
 }
 
+void MainWindow::TellLockFolderPassedOver(const std::vector<std::string>& passedOver) {
+  if (passedOver.empty()) {
+    return;
+  }
+  QStringList why;
+  for (const std::string& reason : passedOver) {
+    why << QString::fromStdString(reason);
+  }
+  // Told at start, before the window is shown: a notification from the tray
+  // or the desktop, so no dialog skin is named.
+  SkinMessage message;
+  message.title = QStringLiteral("Runtime folder not private");
+  message.message = QStringLiteral("Another user could reach the folder where the program keeps "
+                                   "its single-instance lock (") +
+                    why.join(QStringLiteral("; ")) + QStringLiteral(").");
+  message.note = QStringLiteral(
+      "The program keeps the lock in a private folder instead and runs as usual. Ask your system's "
+      "administrator to make the folder yours alone (mode 700).");
+  ShowMessage(message);
+}
+
 // The arrival's read and write ran inside the device's notification; its
 // outcome is told once that has returned, after the window was shown.
 void MainWindow::ReportArrivalOutcome() {

@@ -270,5 +270,26 @@ TEST_F(WriteFailureTest, WithoutATrayOrNotificationServiceTheWarningStillSaysIt)
   EXPECT_TRUE(TrayHint().contains(QStringLiteral("does not hold your latest settings")));
 }
 
+// A runtime folder that others could use is told at start, outside the
+// window that is not shown yet; a private one says nothing.
+TEST_F(WriteFailureTest, ALockFolderPassedOverIsToldOutsideTheWindow) {
+  Start(false);
+  ASSERT_FALSE(form->isVisible());
+  form->TellLockFolderPassedOver({});
+  EXPECT_TRUE(notifier->notices.empty());
+  const std::string why =
+      "the instance lock is not kept in XDG_RUNTIME_DIR: /run/user/1000 is not a private folder "
+      "of user 1000 (owner 0, mode 777)";
+  form->TellLockFolderPassedOver({why});
+  ASSERT_EQ(notifier->notices.size(), 1u);
+  EXPECT_EQ(notifier->notices[0],
+            "Runtime folder not private: Another user could reach the folder where the program "
+            "keeps its single-instance lock (" +
+                why +
+                "). The program keeps the lock in a private folder instead and runs as usual. "
+                "Ask your system's administrator to make the folder yours alone (mode 700).");
+  EXPECT_TRUE(shown.empty()) << "no dialog";
+}
+
 }  // namespace
 }  // namespace vermio

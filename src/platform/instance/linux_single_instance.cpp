@@ -53,9 +53,9 @@ std::optional<PeerCredentials> PeerOf(qintptr socketFd) {
 }
 
 // The runtime folder of this process. Folders passed over because others
-// could use them are told to the user, once each: the instance then keeps its
-// lock in a folder that is private, and still runs alone.
-std::optional<std::filesystem::path> RuntimeDir() {
+// could use them are logged, once each: the instance then keeps its lock in a
+// folder that is private, and still runs alone.
+RuntimeDirChoice RuntimeDir() {
   static std::set<std::string> told;
   RuntimeDirChoice choice = ResolveRuntimeDir(CurrentRuntimePlaces());
   for (const std::string& warning : choice.warnings) {
@@ -66,7 +66,7 @@ std::optional<std::filesystem::path> RuntimeDir() {
   if (!choice.dir) {
     qCWarning(lcInstance) << "no private folder for the instance lock";
   }
-  return choice.dir;
+  return choice;
 }
 
 std::filesystem::path InstanceFile(const std::filesystem::path& dir, const char* suffix) {
@@ -92,7 +92,9 @@ class LinuxSingleInstance final : public SingleInstance {
     if (lockFd_ >= 0) {
       return ServeResult::Serving;
     }
-    const std::optional<std::filesystem::path> dir = RuntimeDir();
+    const RuntimeDirChoice choice = RuntimeDir();
+    passedOver_ = choice.warnings;
+    const std::optional<std::filesystem::path>& dir = choice.dir;
     if (!dir) {
       return ServeResult::Failed;
     }
@@ -152,6 +154,8 @@ class LinuxSingleInstance final : public SingleInstance {
     }
     return KillProcess(process) ? DestroyResult::Killed : DestroyResult::LeftRunning;
   }
+
+  std::vector<std::string> PassedOverFolders() const override { return passedOver_; }
 
  private:
   // Without a listening socket the process still serves; later starts then
@@ -218,7 +222,7 @@ class LinuxSingleInstance final : public SingleInstance {
 
   // Connects to the serving instance; false when nobody of our user listens.
   bool Connect(QLocalSocket& socket) const {
-    const std::optional<std::filesystem::path> dir = RuntimeDir();
+    const std::optional<std::filesystem::path> dir = RuntimeDir().dir;
     if (!dir) {
       return false;
     }
@@ -252,6 +256,7 @@ class LinuxSingleInstance final : public SingleInstance {
 
   int lockFd_ = -1;
   QLocalServer* server_ = nullptr;
+  std::vector<std::string> passedOver_;
 };
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include <QObject>
 #include <chrono>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/instance/instance_protocol.h"
 
@@ -56,6 +58,11 @@ class SingleInstance : public QObject {
   // to end; a process still running then is killed, but only when it runs
   // this program under our user id.
   [[nodiscard]] virtual DestroyResult DestroyRunning(std::chrono::milliseconds timeout) = 0;
+
+  // Why the usual folders for the lock were passed over by TryServe, one
+  // sentence each (another user could use them); empty when the first
+  // choice was private.
+  virtual std::vector<std::string> PassedOverFolders() const { return {}; }
 
  signals:
   // A close request with both markers from a process of our user.

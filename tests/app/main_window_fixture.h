@@ -7,6 +7,7 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -137,6 +138,14 @@ class MainWindowTest : public ::testing::Test {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+  }
+
+  // Runs the event loop until done() holds or maxMs have passed, for what
+  // arrives from another process (signals over the bus) at its own pace.
+  void PumpUntil(const std::function<bool()>& done, int maxMs = 10000) {
+    for (int waited = 0; waited < maxMs && !done(); waited += 20) {
+      Pump(20);
+    }
   }
 };
 

@@ -138,7 +138,7 @@ TEST_F(BusServiceTest, SetOnTheActiveProfileGoesThroughTheProgram) {
   const auto file = ReadFileBytes(tmp.path() / "config" / "Default1.pro", 20000);
   ASSERT_TRUE(file);
   EXPECT_EQ((*file)[9900], 0x04);
-  Pump();
+  PumpUntil([&counter] { return !counter.profiles.empty(); });
   EXPECT_EQ(counter.profiles, std::vector<int>{1});
 
   // get and status go through the program too.
@@ -173,7 +173,10 @@ TEST_F(BusServiceTest, ActivateWritesTheProfileAndSelectsItsTab) {
                         QString::fromLatin1(bus::kObjectPath),
                         QString::fromLatin1(bus::kInterfaceName));
   EXPECT_EQ(remote.property("ActiveProfile").toInt(), 3);
-  Pump();
+  PumpUntil([&counter] {
+    return counter.properties.value(QStringLiteral("ActiveProfile")).toInt() == 3 &&
+           !counter.profiles.empty();
+  });
   EXPECT_EQ(counter.properties.value(QStringLiteral("ActiveProfile")).toInt(), 3);
   EXPECT_EQ(counter.profiles, (std::vector<int>{3}))
       << "set saved profile 3; activate changed no file";
@@ -199,7 +202,11 @@ TEST_F(BusServiceTest, RefusalsAndAMissingMouseAreErrorsOfTheTool) {
   EXPECT_EQ(Tool({QStringLiteral("get"), QStringLiteral("1"), QStringLiteral("light.speed")}).out,
             "light.speed=1\n");
   sim->Plug();
-  Pump(200);
+  PumpUntil([&counter] {
+    return counter.mouse.size() >= 2 &&
+           counter.properties.value(QStringLiteral("FirmwareVersion")).toString() ==
+               QStringLiteral("1.05");
+  });
   EXPECT_EQ(MouseHeader()[3], 0x01) << "written on the next connection";
   EXPECT_EQ(counter.mouse, (std::vector<std::string>{"disconnected", "connected 1.05"}));
   EXPECT_TRUE(counter.properties.value(QStringLiteral("Connected")).toBool());

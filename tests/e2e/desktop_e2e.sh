@@ -92,9 +92,10 @@ start_openbox() {
   start_xvfb
   openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
   pids+=($!)
-  # The window manager is up once it names itself on the root window.
-  wait_for 100 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
-    || fail "openbox did not start"
+  # The window manager is up once it names itself on the root window; on a
+  # busy machine that can take a while.
+  wait_for 300 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
+    || { cat "$tmp/openbox.log" >&2; fail "openbox did not start"; }
 }
 
 start_session_bus() {

@@ -89,13 +89,30 @@ send_input() {
 }
 
 start_openbox() {
-  start_xvfb
-  openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
-  pids+=($!)
-  # The window manager is up once it names itself on the root window; on a
-  # busy machine that can take a while.
-  wait_for 300 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
-    || { cat "$tmp/openbox.log" >&2; fail "openbox did not start"; }
+  # openbox can still be refused by a server that has just taken the display
+  # number of one that went away; then it ends at once, and the pair is
+  # started again.
+  local attempt wm
+  for attempt in 1 2 3; do
+    start_xvfb
+    openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
+    wm=$!
+    pids+=($wm)
+    # The window manager is up once it names itself on the root window; on a
+    # busy machine that can take a while.
+    local i
+    for ((i = 0; i < 300 && $(kill -0 "$wm" 2>/dev/null && echo 1 || echo 0); i++)); do
+      if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+        return 0
+      fi
+      sleep 0.1
+    done
+    cat "$tmp/openbox.log" >&2
+    kill "$wm" 2>/dev/null || true
+    kill "${pids[-2]}" 2>/dev/null || true
+    echo "openbox attempt $attempt did not start; trying again" >&2
+  done
+  fail "openbox did not start"
 }
 
 start_session_bus() {

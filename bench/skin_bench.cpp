@@ -140,6 +140,22 @@ void BM_LoadMainWindowSkins(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadMainWindowSkins)->Unit(benchmark::kMillisecond);
 
+// One main-window skin at a time: the window builds each when it first shows
+// it, so the slowest of them is what a first page visit waits for.
+void BM_LoadEachMainWindowSkin(benchmark::State& state) {
+  if (!DefaultSkinsPresent()) {
+    state.SkipWithError("no default skins in bin/skins");
+    return;
+  }
+  const char* name = kMainWindowSkins[state.range(0)];
+  for (auto _ : state) {
+    SkinSurface skin(DefaultSkinFolder(), name, 0, 0, nullptr, nullptr, nullptr);
+    benchmark::DoNotOptimize(skin.Buttons().size());
+  }
+  state.SetLabel(name);
+}
+BENCHMARK(BM_LoadEachMainWindowSkin)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+
 void BM_PaintAll(benchmark::State& state) {
   SkinImageControl image;
   SkinSurface skin(Generated().Path(), "bmp.ini", 0, 0, nullptr, &image, nullptr);
@@ -152,7 +168,8 @@ void BM_PaintAll(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintAll)->Unit(benchmark::kMicrosecond);
 
-// Moves across the centres of all elements, one pass per move.
+// Moves across the centres of all elements; each iteration is one move, so
+// one pass of the pointer state machine over every element.
 void SweepElements(benchmark::State& state, SkinSurface& skin) {
   std::vector<QPoint> centres;
   for (const auto& button : skin.Buttons()) {
@@ -162,12 +179,12 @@ void SweepElements(benchmark::State& state, SkinSurface& skin) {
     state.SkipWithError("surface without elements");
     return;
   }
+  std::size_t next = 0;
   for (auto _ : state) {
-    for (const QPoint& c : centres) {
-      skin.ProcessPointer(c.x(), c.y(), false, true);
-    }
+    const QPoint& c = centres[next];
+    skin.ProcessPointer(c.x(), c.y(), false, true);
+    next = (next + 1) % centres.size();
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(centres.size()));
   state.counters["elements"] = static_cast<double>(centres.size());
 }
 

@@ -1,6 +1,7 @@
 // The process entry of vermio-mouse: reads its options and the settings,
 // decides with the running instance whether this process serves, creates the
 // main window and the other windows, and runs the event loop.
+#include <malloc.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include "app/bus_service.h"
 #include "app/editor_link.h"
 #include "app/main_window.h"
+#include "app/timing.h"
 #include "app/window_system.h"
 #include "base/log.h"
 #include "diag/debug_window.h"
@@ -35,6 +37,9 @@ Q_LOGGING_CATEGORY(lcStart, "vermio.app.start")
 
 namespace vermio {
 namespace {
+
+// Allocations of this size and up are mapped on their own (see main).
+constexpr int kMmapThreshold = 256 * 1024;
 
 constexpr const char* kUsage =
     "Usage: vermio-mouse [OPTIONS] [Destroy|Hide]\n"
@@ -101,16 +106,19 @@ void RouteModelLog(int verbose) {
                                    : verbose == 1 ? QStringLiteral("vermio.*.debug=true\n"
                                                                    "vermio.trace.debug=false")
                                                   : QStringLiteral("vermio.*.debug=true"));
-  SetLogSink([](LogLevel level, std::string_view line) {
-    static const QLoggingCategory model("vermio.model");
-    static const QLoggingCategory trace("vermio.trace");
-    const QString text = QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
-    if (level == LogLevel::Trace) {
-      qCDebug(trace).noquote() << text;
-    } else {
-      qCDebug(model).noquote() << text;
-    }
-  });
+  static const QLoggingCategory model("vermio.model");
+  static const QLoggingCategory trace("vermio.trace");
+  // Every report in and out is hex-dumped only when the trace is kept (-v -v
+  // or QT_LOGGING_RULES): dumping it costs more than handling it.
+  SetLogSink(
+      [](LogLevel level, std::string_view line) {
+        const QLoggingCategory& category = level == LogLevel::Trace ? trace : model;
+        if (category.isDebugEnabled()) {
+          qCDebug(category).noquote()
+              << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+        }
+      },
+      trace.isDebugEnabled());
 }
 
 CaptionLanguage SystemLanguage() {
@@ -244,6 +252,12 @@ int Serve(MainWindow& form, SingleInstance& instance, SimMouse* sim) {
     WatchSigusr1(*sim, &form);
     QTimer::singleShot(200, &form, [sim] { sim->Plug(); });
   }
+  // The first pass of the event loop: everything the start does before the
+  // program waits (tray icon, bus name, the first look for the mouse) is done.
+  QTimer::singleShot(0, &form, [] {
+    qCDebug(lcTiming) << "ready: the event loop is free" << MillisecondsSince(ProgramStart())
+                      << "ms after the program started";
+  });
   const int result = QApplication::exec();
   form.SetMacroEditor({});
   return result;
@@ -292,7 +306,10 @@ int Run(int argc, char** argv) {
   std::optional<DestroyResult> destroyed;
   setup.claimInstance = InstanceClaim(*instance, mode, destroyed);
 
+  const auto constructing = TimingClock::now();
   MainWindow form(std::move(setup));
+  qCDebug(lcTiming) << "main window constructed in" << MillisecondsSince(constructing) << "ms,"
+                    << MillisecondsSince(ProgramStart()) << "ms after the program started";
   if (!form.StartedOk()) {
     if (form.SkinsMissing()) {
       QMessageBox::critical(nullptr, QString::fromUtf8(kProductTitle),
@@ -307,5 +324,13 @@ int Run(int argc, char** argv) {
 }  // namespace vermio
 
 int main(int argc, char** argv) {
+  static_cast<void>(vermio::ProgramStart());
+  // Blocks of a look image and larger go straight to the system and back to
+  // it when freed, instead of staying in the heap: the decoded look images
+  // of a skin are large and short-lived, and a tray program that waits for
+  // hours should not keep their memory.
+  if (mallopt(M_MMAP_THRESHOLD, vermio::kMmapThreshold) == 0) {
+    std::fputs("vermio-mouse: the allocator kept its default threshold\n", stderr);
+  }
   return vermio::Run(argc, argv);
 }

@@ -8,6 +8,7 @@
 #include <QScreen>
 
 #include "app/no_tray_note.h"
+#include "app/timing.h"
 #include "base/log.h"
 #include "model/catalogue.h"
 #include "model/profile_files.h"
@@ -49,10 +50,10 @@ MainWindow::MainWindow(MainWindowSetup setup)
   if (startedOk_) {
     ChooseFont();
     LoadProfiles(state_, setup_.folders.ConfigFolder(), -1);
-    if (!BuildSkins()) {
+    if (!ReadFrameSize()) {
       startedOk_ = false;
       skinsMissing_ = true;
-      qCDebug(lcMainWindow) << "the skins could not be built from" << SkinFolder();
+      qCDebug(lcMainWindow) << "the frame's skin could not be read from" << SkinFolder();
     }
   }
   if (startedOk_) {
@@ -79,7 +80,7 @@ void MainWindow::ConnectShellHook() {
 void MainWindow::PlaceAndShowInTray() {
   // The window is as large as the frame's picture and opens centred on the
   // screen (a Wayland compositor places it itself).
-  FixSkinnedWindowSize(*this, frameImage_->size());
+  FixSkinnedWindowSize(*this, frameSize_);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
     move(area.center() - QPoint(width() / 2, height() / 2));
@@ -127,7 +128,9 @@ void MainWindow::CreateControls() {
 PageContext MainWindow::MakePageContext() {
   PageContext context;
   context.state = &state_;
-  context.pageSkin = [this](int page) { return PageSkin(page); };
+  // Pages reach each other's skins only where they were built: a page built
+  // later shows the edited profile as it is then.
+  context.pageSkin = [this](int page) { return BuiltPageSkin(page); };
   context.showSkinDialog = [this](const QString& file) {
     return hint_ ? hint_->ShowSkinDialog(file) : DialogResult::Cancelled;
   };
@@ -165,7 +168,7 @@ QString MainWindow::SkinFolder() const {
   return QString::fromStdString(setup_.folders.SkinsFolder().string()) + QLatin1Char('/');
 }
 
-SkinSurface* MainWindow::PageSkin(int index) const {
+SkinSurface* MainWindow::BuiltPageSkin(int index) const {
   return index >= 0 && index < kPageCount ? pages_[static_cast<std::size_t>(index)].get() : nullptr;
 }
 
@@ -181,8 +184,8 @@ void MainWindow::ChooseFont() {
     setFont(font);
   }
   SkinSurface::SetDefaultFontFace(face);
-  for (SkinSurface* skin :
-       {frame_.get(), PageSkin(0), PageSkin(1), PageSkin(2), PageSkin(3), PageSkin(4)}) {
+  for (SkinSurface* skin : {frame_.get(), BuiltPageSkin(0), BuiltPageSkin(1), BuiltPageSkin(2),
+                            BuiltPageSkin(3), BuiltPageSkin(4)}) {
     if (skin != nullptr) {
       skin->SetFontFace(face);
       skin->PaintAll();
@@ -278,7 +281,7 @@ void MainWindow::UpdateDeviceIndicators() {
     configAction_->setEnabled(connected);
   }
   if (connected) {
-    if (SkinSurface* help = PageSkin(kPageHelp)) {
+    if (SkinSurface* help = BuiltPageSkin(kPageHelp)) {
       HelpPage::ShowFirmwareVersion(*help, firmwareText_);
     }
   } else {
@@ -404,8 +407,11 @@ void MainWindow::SetShellHookActive(bool active) {
 void MainWindow::Connected(const HidDeviceInfo& info) {
   firmwareText_ = QString::fromStdString(FirmwareVersionText(info.version));
   UpdateDeviceIndicators();
-  ShowConfiguration(setup_.showOnArrival, true);
+  const bool show = setup_.showOnArrival;
+  ShowConfiguration(show, true);
   setup_.showOnArrival = false;
+  qCDebug(lcTiming).nospace() << "mouse arrived; synchronised" << (show ? " and shown" : "")
+                              << " after " << MillisecondsSince(link_->ArrivedAt()) << " ms";
   emit MouseConnected(firmwareText_);
   ReportArrivalOutcome();
 }
@@ -427,7 +433,17 @@ QString MainWindow::DevicePath() const {
 }
 
 WriteOutcome MainWindow::ApplyToMouse(bool makeActive, bool force) {
-  return link_->ApplyToMouse(makeActive, force);
+  const WaitTotals before = waiter_->Totals();
+  const auto started = TimingClock::now();
+  WriteOutcome outcome = link_->ApplyToMouse(makeActive, force);
+  using Ms = std::chrono::duration<double, std::milli>;
+  const double waited = Ms(waiter_->Totals().wall - before.wall).count();
+  const double cpu = Ms(waiter_->Totals().cpu - before.cpu).count();
+  qCDebug(lcTiming).nospace() << "write took " << MillisecondsSince(started) << " ms, "
+                              << waited << " ms of it waiting for the mouse, with " << cpu
+                              << " ms of CPU meanwhile ("
+                              << (waited > 0 ? 100.0 * cpu / waited : 0.0) << " %)";
+  return outcome;
 }
 
 }  // namespace vermio

@@ -17,6 +17,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/macro_page.h"
 #include "app/qt_waiter.h"
@@ -85,8 +86,11 @@ class MainWindow final : public QWidget, private DeviceLinkHost {
   DeviceLink& Link() { return *link_; }
   HidController& Controller() { return *controller_; }
   QtWaiter& Waiter() { return *waiter_; }
-  SkinSurface* FrameSkin() const { return frame_.get(); }
-  SkinSurface* PageSkin(int index) const;
+  // The frame's and a page's skin, built now if they were not yet (null when
+  // the skin cannot be built). The window builds each skin when it is first
+  // shown, so that a program waiting in the tray holds none.
+  SkinSurface* FrameSkin() { return EnsureFrame(); }
+  SkinSurface* PageSkin(int index) { return EnsurePage(index); }
   int CurrentPage() const { return currentPage_; }
   QSystemTrayIcon& TrayIcon() { return *trayIcon_; }
   QAction& ConfigAction() { return *configAction_; }
@@ -108,7 +112,6 @@ class MainWindow final : public QWidget, private DeviceLinkHost {
   }
 
   // --- Skins ---------------------------------------------------------------
-  bool BuildSkins();
   void DestroySkins();
   void RepaintSkins();
 
@@ -198,8 +201,13 @@ class MainWindow final : public QWidget, private DeviceLinkHost {
   void BuildButtonMenu();
   void LoadTrayIcons();
   void ChooseFont();
+  // Whether the frame's description names a picture that can be read; the
+  // window takes that picture's size.
+  bool ReadFrameSize();
+  SkinSurface* EnsureFrame();
+  SkinSurface* EnsurePage(int index);
+  SkinSurface* BuiltPageSkin(int index) const;
   void SetUpFrameElements();
-  void BuildPages(const QPoint& origin);
   void RefreshFrame();
   void CreatePages();
   PageContext MakePageContext();
@@ -236,6 +244,8 @@ class MainWindow final : public QWidget, private DeviceLinkHost {
   int currentPage_ = 0;
   QString firmwareText_;
 
+  QSize frameSize_;
+  std::optional<QPoint> pageOrigin_;
   SkinImageControl* frameImage_ = nullptr;
   std::array<SkinImageControl*, kPageCount> pageImages_{};
   std::unique_ptr<SkinSurface> frame_;

@@ -4,8 +4,10 @@
 #include <QLoggingCategory>
 
 #include "app/main_window.h"
+#include "app/timing.h"
 #include "model/profile_files.h"
 #include "pages/click_table.h"
+#include "skin/skin_files.h"
 #include "skin/skin_message_dialog.h"
 
 Q_DECLARE_LOGGING_CATEGORY(lcMainWindow)
@@ -15,6 +17,8 @@ namespace vermio {
 namespace {
 
 // The frame's tabs, in page order.
+const QString kFrameSkinFile = QStringLiteral("skin_config.ini");
+
 const QStringList kPageTabs = {QStringLiteral("Buttons"), QStringLiteral("Sensitivity"),
                                QStringLiteral("Macro"), QStringLiteral("Mode Settings"),
                                QStringLiteral("Help")};
@@ -36,23 +40,65 @@ void MainWindow::DestroySkins() {
   frame_.reset();
 }
 
-bool MainWindow::BuildSkins() {
-  DestroySkins();
-  frame_ = std::make_unique<SkinSurface>(
-      SkinFolder(), QStringLiteral("skin_config.ini"), 0, 0, this, frameImage_,
-      [this](SkinSurface& skin, SkinElement& b) { OnFrameClicked(skin, b); });
+bool MainWindow::ReadFrameSize() {
+  frameSize_ = SkinPictureSize(SkinFolder(), kFrameSkinFile);
+  return !frameSize_.isEmpty();
+}
+
+SkinSurface* MainWindow::EnsureFrame() {
+  if (frame_ || frameSize_.isEmpty()) {
+    return frame_.get();
+  }
+  const auto started = TimingClock::now();
+  try {
+    frame_ = std::make_unique<SkinSurface>(
+        SkinFolder(), kFrameSkinFile, 0, 0, this, frameImage_,
+        [this](SkinSurface& skin, SkinElement& b) { OnFrameClicked(skin, b); });
+  } catch (const SkinImageError& error) {
+    qCWarning(lcMainWindow).noquote() << "the window's frame cannot be shown:" << error.what();
+    frameSize_ = QSize();
+    return nullptr;
+  }
   SetUpFrameElements();
   if (SkinElement* origin = frame_->FindButton(QStringLiteral("Page position"))) {
-    BuildPages(QPoint(origin->Main.Rect.Left, origin->Main.Rect.Top));
+    pageOrigin_ = QPoint(origin->Main.Rect.Left, origin->Main.Rect.Top);
     frame_->SetVisible(QStringLiteral("Page position"), false);
   }
-  currentPage_ = 0;
-  for (const auto& page : pages_) {
-    if (!page) {
-      return false;
-    }
+  frame_->SetChecked(kPageTabs[currentPage_], true);
+  frame_->SetChecked(ProfileTabs()[state_.EditedProfile], true);
+  RefreshFrame();
+  qCDebug(lcTiming) << "frame built in" << MillisecondsSince(started) << "ms";
+  return frame_.get();
+}
+
+SkinSurface* MainWindow::EnsurePage(int index) {
+  if (index < 0 || index >= kPageCount) {
+    return nullptr;
   }
-  return frame_->NormalImage().width() > 0;
+  auto& skin = pages_[static_cast<std::size_t>(index)];
+  if (skin || EnsureFrame() == nullptr || !pageOrigin_) {
+    return skin.get();
+  }
+  ConfigurationPage& page = PageAt(index);
+  try {
+    skin = std::make_unique<SkinSurface>(
+        SkinFolder(), page.SkinFile(), pageOrigin_->x(), pageOrigin_->y(), this,
+        pageImages_[static_cast<std::size_t>(index)],
+        [&page](SkinSurface& s, SkinElement& b) { page.OnElementClicked(s, b); });
+  } catch (const SkinImageError& error) {
+    qCWarning(lcMainWindow).noquote() << "a page of the window cannot be shown:" << error.what();
+    return nullptr;
+  }
+  page.SetUpElements(*skin);
+  // The page in front stays in front of one built behind it.
+  if (const SkinSurface* front = BuiltPageSkin(currentPage_); front != nullptr && index != currentPage_) {
+    skin->Image()->stackUnder(front->Image());
+  }
+  RefreshPages();
+  if (index == kPageHelp && link_->Connected()) {
+    HelpPage::ShowFirmwareVersion(*skin, firmwareText_);
+  }
+  return skin.get();
 }
 
 void MainWindow::SetUpFrameElements() {
@@ -66,24 +112,9 @@ void MainWindow::SetUpFrameElements() {
   frame_->SetCaption(QStringLiteral("Software Version"), QStringLiteral(VERMIO_FILE_VERSION));
 }
 
-void MainWindow::BuildPages(const QPoint& origin) {
-  // Created in this order so that the button page ends up in front.
-  for (int index : {kPageButtons, kPageLighting, kPageSensitivity, kPageMacro, kPageHelp}) {
-    ConfigurationPage& page = PageAt(index);
-    auto& skin = pages_[static_cast<std::size_t>(index)];
-    skin = std::make_unique<SkinSurface>(
-        SkinFolder(), page.SkinFile(), origin.x(), origin.y(), this,
-        pageImages_[static_cast<std::size_t>(index)],
-        [&page](SkinSurface& s, SkinElement& b) { page.OnElementClicked(s, b); });
-  }
-  for (int index = 0; index < kPageCount; ++index) {
-    PageAt(index).SetUpElements(*pages_[static_cast<std::size_t>(index)]);
-  }
-}
-
 void MainWindow::RepaintSkins() {
-  for (SkinSurface* skin :
-       {frame_.get(), PageSkin(0), PageSkin(1), PageSkin(2), PageSkin(3), PageSkin(4)}) {
+  for (SkinSurface* skin : {frame_.get(), BuiltPageSkin(0), BuiltPageSkin(1), BuiltPageSkin(2),
+                            BuiltPageSkin(3), BuiltPageSkin(4)}) {
     if (skin != nullptr) {
       skin->ResetHover();
     }
@@ -142,24 +173,29 @@ void MainWindow::ShowPage(int index) {
   for (int page = 0; page < kPageCount; ++page) {
     PageAt(page).HideControls();
   }
-  if (!frame_ || index < 0 || index >= kPageCount || PageSkin(index) == nullptr) {
+  const auto started = TimingClock::now();
+  const bool firstVisit = BuiltPageSkin(index) == nullptr;
+  if (index < 0 || index >= kPageCount || EnsurePage(index) == nullptr) {
     return;
   }
   currentPage_ = index;
   if (!frame_->IsChecked(kPageTabs[index])) {
     frame_->SetChecked(kPageTabs[index], true);
   }
-  SkinSurface& skin = *PageSkin(index);
+  SkinSurface& skin = *BuiltPageSkin(index);
   skin.BringToFront();
   PageAt(index).Shown(skin);
+  qCDebug(lcTiming).nospace() << "page " << kPageTabs[index] << " shown in "
+                              << MillisecondsSince(started) << " ms"
+                              << (firstVisit ? " (first visit)" : "");
 }
 
 void MainWindow::SelectProfileTab(int index) {
-  if (!frame_ || index < 0 || index >= kProfileCount) {
+  if (frameSize_.isEmpty() || index < 0 || index >= kProfileCount) {
     return;
   }
   const QString tab = ProfileTabs()[index];
-  if (!frame_->IsChecked(tab)) {
+  if (frame_ && !frame_->IsChecked(tab)) {
     frame_->SetChecked(tab, true);
   }
   state_.EditedProfile = index;
@@ -226,7 +262,11 @@ void MainWindow::ShowConfiguration(bool showWindow, bool reload) {
       ReloadFromFiles();
       RefreshPages();
       SelectProfileTab(state_.ActiveProfile);
-      ShowPage(currentPage_);
+      // A hidden window builds no skin: the tray program holds none until
+      // the user opens it.
+      if (showWindow) {
+        ShowPage(currentPage_);
+      }
       setVisible(showWindow);
     }
     if (showWindow) {

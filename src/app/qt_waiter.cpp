@@ -3,6 +3,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "app/timing.h"
+
 namespace vermio {
 
 QtWaiter::QtWaiter(HidController& controller, QObject* parent)
@@ -42,11 +44,15 @@ void QtWaiter::WaitUntil(const std::function<bool()>& done, Clock::time_point de
     }
   });
   timer.start(static_cast<int>(remaining.count()));
+  const auto wallStart = Clock::now();
+  const auto cpuStart = ProcessCpuTime();
   ++depth_;
   loop.exec();
   --depth_;
   disconnect(connection);
   if (depth_ == 0) {
+    totals_.wall += Clock::now() - wallStart;
+    totals_.cpu += ProcessCpuTime() - cpuStart;
     emit Idle();
   }
 }

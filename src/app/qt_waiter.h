@@ -5,12 +5,20 @@
 
 #include <QObject>
 #include <QSocketNotifier>
+#include <chrono>
 #include <memory>
 
 #include "device/waiter.h"
 #include "platform/hid/hid_controller.h"
 
 namespace vermio {
+
+// Time spent inside the outermost waits: wall-clock time and the process's
+// CPU time meanwhile (what waiting costs while the mouse is slow to answer).
+struct WaitTotals {
+  std::chrono::nanoseconds wall{};
+  std::chrono::nanoseconds cpu{};
+};
 
 class QtWaiter final : public QObject, public Waiter {
   Q_OBJECT
@@ -30,6 +38,8 @@ class QtWaiter final : public QObject, public Waiter {
   // sequence of the device link, which must not start another.
   bool Waiting() const { return depth_ > 0; }
   void SetAckTimeout(std::chrono::milliseconds timeout) { ackTimeout_ = timeout; }
+  // Sums over every outermost wait so far; callers take differences.
+  const WaitTotals& Totals() const { return totals_; }
 
  signals:
   // After each batch of events and when quitting begins: waits re-check.
@@ -45,6 +55,7 @@ class QtWaiter final : public QObject, public Waiter {
   bool terminating_ = false;
   int depth_ = 0;
   std::chrono::milliseconds ackTimeout_{3000};
+  WaitTotals totals_;
 };
 
 }  // namespace vermio

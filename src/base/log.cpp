@@ -11,14 +11,16 @@ LogSink& Sink() {
   static LogSink sink;
   return sink;
 }
+bool g_traceWanted = true;
 }  // namespace
 
-void SetLogSink(LogSink sink) {
+void SetLogSink(LogSink sink, bool traceWanted) {
   Sink() = std::move(sink);
+  g_traceWanted = traceWanted;
 }
 
-bool LogEnabled() {
-  return static_cast<bool>(Sink());
+bool LogEnabled(LogLevel level) {
+  return static_cast<bool>(Sink()) && (level != LogLevel::Trace || g_traceWanted);
 }
 
 void LogDebug(std::string_view message) {
@@ -28,7 +30,7 @@ void LogDebug(std::string_view message) {
 }
 
 void LogTrace(std::string_view message) {
-  if (Sink()) {
+  if (LogEnabled(LogLevel::Trace)) {
     Sink()(LogLevel::Trace, message);
   }
 }

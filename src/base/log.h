@@ -17,11 +17,13 @@ enum class LogLevel { Debug, Trace };
 
 using LogSink = std::function<void(LogLevel, std::string_view)>;
 
-// Replaces the sink; an empty sink drops every line (the default).
-void SetLogSink(LogSink sink);
+// Replaces the sink; an empty sink drops every line (the default). Without
+// traceWanted, trace lines are dropped before they reach the sink.
+void SetLogSink(LogSink sink, bool traceWanted = true);
 
-// Whether anybody listens; lets callers skip building costly lines.
-bool LogEnabled();
+// Whether anybody listens at that level; lets callers skip building costly
+// lines (a hex dump of every report costs more than the report's handling).
+bool LogEnabled(LogLevel level = LogLevel::Debug);
 
 void LogDebug(std::string_view message);
 void LogTrace(std::string_view message);

@@ -47,7 +47,7 @@ bool CommandTransport::WriteReport(std::uint8_t code, std::uint16_t address,
   // reports; a shorter write than that is a failure.
   const std::size_t declared = device_->Info().outputReportLength;
   const auto out = std::span<const std::uint8_t>(report).first(std::min(declared, report.size()));
-  if (LogEnabled()) {
+  if (LogEnabled(LogLevel::Trace)) {
     LogTrace(Format("command out: %s", HexBytes(out).c_str()));
   }
   const std::optional<std::size_t> written = controller_.WriteOutputReport(device_, out);
@@ -116,7 +116,7 @@ void CommandTransport::TakeReport(std::uint8_t reportId, std::span<const std::ui
     DropReport(reportId, data.size());
     return;
   }
-  if (LogEnabled()) {
+  if (LogEnabled(LogLevel::Trace)) {
     LogTrace(Format("report in: %s", HexBytes(data).c_str()));
   }
   std::copy(data.begin(), data.end(), inputReport_.begin());
@@ -130,7 +130,7 @@ void CommandTransport::TakeReport(std::uint8_t reportId, std::span<const std::ui
 }
 
 void CommandTransport::DropReport(std::uint8_t reportId, std::size_t size) {
-  if (LogEnabled()) {
+  if (LogEnabled(LogLevel::Trace)) {
     LogTrace(Format("dropped report id %u, %zu bytes", reportId, size));
   }
 }

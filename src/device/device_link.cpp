@@ -113,6 +113,7 @@ void DeviceLink::OnDeviceArrived(const HidDeviceHandle& device) {
   if (!ClaimConfigInterface()) {
     return;
   }
+  arrivedAt_ = Waiter::Clock::now();
   waiter_.WaitUntil([] { return false; }, Waiter::Clock::now() + waiter_.ArrivalPause());
 
   arrivalOutcome_ = SynchroniseOnArrival();

@@ -116,6 +116,8 @@ class DeviceLink final : public HidListener, private ReplyHandler {
   // How the last arrival's read and write ended (a success when the mouse
   // already held the active profile).
   const WriteOutcome& ArrivalOutcome() const { return arrivalOutcome_; }
+  // When the mouse of the current or last connection was claimed.
+  Waiter::Clock::time_point ArrivedAt() const { return arrivedAt_; }
   // index, or the edited profile for a negative index, becomes the active
   // profile and is stored as such.
   void SetActiveProfile(int index);
@@ -166,6 +168,7 @@ class DeviceLink final : public HidListener, private ReplyHandler {
 
   bool startedOk_ = false;
   WriteOutcome arrivalOutcome_;
+  Waiter::Clock::time_point arrivedAt_{};
 };
 
 }  // namespace vermio

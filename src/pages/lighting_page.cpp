@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "model/device_header.h"
 #include "model/setting_ranges.h"
@@ -191,12 +192,11 @@ void LightingPage::PlaceColourControls(SkinSurface& page) {
   PlaceOverElement(page, kPanelElement, *panel_);
   PlaceOverElement(page, kBarElement, *bar_);
   // The controls take the page's own colours under their placeholders.
-  const QImage& art = page.NormalImage();
+  const SkinLook& art = page.NormalImage();
   const auto pixelAt = [&art](const SkinElement* b) {
-    if (b == nullptr || art.isNull() || !art.valid(b->Main.Rect.Left, b->Main.Rect.Top)) {
-      return QColor(Qt::black);
-    }
-    return QColor(art.pixel(b->Main.Rect.Left, b->Main.Rect.Top));
+    const std::optional<QRgb> pixel =
+        b != nullptr ? art.Pixel(b->Main.Rect.Left, b->Main.Rect.Top) : std::nullopt;
+    return pixel ? QColor(*pixel) : QColor(Qt::black);
   };
   panel_->SetBackgroundColour(pixelAt(page.FindButton(kPanelElement)));
   const QColor barColour = pixelAt(page.FindButton(kBarElement));

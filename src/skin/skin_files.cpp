@@ -109,17 +109,27 @@ std::vector<ElementLine> ReadElementLines(std::string_view iniText) {
   return lines;
 }
 
+namespace {
+
+// The decoder the file's extension selects: exactly ".jpg" or ".jpeg" read
+// as JPEG, any other name as a Windows bitmap; the content is not sniffed.
+void SelectDecoder(QImageReader& reader, const QFileInfo& info) {
+  const QString suffix = info.fileName().mid(info.fileName().lastIndexOf(QLatin1Char('.')));
+  const bool jpeg = info.fileName().contains(QLatin1Char('.')) &&
+                    (suffix == QLatin1String(".jpg") || suffix == QLatin1String(".jpeg"));
+  reader.setFormat(jpeg ? QByteArrayLiteral("jpeg") : QByteArrayLiteral("bmp"));
+  reader.setAutoDetectImageFormat(false);
+}
+
+}  // namespace
+
 QImage LoadSkinImage(const QString& path) {
   const QFileInfo info(path);
   if (path.isEmpty() || !info.isFile()) {
     return QImage();
   }
-  const QString suffix = info.fileName().mid(info.fileName().lastIndexOf(QLatin1Char('.')));
-  const bool jpeg = info.fileName().contains(QLatin1Char('.')) &&
-                    (suffix == QLatin1String(".jpg") || suffix == QLatin1String(".jpeg"));
-  QImageReader reader(path, jpeg ? QByteArrayLiteral("jpeg") : QByteArrayLiteral("bmp"));
-  // The extension alone decides the decoder; the content is not sniffed.
-  reader.setAutoDetectImageFormat(false);
+  QImageReader reader(path);
+  SelectDecoder(reader, info);
   QImage image;
   if (!reader.read(&image)) {
     throw SkinImageError(path, reader.errorString());
@@ -128,6 +138,19 @@ QImage LoadSkinImage(const QString& path) {
     return QImage();
   }
   return image.convertToFormat(QImage::Format_RGB32);
+}
+
+QSize SkinPictureSize(const QString& folder, const QString& fileName) {
+  const std::string text = ReadFileText((folder + fileName).toStdString()).value_or(std::string());
+  const std::string normal = IniFile(text).Value("SCREEN", "Normal").value_or(std::string());
+  const QFileInfo info(folder + QString::fromStdString(normal));
+  if (normal.empty() || !info.isFile()) {
+    return {};
+  }
+  QImageReader reader(info.filePath());
+  SelectDecoder(reader, info);
+  const QSize size = reader.size();
+  return size.isValid() && !size.isEmpty() ? size : QSize();
 }
 
 SkinColour ArrowKeyColour(const QImage& image, int index) {

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QRegion>
+#include <QSize>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -76,6 +77,11 @@ struct SkinDescription {
   std::array<SkinColour, 4> ArrowKeys{};
   std::vector<ElementLine> Elements;  // valid element lines in file order
 };
+
+// The size of the normal look that the description folder + fileName names,
+// read from the image file's header alone; an empty size when the description
+// names none or the header cannot be read.
+[[nodiscard]] QSize SkinPictureSize(const QString& folder, const QString& fileName);
 
 // Parses the element section of description text, in file order.
 [[nodiscard]] std::vector<ElementLine> ReadElementLines(std::string_view iniText);

@@ -13,9 +13,24 @@ SkinImageControl::SkinImageControl(QWidget* parent) : QWidget(parent) {
 }
 
 void SkinImageControl::SetPicture(const QImage& picture) {
+  shown_ = nullptr;
   picture_ = picture;
   resize(picture_.size());
   update();
+}
+
+void SkinImageControl::ShowPicture(const QImage* picture) {
+  shown_ = picture;
+  picture_ = QImage();
+  resize(Picture().size());
+  update();
+}
+
+void SkinImageControl::ReleasePicture(const QImage* picture) {
+  if (shown_ == picture && picture != nullptr) {
+    picture_ = picture->copy();
+    shown_ = nullptr;
+  }
 }
 
 void SkinImageControl::SetMouseHandler(const void* owner, MouseHandler handler) {
@@ -39,7 +54,7 @@ void SkinImageControl::paintEvent(QPaintEvent* event) {
     clip &= mask.translated(-mapTo(window(), QPoint(0, 0)));
   }
   painter.setClipRegion(clip);
-  painter.drawImage(0, 0, picture_);
+  painter.drawImage(0, 0, Picture());
 }
 
 void SkinImageControl::mousePressEvent(QMouseEvent* event) {

@@ -35,7 +35,14 @@ class SkinImageControl : public QWidget {
 
   // Shows a copy of the picture and resizes the control to it.
   void SetPicture(const QImage& picture);
-  const QImage& Picture() const { return picture_; }
+  // Shows the owner's picture itself, without a copy, and resizes the control
+  // to it: the owner keeps it alive until ReleasePicture and calls this again
+  // to show what it changed since.
+  void ShowPicture(const QImage* picture);
+  // The control keeps a copy of what it shows from picture and stops reading
+  // it; nothing when it shows another picture by now.
+  void ReleasePicture(const QImage* picture);
+  const QImage& Picture() const { return shown_ != nullptr ? *shown_ : picture_; }
 
   // Installs the handler of every pointer event on behalf of owner, replacing
   // any other. ClearMouseHandler removes it only while owner still holds it,
@@ -58,6 +65,7 @@ class SkinImageControl : public QWidget {
   void Deliver(const SkinPointerEvent& event);
 
   QImage picture_;
+  const QImage* shown_ = nullptr;
   const void* handlerOwner_ = nullptr;
   MouseHandler handler_;
 };

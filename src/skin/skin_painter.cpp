@@ -4,7 +4,6 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
-#include <cstring>
 
 #include "skin/skin_surface.h"
 
@@ -52,7 +51,7 @@ const SkinTextStyle& SkinPainter::CurrentStyle(const SkinElement& b) {
   return b.NormalStyle;
 }
 
-const QImage& SkinPainter::LookImage(const SkinElement& b, const SkinElementPart& part) const {
+const SkinLook& SkinPainter::LookImage(const SkinElement& b, const SkinElementPart& part) const {
   if (b.Checked) {
     return skin_.DownImage();
   }
@@ -95,7 +94,7 @@ void SkinPainter::PaintButton(const SkinElement& b) {
   }
 }
 
-QRect SkinPainter::Clip(const SkinRect& rect, const QImage& other) const {
+QRect SkinPainter::Clip(const SkinRect& rect, QSize other) const {
   const int left = std::max(rect.Left, 0);
   const int top = std::max(rect.Top, 0);
   const int right = std::min({rect.Right, buffer_.width(), other.width()});
@@ -106,18 +105,13 @@ QRect SkinPainter::Clip(const SkinRect& rect, const QImage& other) const {
   return QRect(left, top, right - left, bottom - top);
 }
 
-void SkinPainter::CopyRect(const QImage& source, const SkinRect& rect) {
+void SkinPainter::CopyRect(const SkinLook& source, const SkinRect& rect) {
   if (source.isNull()) {
     return;
   }
-  const QRect r = Clip(rect, source);
-  if (r.isEmpty()) {
-    return;
-  }
-  const std::size_t bytes = static_cast<std::size_t>(r.width()) * sizeof(QRgb);
-  for (int y = r.top(); y <= r.bottom(); ++y) {
-    std::memcpy(buffer_.scanLine(y) + r.left() * sizeof(QRgb),
-                source.constScanLine(y) + r.left() * sizeof(QRgb), bytes);
+  const QRect r = Clip(rect, source.size());
+  if (!r.isEmpty()) {
+    source.CopyInto(buffer_, r);
   }
 }
 
@@ -163,7 +157,7 @@ void SkinPainter::PaintThumb(const SkinElement& b) {
 }
 
 void SkinPainter::FillSwatch(const SkinElement& b) {
-  const QRect r = Clip(b.Main.Rect, buffer_);
+  const QRect r = Clip(b.Main.Rect, buffer_.size());
   const QRgb fill = ToRgb(b.FillColor);
   for (int y = r.top(); y <= r.bottom() && !r.isEmpty(); ++y) {
     auto* row = reinterpret_cast<QRgb*>(buffer_.scanLine(y));
@@ -177,7 +171,7 @@ void SkinPainter::FillSwatch(const SkinElement& b) {
 }
 
 void SkinPainter::PaintLink(const SkinElement& b) {
-  const QImage* look = &skin_.OverImage();
+  const SkinLook* look = &skin_.OverImage();
   if (b.Checked) {
     look = &skin_.DownImage();
   } else if (!b.Enabled || !b.Main.Hover) {

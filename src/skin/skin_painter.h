@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "skin/skin_element.h"
+#include "skin/skin_look.h"
 
 namespace vermio {
 
@@ -21,20 +22,20 @@ class SkinPainter {
   // The element in its current look; invisible elements are left alone.
   void PaintButton(const SkinElement& button);
 
-  // The look image of one part of the element (may be a null image).
-  const QImage& LookImage(const SkinElement& button, const SkinElementPart& part) const;
+  // The look of one part of the element (may be a null look).
+  const SkinLook& LookImage(const SkinElement& button, const SkinElementPart& part) const;
   // The caption style the element is drawn with now.
   static const SkinTextStyle& CurrentStyle(const SkinElement& button);
 
  private:
-  void CopyRect(const QImage& source, const SkinRect& rect);
+  void CopyRect(const SkinLook& source, const SkinRect& rect);
   void PaintSlider(const SkinElement& button);
   void PaintThumb(const SkinElement& button);
   void FillSwatch(const SkinElement& button);
   void PaintLink(const SkinElement& button);
   void DrawCaption(const QString& text, const SkinRect& area, int align, bool wordWrap, bool spin,
                    const SkinTextStyle& style);
-  QRect Clip(const SkinRect& rect, const QImage& other) const;
+  QRect Clip(const SkinRect& rect, QSize other) const;
 
   const SkinSurface& skin_;
   QImage& buffer_;

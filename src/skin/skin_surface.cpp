@@ -43,12 +43,23 @@ SkinSurface::SkinSurface(const QString& folder, const QString& fileName, int lef
                    [this] { LeavePollTick(); });
   SkinDescription d = LoadSkinDescription(folder, fileName);
   maskPath_ = std::move(d.MaskPath);
-  normal_ = std::move(d.Normal);
-  over_ = std::move(d.Over);
-  down_ = std::move(d.Down);
-  disable_ = std::move(d.Disable);
   arrows_ = std::move(d.Arrows);
   arrowKeys_ = d.ArrowKeys;
+  // The buffer starts as the whole normal look; the looks keep only what
+  // lies inside elements, as that is all they are ever drawn from.
+  buffer_ = std::move(d.Normal);
+  std::vector<QRect> elementAreas;
+  elementAreas.reserve(d.Elements.size());
+  for (const ElementLine& line : d.Elements) {
+    elementAreas.push_back(line.Rect.ToQRect());
+  }
+  normal_ = SkinLook(buffer_, elementAreas);
+  over_ = SkinLook(d.Over, elementAreas);
+  d.Over = QImage();
+  down_ = SkinLook(d.Down, elementAreas);
+  d.Down = QImage();
+  disable_ = SkinLook(d.Disable, elementAreas);
+  d.Disable = QImage();
   for (ElementLine& line : d.Elements) {
     auto button = std::make_unique<SkinElement>(QString::fromStdString(line.Name), line.Rect);
     const SkinColour text = normal_.isNull() ? 0 : InvertColour(SampleBackground(*button));
@@ -59,10 +70,9 @@ SkinSurface::SkinSurface(const QString& folder, const QString& fileName, int lef
     button->NormalStyle.Color = button->OverStyle.Color = button->DownStyle.Color = text;
     buttons_.push_back(std::move(button));
   }
-  buffer_ = normal_.copy();
   if (image_) {
     image_->SetMouseHandler(this, [this](const SkinPointerEvent& e) { HandleMouse(e); });
-    image_->SetPicture(buffer_);
+    image_->ShowPicture(&buffer_);
     image_->move(left, top);
   }
 }
@@ -71,15 +81,14 @@ SkinSurface::~SkinSurface() {
   pollTimer_->stop();
   if (image_) {
     image_->ClearMouseHandler(this);
+    image_->ReleasePicture(&buffer_);
   }
 }
 
 SkinColour SkinSurface::SampleBackground(const SkinElement& button) const {
   const QPoint c = button.Main.Rect.Centre();
-  if (!normal_.valid(c)) {
-    return button.BackColor;
-  }
-  return FromQColor(QColor(normal_.pixel(c)));
+  const std::optional<QRgb> pixel = normal_.Pixel(c.x(), c.y());
+  return pixel ? FromQColor(QColor(*pixel)) : button.BackColor;
 }
 
 SkinElement* SkinSurface::FindButton(const QString& name) const {
@@ -287,7 +296,7 @@ void SkinSurface::Present(bool force) {
     return;
   }
   if (image_) {
-    image_->SetPicture(buffer_);
+    image_->ShowPicture(&buffer_);
   }
   dirty_ = false;
 }

@@ -32,6 +32,7 @@
 #include "skin/skin_colour.h"
 #include "skin/skin_element.h"
 #include "skin/skin_image_control.h"
+#include "skin/skin_look.h"
 
 class QTimer;
 
@@ -160,10 +161,10 @@ class SkinSurface {
   // --- State -----------------------------------------------------------------
 
   const std::vector<std::unique_ptr<SkinElement>>& Buttons() const { return buttons_; }
-  const QImage& NormalImage() const { return normal_; }
-  const QImage& OverImage() const { return over_; }
-  const QImage& DownImage() const { return down_; }
-  const QImage& DisableImage() const { return disable_; }
+  const SkinLook& NormalImage() const { return normal_; }
+  const SkinLook& OverImage() const { return over_; }
+  const SkinLook& DownImage() const { return down_; }
+  const SkinLook& DisableImage() const { return disable_; }
   const std::array<QImage, 4>& ArrowImages() const { return arrows_; }
   const std::array<SkinColour, 4>& ArrowKeys() const { return arrowKeys_; }
   const QImage& Buffer() const { return buffer_; }
@@ -201,7 +202,7 @@ class SkinSurface {
   QPointer<SkinImageControl> image_;
   SkinClickHandler onClick_;
   QString maskPath_;
-  QImage normal_, over_, down_, disable_;
+  SkinLook normal_, over_, down_, disable_;
   std::array<QImage, 4> arrows_;
   std::array<SkinColour, 4> arrowKeys_{};
   std::vector<std::unique_ptr<SkinElement>> buttons_;

@@ -60,6 +60,39 @@ TEST_F(MainWindowTest, HideKeepsTheWindowHiddenOnTheFirstArrivalOnly) {
   EXPECT_TRUE(form->isVisible());
 }
 
+// Whether the window shows a picture in its image control of that name.
+bool Drawn(MainWindow& window, const char* control) {
+  const auto* image = window.findChild<SkinImageControl*>(QString::fromLatin1(control));
+  return image != nullptr && !image->Picture().isNull();
+}
+
+TEST_F(MainWindowTest, SkinsAreBuiltWhenTheWindowFirstShowsThem) {
+  Start(false, false);
+  sim->Plug();
+  Pump();
+  ASSERT_TRUE(form->Link().Connected());
+  for (const char* control : {"frameImage", "buttonsPageImage", "sensitivityPageImage",
+                              "macroPageImage", "lightingPageImage", "helpPageImage"}) {
+    EXPECT_FALSE(Drawn(*form, control)) << control << ": built while the window stays hidden";
+  }
+  form->OpenConfiguration();
+  EXPECT_TRUE(Drawn(*form, "frameImage"));
+  EXPECT_TRUE(Drawn(*form, "buttonsPageImage"));
+  EXPECT_FALSE(Drawn(*form, "sensitivityPageImage"));
+  Click(*form->FrameSkin(), QStringLiteral("Profile3"));
+  Click(*form->FrameSkin(), QStringLiteral("Mode Settings"));
+  EXPECT_TRUE(Drawn(*form, "lightingPageImage"));
+  EXPECT_EQ(form->CurrentPage(), kPageLighting);
+  // A page built behind the one in front stays behind it, and shows the
+  // profile being edited.
+  SkinSurface* help = form->PageSkin(kPageHelp);
+  ASSERT_NE(help, nullptr);
+  const QObjectList& order = form->children();
+  EXPECT_LT(order.indexOf(help->Image()), order.indexOf(form->PageSkin(kPageLighting)->Image()));
+  EXPECT_EQ(help->FindButton(QStringLiteral("Firmware Version"))->Caption, QStringLiteral("1.05"));
+  EXPECT_TRUE(form->FrameSkin()->IsChecked(QStringLiteral("Profile3")));
+}
+
 TEST_F(MainWindowTest, ApplyWritesAndStaysOpenOkWritesAndHides) {
   Start();
   TakeLog();

@@ -197,7 +197,7 @@ read -r _ _ width height <<<"$(window_rect)"
 if [ "$mode" = sway ]; then
   swaymsg -t get_tree | jq -e --arg t "$title" \
     '[.. | objects | select(.name? == $t and .visible? == true)] | .[0]
-     | .type == "floating_con" and .border == "csd"' \
+     | .type == "floating_con" and (.border == "csd" or .border == "none")' \
     >/dev/null || fail "the window is tiled or decorated by the compositor"
 elif [ "$mode" = openbox ]; then
   w=$(xdotool search --onlyvisible --name "^$title\$" | head -n 1)

@@ -71,6 +71,20 @@ TEST(SkinDescription, ElementsInFileOrderAndLookupsFindTheFirstOfAName) {
   EXPECT_TRUE(skin.MaskPath().isEmpty());
 }
 
+TEST(SkinDescription, PictureSizeComesFromTheNormalLooksHeader) {
+  SkinFolder folder;
+  folder.WriteLooks(60, 40);
+  folder.WriteText("s.ini", "[SCREEN]\nNormal=normal.bmp\n");
+  folder.WriteText("none.ini", "[SCREEN]\nOver=over.bmp\n");
+  folder.WriteText("gone.ini", "[SCREEN]\nNormal=gone.bmp\n");
+  folder.WriteText("bad.ini", "[SCREEN]\nNormal=s.ini\n");
+  EXPECT_EQ(SkinPictureSize(folder.Path(), "s.ini"), QSize(60, 40));
+  for (const char* file : {"none.ini", "gone.ini", "bad.ini", "missing.ini"}) {
+    SCOPED_TRACE(file);
+    EXPECT_TRUE(SkinPictureSize(folder.Path(), file).isEmpty());
+  }
+}
+
 TEST(SkinDescription, MissingFileGivesAnEmptySurface) {
   SkinFolder folder;
   SkinSurface skin(folder.Path(), "absent.ini", 0, 0, nullptr, nullptr, nullptr);

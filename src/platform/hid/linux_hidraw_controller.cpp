@@ -266,7 +266,7 @@ void LinuxHidController::DeliverReport(const std::shared_ptr<LinuxHidDevice>& de
                     info.path.c_str(), reportId));
     return;
   }
-  if (LogEnabled()) {
+  if (LogEnabled(LogLevel::Trace)) {
     LogTrace(Format("hid: in %s: %s", info.path.c_str(), HexBytes(report).c_str()));
   }
   if (listener_ != nullptr) {
@@ -433,7 +433,7 @@ std::optional<std::size_t> LinuxHidController::WriteOutputReport(
   }
   std::vector<std::uint8_t> padded(info.outputReportLength, 0);
   std::copy(report.begin(), report.end(), padded.begin());
-  if (LogEnabled()) {
+  if (LogEnabled(LogLevel::Trace)) {
     LogTrace(Format("hid: out %s: %s", info.path.c_str(), HexBytes(padded).c_str()));
   }
   ssize_t written = 0;

@@ -1,0 +1,61 @@
+#include "skin/skin_look.h"
+
+#include <gtest/gtest.h>
+
+namespace vermio {
+namespace {
+
+// Every pixel different: blue is x, green is y.
+QImage Numbered(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      image.setPixel(x, y, qRgb(0, y, x));
+    }
+  }
+  return image;
+}
+
+constexpr QRgb kUntouched = 0xFFABCDEF;
+
+TEST(SkinLook, KeepsOnlyTheElementAreasAndEachPixelOnce) {
+  // Two overlapping areas and one reaching past the image's edge.
+  const SkinLook look(Numbered(6, 4), {QRect(1, 1, 2, 2), QRect(2, 1, 3, 1), QRect(5, 3, 4, 4)});
+  EXPECT_FALSE(look.isNull());
+  EXPECT_EQ(look.size(), QSize(6, 4));
+  // 4 + 2 + 1 pixels of 4 bytes: the overlap is kept once, the edge clipped.
+  EXPECT_EQ(look.KeptBytes(), 7 * 4);
+  EXPECT_EQ(look.Pixel(2, 2), qRgb(0, 2, 2));
+  EXPECT_EQ(look.Pixel(4, 1), qRgb(0, 1, 4));
+  EXPECT_EQ(look.Pixel(5, 3), qRgb(0, 3, 5));
+  EXPECT_EQ(look.Pixel(0, 0), std::nullopt);
+  EXPECT_EQ(look.Pixel(4, 2), std::nullopt);
+  EXPECT_EQ(look.Pixel(6, 3), std::nullopt);
+}
+
+TEST(SkinLook, CopiesWhatItKeptInsideTheRectangleOnly) {
+  const SkinLook look(Numbered(6, 4), {QRect(1, 1, 2, 2), QRect(2, 1, 3, 1)});
+  QImage target(6, 4, QImage::Format_RGB32);
+  target.fill(kUntouched);
+  look.CopyInto(target, QRect(2, 0, 4, 2));
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 6; ++x) {
+      SCOPED_TRACE(testing::Message() << x << "," << y);
+      const bool copied = y == 1 && x >= 2 && x <= 4;
+      EXPECT_EQ(target.pixel(x, y), copied ? qRgb(0, y, x) : kUntouched);
+    }
+  }
+}
+
+TEST(SkinLook, NullImageGivesANullLook) {
+  const SkinLook look(QImage(), {QRect(0, 0, 5, 5)});
+  EXPECT_TRUE(look.isNull());
+  EXPECT_EQ(look.Pixel(1, 1), std::nullopt);
+  QImage target(5, 5, QImage::Format_RGB32);
+  target.fill(kUntouched);
+  look.CopyInto(target, target.rect());
+  EXPECT_EQ(target.pixel(1, 1), kUntouched);
+}
+
+}  // namespace
+}  // namespace vermio

@@ -168,13 +168,13 @@ def page_figures(program, skins, window):
 
 
 def write_figures(program, bindir, home, count):
-    """CPU share while writes wait for the mouse: activate alternates between
-    two profiles so that every request writes."""
+    """CPU share while writes wait for the mouse: each request rewrites every
+    block of a profile (84 acknowledged commands), alternating between two."""
     shares = []
     for i in range(count):
         mark = program.line_count()
-        subprocess.run([os.path.join(bindir, "vermio-mousectl"), "--home", home, "activate",
-                        str(2 if i % 2 == 0 else 1)],
+        subprocess.run([os.path.join(bindir, "vermio-mousectl"), "--home", home, "apply",
+                        str(2 if i % 2 == 0 else 1), "--force"],
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
         _, line = program.wait_line("write took", after=mark)
         shares.append(float(line.rsplit("(", 1)[1].split(" %")[0]))

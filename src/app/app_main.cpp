@@ -252,12 +252,6 @@ int Serve(MainWindow& form, SingleInstance& instance, SimMouse* sim) {
     WatchSigusr1(*sim, &form);
     QTimer::singleShot(200, &form, [sim] { sim->Plug(); });
   }
-  // The first pass of the event loop: everything the start does before the
-  // program waits (tray icon, bus name, the first look for the mouse) is done.
-  QTimer::singleShot(0, &form, [] {
-    qCDebug(lcTiming) << "ready: the event loop is free" << MillisecondsSince(ProgramStart())
-                      << "ms after the program started";
-  });
   const int result = QApplication::exec();
   form.SetMacroEditor({});
   return result;

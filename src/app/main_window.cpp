@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QLoggingCategory>
 #include <QScreen>
+#include <QTimer>
 
 #include "app/no_tray_note.h"
 #include "app/timing.h"
@@ -96,6 +97,17 @@ void MainWindow::PlaceAndShowInTray() {
   SetMenuCaptions();
   UpdateDeviceIndicators();
   link_->SetStartedOk(true);
+  // The first pass of the event loop: everything the start does before the
+  // program waits (tray icon, bus name, the first look for the mouse) is done.
+  QTimer::singleShot(0, this, [this] {
+    qCDebug(lcTiming) << "ready: the event loop is free" << MillisecondsSince(ProgramStart())
+                      << "ms after the program started";
+    // When the window will show on the mouse's arrival, its frame and first
+    // page are built while the program waits for the mouse.
+    if (setup_.showOnArrival && !isVisible()) {
+      static_cast<void>(EnsurePage(currentPage_));
+    }
+  });
   if (!link_->Connected()) {
     controller_->Rescan();
     controller_->DispatchEvents();

@@ -63,6 +63,8 @@ SkinSurface* MainWindow::EnsureFrame() {
   if (SkinElement* origin = frame_->FindButton(QStringLiteral("Page position"))) {
     pageOrigin_ = QPoint(origin->Main.Rect.Left, origin->Main.Rect.Top);
     frame_->SetVisible(QStringLiteral("Page position"), false);
+    // The pages always cover that place: the frame's looks of it go.
+    frame_->ForgetHiddenLooks();
   }
   frame_->SetChecked(kPageTabs[currentPage_], true);
   frame_->SetChecked(ProfileTabs()[state_.EditedProfile], true);
@@ -185,7 +187,7 @@ void MainWindow::ShowPage(int index) {
   SkinSurface& skin = *BuiltPageSkin(index);
   skin.BringToFront();
   PageAt(index).Shown(skin);
-  qCDebug(lcTiming).nospace() << "page " << kPageTabs[index] << " shown in "
+  qCDebug(lcTiming).nospace().noquote() << "page " << kPageTabs[index] << " shown in "
                               << MillisecondsSince(started) << " ms"
                               << (firstVisit ? " (first visit)" : "");
 }

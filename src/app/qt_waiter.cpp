@@ -1,7 +1,10 @@
 #include "app/qt_waiter.h"
 
+#include <poll.h>
+
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/timing.h"
 
@@ -25,9 +28,60 @@ void QtWaiter::SetTerminating() {
   emit Progress();
 }
 
+namespace {
+
+// How long a wait watches the descriptor alone before it runs the event loop,
+// and how long the event loop may go without a pass meanwhile (one frame).
+constexpr std::chrono::milliseconds kDescriptorWait{4};
+constexpr std::chrono::milliseconds kEventLoopInterval{16};
+
+}  // namespace
+
+bool QtWaiter::WaitWithoutEventLoop(const std::function<bool()>& done,
+                                    Clock::time_point deadline) {
+  if (!notifier_) {
+    return false;
+  }
+  const Clock::time_point until = std::min(deadline, Clock::now() + kDescriptorWait);
+  while (Clock::now() - eventLoopRan_ < kEventLoopInterval) {
+    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(until - Clock::now());
+    if (left.count() <= 0) {
+      return false;
+    }
+    pollfd watched{controller_.EventFd(), POLLIN, 0};
+    const timespec timeout{0, static_cast<long>(left.count())};
+    const int ready = ::ppoll(&watched, 1, &timeout, nullptr);
+    if (ready < 0 && errno != EINTR) {
+      return false;  // the event loop's own wait takes over
+    }
+    if (ready > 0) {
+      DispatchDeviceEvents();
+      if (terminating_ || done()) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 void QtWaiter::WaitUntil(const std::function<bool()>& done, Clock::time_point deadline) {
   if (done()) {
     return;
+  }
+  {
+    const auto wallStart = Clock::now();
+    const auto cpuStart = ProcessCpuTime();
+    const bool finished = WaitWithoutEventLoop(done, deadline);
+    if (depth_ == 0) {
+      totals_.wall += Clock::now() - wallStart;
+      totals_.cpu += ProcessCpuTime() - cpuStart;
+    }
+    if (finished) {
+      if (depth_ == 0) {
+        emit Idle();
+      }
+      return;
+    }
   }
   const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
   if (remaining.count() <= 0) {
@@ -50,6 +104,7 @@ void QtWaiter::WaitUntil(const std::function<bool()>& done, Clock::time_point de
   loop.exec();
   --depth_;
   disconnect(connection);
+  eventLoopRan_ = Clock::now();
   if (depth_ == 0) {
     totals_.wall += Clock::now() - wallStart;
     totals_.cpu += ProcessCpuTime() - cpuStart;

@@ -1,6 +1,12 @@
 // The device link's waits inside the window: a nested event loop that keeps
 // the user interface, device reports, arrivals and removals running while a
 // command waits for its acknowledgement.
+//
+// A pass of the event loop costs far more than the mouse's answer takes to
+// come, and a write waits once per command: so while the event loop has run
+// within the last frame's time, a wait first watches the controller's
+// descriptor alone for a few milliseconds, and enters the event loop only
+// when no answer came by then.
 #pragma once
 
 #include <QObject>
@@ -49,6 +55,9 @@ class QtWaiter final : public QObject, public Waiter {
 
  private:
   void DispatchDeviceEvents();
+  // Waits on the controller's descriptor alone while the event loop ran
+  // recently; true when done (or quitting) came about meanwhile.
+  bool WaitWithoutEventLoop(const std::function<bool()>& done, Clock::time_point deadline);
 
   HidController& controller_;
   std::unique_ptr<QSocketNotifier> notifier_;
@@ -56,6 +65,8 @@ class QtWaiter final : public QObject, public Waiter {
   int depth_ = 0;
   std::chrono::milliseconds ackTimeout_{3000};
   WaitTotals totals_;
+  // When a wait's event loop last ended.
+  Clock::time_point eventLoopRan_{};
 };
 
 }  // namespace vermio

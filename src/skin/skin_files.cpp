@@ -185,12 +185,12 @@ SkinDescription LoadSkinDescription(const QString& folder, const QString& fileNa
   }
   const auto image = [&](const char* key) {
     const QString name = screen(key);
-    return name.isEmpty() ? QImage() : LoadSkinImage(folder + name);
+    return name.isEmpty() ? QString() : folder + name;
   };
-  d.Normal = image("Normal");
-  d.Over = image("Over");
-  d.Down = image("Down");
-  d.Disable = image("Disable");
+  d.NormalPath = image("Normal");
+  d.OverPath = image("Over");
+  d.DownPath = image("Down");
+  d.DisablePath = image("Disable");
   for (std::size_t i = 0; i < d.Arrows.size(); ++i) {
     d.Arrows[i] = LoadSkinImage(folder + QString::fromLatin1(kArrowFileNames[i]));
     d.ArrowKeys[i] = ArrowKeyColour(d.Arrows[i], static_cast<int>(i));

@@ -69,10 +69,14 @@ inline constexpr std::array<const char*, 4> kArrowFileNames = {
 // sample pixel; 0 for a null image.
 [[nodiscard]] SkinColour ArrowKeyColour(const QImage& image, int index);
 
-// Everything a skin reads from its folder.
+// Everything a skin reads from its folder. The looks are named, not decoded:
+// whoever builds the skin decodes one look at a time, so that no more than one
+// whole look image is held at once.
 struct SkinDescription {
   QString MaskPath;  // folder + [SCREEN] Mask, empty when the key is absent or empty
-  QImage Normal, Over, Down, Disable;
+  // folder + [SCREEN] Normal, Over, Down and Disable; empty when the key is
+  // absent or empty.
+  QString NormalPath, OverPath, DownPath, DisablePath;
   std::array<QImage, 4> Arrows;
   std::array<SkinColour, 4> ArrowKeys{};
   std::vector<ElementLine> Elements;  // valid element lines in file order
@@ -88,7 +92,7 @@ struct SkinDescription {
 
 // Reads folder + fileName (plain concatenation, as every name in the file is
 // joined to the folder). A missing file reads as an empty one. Throws
-// SkinImageError for an image that exists and does not decode.
+// SkinImageError for a slider thumb that exists and does not decode.
 [[nodiscard]] SkinDescription LoadSkinDescription(const QString& folder, const QString& fileName);
 
 // The window shape of a mask bitmap: every maximal run of pixels in a row that

@@ -5,52 +5,120 @@
 
 namespace vermio {
 
+std::uint8_t* SkinLook::AddPiece(const QRect& area) {
+  const std::size_t offset = pixels_.size();
+  pieces_.push_back({area, offset});
+  pixels_.resize(offset + static_cast<std::size_t>(area.width()) *
+                              static_cast<std::size_t>(area.height()) * 3);
+  return pixels_.data() + offset;
+}
+
+void SkinLook::Reserve(const QRegion& region) {
+  std::size_t bytes = 0;
+  for (const QRect& area : region) {
+    bytes += static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(area.height()) * 3;
+  }
+  pixels_.reserve(bytes);
+  pieces_.reserve(static_cast<std::size_t>(region.rectCount()));
+}
+
+const std::uint8_t* SkinLook::Row(const Piece& piece, int y) const {
+  return pixels_.data() + piece.offset +
+         static_cast<std::size_t>((y - piece.area.top()) * piece.area.width() * 3);
+}
+
 SkinLook::SkinLook(const QImage& image, const std::vector<QRect>& keep) : size_(image.size()) {
   if (image.isNull()) {
     size_ = QSize();
     return;
   }
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
   // The union's rectangles do not overlap, so no pixel is kept twice.
   QRegion region;
   for (const QRect& rect : keep) {
-    region += rect & image.rect();
+    region += rect & rgb.rect();
   }
+  Reserve(region);
   for (const QRect& area : region) {
-    pieces_.push_back({area, image.copy(area)});
+    std::uint8_t* to = AddPiece(area);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      const auto* from = reinterpret_cast<const QRgb*>(rgb.constScanLine(y)) + area.left();
+      for (int x = 0; x < area.width(); ++x) {
+        *to++ = static_cast<std::uint8_t>(qRed(from[x]));
+        *to++ = static_cast<std::uint8_t>(qGreen(from[x]));
+        *to++ = static_cast<std::uint8_t>(qBlue(from[x]));
+      }
+    }
   }
+}
+
+SkinLook SkinLook::Trimmed(const std::vector<QRect>& keep) const {
+  QRegion region;
+  for (const QRect& rect : keep) {
+    region += rect;
+  }
+  SkinLook trimmed;
+  trimmed.size_ = size_;
+  // Pieces do not overlap, nor do the region's rectangles, so neither do
+  // their intersections.
+  QRegion kept;
+  for (const Piece& piece : pieces_) {
+    kept += piece.area;
+  }
+  trimmed.Reserve(region.intersected(kept));
+  for (const Piece& piece : pieces_) {
+    for (const QRect& area : region.intersected(piece.area)) {
+      std::uint8_t* to = trimmed.AddPiece(area);
+      const std::size_t row = static_cast<std::size_t>(area.width()) * 3;
+      for (int y = area.top(); y <= area.bottom(); ++y, to += row) {
+        std::memcpy(to, Row(piece, y) + (area.left() - piece.area.left()) * 3, row);
+      }
+    }
+  }
+  return trimmed;
 }
 
 std::optional<QRgb> SkinLook::Pixel(int x, int y) const {
   for (const Piece& piece : pieces_) {
     if (piece.area.contains(x, y)) {
-      return piece.pixels.pixel(x - piece.area.left(), y - piece.area.top());
+      const std::uint8_t* from = Row(piece, y) + (x - piece.area.left()) * 3;
+      return qRgb(from[0], from[1], from[2]);
     }
   }
   return std::nullopt;
 }
 
 void SkinLook::CopyInto(QImage& target, const QRect& rect) const {
+  const bool packed = target.format() == QImage::Format_RGB888;
+  if (!packed && target.depth() != 32) {
+    return;
+  }
   for (const Piece& piece : pieces_) {
     const QRect part = piece.area & rect & target.rect();
-    if (part.isEmpty() || piece.pixels.format() != target.format()) {
+    if (part.isEmpty()) {
       continue;
     }
-    const int depth = piece.pixels.depth() / 8;
-    const std::size_t bytes = static_cast<std::size_t>(part.width() * depth);
-    const int fromX = part.left() - piece.area.left();
     for (int y = part.top(); y <= part.bottom(); ++y) {
-      std::memcpy(target.scanLine(y) + part.left() * depth,
-                  piece.pixels.constScanLine(y - piece.area.top()) + fromX * depth, bytes);
+      const std::uint8_t* from = Row(piece, y) + (part.left() - piece.area.left()) * 3;
+      if (packed) {
+        std::memcpy(target.scanLine(y) + part.left() * 3, from,
+                    static_cast<std::size_t>(part.width()) * 3);
+        continue;
+      }
+      auto* to = reinterpret_cast<QRgb*>(target.scanLine(y)) + part.left();
+      for (int x = 0; x < part.width(); ++x, from += 3) {
+        to[x] = qRgb(from[0], from[1], from[2]);
+      }
     }
   }
 }
 
+qsizetype SkinLook::KeptPixels() const {
+  return static_cast<qsizetype>(pixels_.size() / 3);
+}
+
 qsizetype SkinLook::KeptBytes() const {
-  qsizetype total = 0;
-  for (const Piece& piece : pieces_) {
-    total += piece.pixels.sizeInBytes();
-  }
-  return total;
+  return static_cast<qsizetype>(pixels_.capacity() + pieces_.capacity() * sizeof(Piece));
 }
 
 }  // namespace vermio

@@ -2,12 +2,15 @@
 // ever drawn: inside the rectangles of the skin's elements. Every look is
 // copied into the surface's buffer element by element, so the rest of a
 // decoded look image is never read; a page-sized look shrinks to the share of
-// the page its elements cover.
+// the page its elements cover. The kept pixels are held at three bytes each,
+// which loses nothing of an opaque look.
 #pragma once
 
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -21,24 +24,38 @@ class SkinLook {
   // null image gives a null look.
   SkinLook(const QImage& image, const std::vector<QRect>& keep);
 
+  // The same look keeping only what lies inside keep as well.
+  [[nodiscard]] SkinLook Trimmed(const std::vector<QRect>& keep) const;
+
   bool isNull() const { return size_.isEmpty(); }
   // The size of the image the look was taken from.
   QSize size() const { return size_; }
   // The pixel at x, y when the look kept it.
   std::optional<QRgb> Pixel(int x, int y) const;
   // Copies what the look kept inside rect into target at the same place;
-  // rect must lie within target. Pixels the look did not keep are left alone.
+  // target must be a 24-bit (RGB888) or 32-bit RGB image. Pixels the look did not keep are left
+  // alone.
   void CopyInto(QImage& target, const QRect& rect) const;
-  // Bytes of pixel data held.
+  // Pixels and bytes of pixel data held.
+  qsizetype KeptPixels() const;
   qsizetype KeptBytes() const;
 
  private:
+  // One rectangle of kept pixels: its rows follow each other in pixels_ from
+  // offset, three bytes (red, green, blue) per pixel, without padding.
   struct Piece {
     QRect area;
-    QImage pixels;  // area.size(), in the format of the source image
+    std::size_t offset = 0;
   };
+  // Appends room for the pixels of area and returns where they go.
+  std::uint8_t* AddPiece(const QRect& area);
+  const std::uint8_t* Row(const Piece& piece, int y) const;
+  // Makes room for the pixels and pieces of region at once.
+  void Reserve(const QRegion& region);
+
   QSize size_;
   std::vector<Piece> pieces_;
+  std::vector<std::uint8_t> pixels_;
 };
 
 }  // namespace vermio

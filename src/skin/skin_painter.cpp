@@ -33,6 +33,14 @@ QFont CaptionFont(const QString& face, const SkinTextStyle& style) {
   return font;
 }
 
+// The buffer holds three bytes a pixel: red, green, blue.
+void SetPixel(uchar* row, int x, QRgb pixel) {
+  uchar* to = row + x * 3;
+  to[0] = static_cast<uchar>(qRed(pixel));
+  to[1] = static_cast<uchar>(qGreen(pixel));
+  to[2] = static_cast<uchar>(qBlue(pixel));
+}
+
 Qt::Alignment HorizontalAlignment(int align) {
   return align < 0 ? Qt::AlignLeft : (align > 0 ? Qt::AlignRight : Qt::AlignHCenter);
 }
@@ -146,11 +154,11 @@ void SkinPainter::PaintThumb(const SkinElement& b) {
   const int bottom = std::min({thumb.Bottom, buffer_.height(), thumb.Top + arrow.height()});
   for (int y = top; y < bottom; ++y) {
     const auto* from = reinterpret_cast<const QRgb*>(arrow.constScanLine(y - thumb.Top));
-    auto* to = reinterpret_cast<QRgb*>(buffer_.scanLine(y));
+    uchar* row = buffer_.scanLine(y);
     for (int x = left; x < right; ++x) {
       const QRgb pixel = from[x - thumb.Left];
       if ((pixel & 0xFFFFFF) != (key & 0xFFFFFF)) {
-        to[x] = pixel;
+        SetPixel(row, x, pixel);
       }
     }
   }
@@ -160,11 +168,11 @@ void SkinPainter::FillSwatch(const SkinElement& b) {
   const QRect r = Clip(b.Main.Rect, buffer_.size());
   const QRgb fill = ToRgb(b.FillColor);
   for (int y = r.top(); y <= r.bottom() && !r.isEmpty(); ++y) {
-    auto* row = reinterpret_cast<QRgb*>(buffer_.scanLine(y));
+    uchar* row = buffer_.scanLine(y);
     for (int x = r.left(); x <= r.right(); ++x) {
-      const QRgb p = row[x];
-      if (qRed(p) >= kSwatchWhite && qGreen(p) >= kSwatchWhite && qBlue(p) >= kSwatchWhite) {
-        row[x] = fill;
+      const uchar* p = row + x * 3;
+      if (p[0] >= kSwatchWhite && p[1] >= kSwatchWhite && p[2] >= kSwatchWhite) {
+        SetPixel(row, x, fill);
       }
     }
   }

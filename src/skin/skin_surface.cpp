@@ -47,19 +47,25 @@ SkinSurface::SkinSurface(const QString& folder, const QString& fileName, int lef
   arrowKeys_ = d.ArrowKeys;
   // The buffer starts as the whole normal look; the looks keep only what
   // lies inside elements, as that is all they are ever drawn from.
-  buffer_ = std::move(d.Normal);
   std::vector<QRect> elementAreas;
   elementAreas.reserve(d.Elements.size());
   for (const ElementLine& line : d.Elements) {
     elementAreas.push_back(line.Rect.ToQRect());
   }
+  // One whole look image at a time: each is decoded, cropped and let go
+  // before the next. The buffer holds three bytes a pixel, which loses
+  // nothing of an opaque picture and saves a quarter of its memory.
+  buffer_ = LoadSkinImage(d.NormalPath);
   normal_ = SkinLook(buffer_, elementAreas);
-  over_ = SkinLook(d.Over, elementAreas);
-  d.Over = QImage();
-  down_ = SkinLook(d.Down, elementAreas);
-  d.Down = QImage();
-  disable_ = SkinLook(d.Disable, elementAreas);
-  d.Disable = QImage();
+  buffer_.convertTo(QImage::Format_RGB888);
+  over_ = SkinLook(LoadSkinImage(d.OverPath), elementAreas);
+  down_ = SkinLook(LoadSkinImage(d.DownPath), elementAreas);
+  disable_ = SkinLook(LoadSkinImage(d.DisablePath), elementAreas);
+  qCDebug(lcSkin).nospace() << fileName << ": " << buffer_.width() << "x" << buffer_.height()
+                           << ", looks keep "
+                           << (normal_.KeptBytes() + over_.KeptBytes() + down_.KeptBytes() +
+                               disable_.KeptBytes()) / 1024
+                           << " KiB";
   for (ElementLine& line : d.Elements) {
     auto button = std::make_unique<SkinElement>(QString::fromStdString(line.Name), line.Rect);
     const SkinColour text = normal_.isNull() ? 0 : InvertColour(SampleBackground(*button));
@@ -310,6 +316,18 @@ void SkinSurface::PaintAll() {
 
 void SkinSurface::SetFontFace(const QString& face) {
   fontFace_ = face;
+}
+
+void SkinSurface::ForgetHiddenLooks() {
+  std::vector<QRect> visible;
+  for (const auto& button : buttons_) {
+    if (button->Visible) {
+      visible.push_back(button->Main.Rect.ToQRect());
+    }
+  }
+  for (SkinLook* look : {&normal_, &over_, &down_, &disable_}) {
+    *look = look->Trimmed(visible);
+  }
 }
 
 void SkinSurface::BringToFront() {

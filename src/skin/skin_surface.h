@@ -129,6 +129,11 @@ class SkinSurface {
   // keeps its full rectangle; a mask with no inside pixel hides the window.
   void ApplyWindowShape(int left, int top, int right, int bottom, SkinColour key);
   void BringToFront();
+  // Drops what the looks keep outside the elements that are visible now: for
+  // a skin whose hidden elements only mark a place (such as where the pages
+  // go) and are never drawn. An element shown again afterwards is drawn only
+  // where it overlaps one that was visible.
+  void ForgetHiddenLooks();
 
   // Replaces the font face captions are drawn in (repaint with PaintAll).
   void SetFontFace(const QString& face);

@@ -93,6 +93,55 @@ TEST_F(FakeProcTest, AProcessRunningAnotherProgramIsANewWindow) {
                                                   Destroyed(100, "/usr/bin/launcher")}));
 }
 
+TEST_F(FakeProcTest, AnUnchangedLoadMarkSkipsTheListingUntilTheTenthScan) {
+  const auto setLoad = [&](const char* text) { std::ofstream(proc.path() / "loadavg") << text; };
+  setLoad("0.10 0.20 0.30 1/80 500\n");
+  AddProcess(100, kUs, "/usr/bin/shell");
+  ASSERT_TRUE(watcher.Activate());
+  // A process folder appears while the kernel's mark stays (as it never
+  // would on a real tree): scans 1..9 do not list the tree.
+  AddProcess(200, kUs, "/opt/games/game.bin");
+  for (int scan = 1; scan <= 9; ++scan) {
+    watcher.Scan();
+  }
+  EXPECT_EQ(log.Take(), std::vector<ShellReport>{});
+  watcher.Scan();  // the tenth
+  EXPECT_EQ(log.Take(), (std::vector<ShellReport>{Created(200, "/opt/games/game.bin")}));
+  // A new newest process id is listed at once.
+  AddProcess(300, kUs, "/usr/bin/editor");
+  setLoad("0.10 0.20 0.30 2/81 300\n");
+  watcher.Scan();
+  EXPECT_EQ(log.Take(), (std::vector<ShellReport>{Created(300, "/usr/bin/editor")}));
+  // So is a lower task count: a process ended.
+  RemoveProcess(100);
+  setLoad("0.10 0.20 0.30 1/80 300\n");
+  watcher.Scan();
+  EXPECT_EQ(log.Take(), (std::vector<ShellReport>{Destroyed(100, "/usr/bin/shell")}));
+}
+
+TEST_F(FakeProcTest, AnOldProcessRunningAnotherProgramIsSeenOnTheTenthScan) {
+  AddProcess(100, kUs, "/usr/bin/launcher");
+  ASSERT_TRUE(watcher.Activate());
+  for (int scan = 1; scan <= 10; ++scan) {
+    watcher.Scan();
+  }
+  AddProcess(200, kUs, "/usr/bin/launcher");
+  watcher.Scan();  // 11: 200 is young, 100 no longer
+  EXPECT_EQ(log.Take(), (std::vector<ShellReport>{Created(200, "/usr/bin/launcher")}));
+  SetExe(100, "/opt/games/old.bin");
+  SetExe(200, "/opt/games/young.bin");
+  watcher.Scan();  // 12
+  EXPECT_EQ(log.Take(), (std::vector<ShellReport>{Created(200, "/opt/games/young.bin"),
+                                                  Destroyed(200, "/usr/bin/launcher")}));
+  for (int scan = 13; scan <= 19; ++scan) {
+    watcher.Scan();
+  }
+  EXPECT_EQ(log.Take(), std::vector<ShellReport>{});
+  watcher.Scan();  // 20: every process is looked at
+  EXPECT_EQ(log.Take(), (std::vector<ShellReport>{Created(100, "/opt/games/old.bin"),
+                                                  Destroyed(100, "/usr/bin/launcher")}));
+}
+
 TEST_F(FakeProcTest, InactiveWatchersReportNothingAndStartAfresh) {
   watcher.Scan();
   AddProcess(100, kUs, "/usr/bin/a");

@@ -23,8 +23,8 @@ TEST(SkinLook, KeepsOnlyTheElementAreasAndEachPixelOnce) {
   const SkinLook look(Numbered(6, 4), {QRect(1, 1, 2, 2), QRect(2, 1, 3, 1), QRect(5, 3, 4, 4)});
   EXPECT_FALSE(look.isNull());
   EXPECT_EQ(look.size(), QSize(6, 4));
-  // 4 + 2 + 1 pixels of 4 bytes: the overlap is kept once, the edge clipped.
-  EXPECT_EQ(look.KeptBytes(), 7 * 4);
+  // 4 + 2 + 1 pixels: the overlap is kept once, the edge clipped.
+  EXPECT_EQ(look.KeptPixels(), 7);
   EXPECT_EQ(look.Pixel(2, 2), qRgb(0, 2, 2));
   EXPECT_EQ(look.Pixel(4, 1), qRgb(0, 1, 4));
   EXPECT_EQ(look.Pixel(5, 3), qRgb(0, 3, 5));
@@ -45,6 +45,18 @@ TEST(SkinLook, CopiesWhatItKeptInsideTheRectangleOnly) {
       EXPECT_EQ(target.pixel(x, y), copied ? qRgb(0, y, x) : kUntouched);
     }
   }
+}
+
+TEST(SkinLook, TrimmedKeepsTheOverlapOnly) {
+  const SkinLook look(Numbered(6, 4), {QRect(1, 1, 2, 2), QRect(2, 1, 3, 1)});
+  const SkinLook trimmed = look.Trimmed({QRect(0, 2, 6, 2), QRect(4, 0, 1, 4)});
+  EXPECT_EQ(trimmed.size(), QSize(6, 4));
+  EXPECT_EQ(trimmed.KeptPixels(), 3);
+  EXPECT_EQ(trimmed.Pixel(1, 2), qRgb(0, 2, 1));
+  EXPECT_EQ(trimmed.Pixel(2, 2), qRgb(0, 2, 2));
+  EXPECT_EQ(trimmed.Pixel(4, 1), qRgb(0, 1, 4));
+  EXPECT_EQ(trimmed.Pixel(1, 1), std::nullopt);
+  EXPECT_EQ(trimmed.Pixel(3, 1), std::nullopt);
 }
 
 TEST(SkinLook, NullImageGivesANullLook) {

@@ -58,7 +58,8 @@ TEST_F(SkinRender, ConstructionTakesColoursFromTheNormalImageAndShowsIt) {
   EXPECT_EQ(e.TextRect, (SkinRect{10, 10, 39, 19}));
   EXPECT_EQ(image_.size(), QSize(60, 40));
   EXPECT_EQ(image_.pos(), QPoint(7, 9));
-  EXPECT_EQ(image_.Picture(), normal.convertToFormat(QImage::Format_RGB32));
+  EXPECT_EQ(image_.Picture().convertToFormat(QImage::Format_RGB32),
+            normal.convertToFormat(QImage::Format_RGB32));
   EXPECT_TRUE(image_.HasMouseHandler());
 }
 

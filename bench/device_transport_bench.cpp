@@ -6,7 +6,10 @@
 // roughly does, and reports how close a full write comes to its floor of
 // 84 x the latency and how much processor time the waiting costs.
 #include <benchmark/benchmark.h>
+#include <poll.h>
+#include <sys/timerfd.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -134,6 +137,38 @@ void BM_FullWriteWithLatency(benchmark::State& state) {
   state.counters["cpu_per_write_us"] = cpu / n * 1e6;
 }
 BENCHMARK(BM_FullWriteWithLatency)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What one sleep until an answer and the wake-up cost on this machine, with
+// nothing else done: a timer descriptor armed for the report interval and
+// polled, as a wait for an acknowledgement does. The floor under the CPU
+// share of any write that waits once per command.
+void BM_WakeUpFloor(benchmark::State& state) {
+  const long interval = state.range(0) * 1000;
+  const int timer = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
+  if (timer < 0) {
+    state.SkipWithError("no timer descriptor");
+    return;
+  }
+  double wall = 0;
+  double cpu = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ProcessCpuSeconds();
+    const itimerspec due{{0, 0}, {0, interval}};
+    pollfd watched{timer, POLLIN, 0};
+    std::uint64_t expirations = 0;
+    if (::timerfd_settime(timer, 0, &due, nullptr) != 0 || ::poll(&watched, 1, 1000) != 1 ||
+        ::read(timer, &expirations, sizeof expirations) != sizeof expirations) {
+      state.SkipWithError("the timer did not fire");
+      break;
+    }
+    cpu += ProcessCpuSeconds() - cpuStart;
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  ::close(timer);
+  state.counters["cpu_share"] = wall > 0 ? cpu / wall : 0;
+}
+BENCHMARK(BM_WakeUpFloor)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 }  // namespace vermio

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Start-up, arrival, page visits, memory and CPU of the real program with the
 # simulated mouse under Xvfb, each figure beside its goal; then the skin
-# engine's figures (loading each main-window skin, a pointer pass). See
-# bench/README.md.
+# engine's figures (loading each main-window skin, a pointer pass) and what a
+# sleep and wake-up per report costs on this machine. See bench/README.md.
 #
 # Usage: bench/startup.sh [BUILD_DIR] [RUNS]   (a Release build, RUNS >= 10,
 #        gives the figures README quotes; IDLE_SECONDS shortens the idle runs)
@@ -23,4 +23,9 @@ echo
 echo "skin engine (goals: any one skin <= 20 ms, a pointer pass <= 100 us)"
 VERMIO_SKIN_DIR="$PWD/$bin/skins/" QT_QPA_PLATFORM=offscreen "$build/bench/skin_bench" \
   --benchmark_filter='LoadEachMainWindowSkin|PointerPassBusiest' 2>/dev/null |
+  grep -E '^BM_'
+
+echo
+echo "waiting for the mouse: the wake-up floor of this machine and the standard-library waiter"
+"$build/bench/device_transport_bench" --benchmark_filter='WakeUpFloor|FullWriteWithLatency' 2>/dev/null |
   grep -E '^BM_'

@@ -274,7 +274,7 @@ def main():
     print(f"  later page switch (slowest)                {median(shown['later']):7.1f} ms"
           "   goal <= 16 ms")
     print(f"  CPU while a write waits for the mouse      {median(shown['write']):7.1f} %"
-          "    goal <= 2 % of the wait")
+          "    goal <= 2 % of the wait (floor: BM_WakeUpFloor below)")
     print(f"  CPU idle, hidden, no mouse ({idle_seconds} s)         {idle_away:7.3f} %"
           "    goal <= 0.1 % of a core, 300 processes running")
     print(f"  CPU idle, hidden, mouse connected ({idle_seconds} s)  {idle_connected:7.3f} %"

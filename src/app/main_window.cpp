@@ -134,6 +134,12 @@ void MainWindow::CreateControls() {
     pageImages_[static_cast<std::size_t>(i)] = new SkinImageControl(this);
     pageImages_[static_cast<std::size_t>(i)]->setObjectName(QString::fromLatin1(kPageImages[i]));
   }
+  // Each control shows once its skin is built; until then it would be an
+  // empty patch in the corner.
+  frameImage_->hide();
+  for (SkinImageControl* image : pageImages_) {
+    image->hide();
+  }
   CreatePages();
 }
 
@@ -451,8 +457,8 @@ WriteOutcome MainWindow::ApplyToMouse(bool makeActive, bool force) {
   using Ms = std::chrono::duration<double, std::milli>;
   const double waited = Ms(waiter_->Totals().wall - before.wall).count();
   const double cpu = Ms(waiter_->Totals().cpu - before.cpu).count();
-  qCDebug(lcTiming).nospace() << "write took " << MillisecondsSince(started) << " ms, "
-                              << waited << " ms of it waiting for the mouse, with " << cpu
+  qCDebug(lcTiming).nospace() << "write took " << MillisecondsSince(started) << " ms, " << waited
+                              << " ms of it waiting for the mouse, with " << cpu
                               << " ms of CPU meanwhile ("
                               << (waited > 0 ? 100.0 * cpu / waited : 0.0) << " %)";
   return outcome;

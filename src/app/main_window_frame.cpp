@@ -55,10 +55,14 @@ SkinSurface* MainWindow::EnsureFrame() {
         SkinFolder(), kFrameSkinFile, 0, 0, this, frameImage_,
         [this](SkinSurface& skin, SkinElement& b) { OnFrameClicked(skin, b); });
   } catch (const SkinImageError& error) {
-    qCWarning(lcMainWindow).noquote() << "the window's frame cannot be shown:" << error.what();
     frameSize_ = QSize();
+    ShowMessage(
+        {QString(), QStringLiteral("Skin damaged"),
+         QStringLiteral("The window cannot be shown: %1.").arg(QString::fromUtf8(error.what())),
+         QStringLiteral("Install the program again to restore its skins.")});
     return nullptr;
   }
+  frameImage_->show();
   SetUpFrameElements();
   if (SkinElement* origin = frame_->FindButton(QStringLiteral("Page position"))) {
     pageOrigin_ = QPoint(origin->Main.Rect.Left, origin->Main.Rect.Top);
@@ -92,8 +96,10 @@ SkinSurface* MainWindow::EnsurePage(int index) {
     return nullptr;
   }
   page.SetUpElements(*skin);
+  skin->Image()->show();
   // The page in front stays in front of one built behind it.
-  if (const SkinSurface* front = BuiltPageSkin(currentPage_); front != nullptr && index != currentPage_) {
+  if (const SkinSurface* front = BuiltPageSkin(currentPage_);
+      front != nullptr && index != currentPage_) {
     skin->Image()->stackUnder(front->Image());
   }
   RefreshPages();
@@ -187,9 +193,9 @@ void MainWindow::ShowPage(int index) {
   SkinSurface& skin = *BuiltPageSkin(index);
   skin.BringToFront();
   PageAt(index).Shown(skin);
-  qCDebug(lcTiming).nospace().noquote() << "page " << kPageTabs[index] << " shown in "
-                              << MillisecondsSince(started) << " ms"
-                              << (firstVisit ? " (first visit)" : "");
+  qCDebug(lcTiming).nospace().noquote()
+      << "page " << kPageTabs[index] << " shown in " << MillisecondsSince(started) << " ms"
+      << (firstVisit ? " (first visit)" : "");
 }
 
 void MainWindow::SelectProfileTab(int index) {
@@ -258,6 +264,8 @@ void MainWindow::RefreshShownPages() {
 }
 
 void MainWindow::ShowConfiguration(bool showWindow, bool reload) {
+  // Without its frame the window would be an empty rectangle.
+  showWindow = showWindow && (frame_ || EnsureFrame() != nullptr);
   RepaintSkins();
   if (link_->Connected()) {
     if (reload || !isVisible()) {

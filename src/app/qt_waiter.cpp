@@ -37,8 +37,7 @@ constexpr std::chrono::milliseconds kEventLoopInterval{16};
 
 }  // namespace
 
-bool QtWaiter::WaitWithoutEventLoop(const std::function<bool()>& done,
-                                    Clock::time_point deadline) {
+bool QtWaiter::WaitWithoutEventLoop(const std::function<bool()>& done, Clock::time_point deadline) {
   if (!notifier_) {
     return false;
   }

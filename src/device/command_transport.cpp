@@ -40,8 +40,7 @@ bool CommandTransport::Send(std::uint8_t code, std::uint16_t address, std::uint3
   return true;
 }
 
-bool CommandTransport::WriteReport(std::uint8_t code, std::uint16_t address,
-                                   std::uint32_t length) {
+bool CommandTransport::WriteReport(std::uint8_t code, std::uint16_t address, std::uint32_t length) {
   const CommandReport report = FrameCommand(commandBuffer_);
   // The report goes out as long as the interface declares its output
   // reports; a shorter write than that is a failure.

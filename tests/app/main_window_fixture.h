@@ -67,11 +67,13 @@ class MainWindowTest : public ::testing::Test {
   std::vector<ShownMessage> shown;
   QTimer messageWatch;
   bool trayAvailable = true;
+  // Where the program's skins and icons come from, for the next Start.
+  std::filesystem::path dataDir = VERMIO_DATA_FOLDER;
 
   void Start(bool plugged = true, bool showOnArrival = true, std::string www = {}) {
     MainWindowSetup setup;
     setup.folders.settingsDir = tmp.path();
-    setup.folders.dataDir = VERMIO_DATA_FOLDER;
+    setup.folders.dataDir = dataDir;
     setup.settings.vid = kDefaultVid;
     setup.settings.pid = kDefaultPid;
     setup.showOnArrival = showOnArrival;

@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
+#include <filesystem>
+#include <fstream>
 
 #include "app/main_window_fixture.h"
 #include "app/no_tray_note.h"
@@ -91,6 +93,23 @@ TEST_F(MainWindowTest, SkinsAreBuiltWhenTheWindowFirstShowsThem) {
   EXPECT_LT(order.indexOf(help->Image()), order.indexOf(form->PageSkin(kPageLighting)->Image()));
   EXPECT_EQ(help->FindButton(QStringLiteral("Firmware Version"))->Caption, QStringLiteral("1.05"));
   EXPECT_TRUE(form->FrameSkin()->IsChecked(QStringLiteral("Profile3")));
+}
+
+TEST_F(MainWindowTest, AFrameSkinThatDoesNotDecodeIsToldAndTheWindowStaysHidden) {
+  TempDir data;
+  std::filesystem::copy(std::filesystem::path(VERMIO_DATA_FOLDER) / "skins", data.path() / "skins");
+  // The normal look reads, so the start goes on; the hover look is damaged.
+  std::ofstream(data.path() / "skins" / "config_over.bmp", std::ios::binary) << "BM not a bitmap";
+  dataDir = data.path();
+  Start(false);
+  sim->Plug();
+  Pump();
+  ASSERT_TRUE(form->Link().Connected());
+  EXPECT_FALSE(form->isVisible()) << "no empty window without its frame";
+  ASSERT_EQ(notifier->notices.size(), 1u);
+  EXPECT_EQ(notifier->notices[0].rfind("Skin damaged: The window cannot be shown: ", 0), 0u)
+      << notifier->notices[0];
+  EXPECT_NE(notifier->notices[0].find("config_over.bmp"), std::string::npos);
 }
 
 TEST_F(MainWindowTest, ApplyWritesAndStaysOpenOkWritesAndHides) {

@@ -73,8 +73,7 @@ class ProcProcessWatcher final : public ShellHook {
   // Reads the executable of each known process (the young ones only unless
   // all): one that runs another program is reported as a new window, one
   // without an executable as ended.
-  void RecheckExecutables(bool all, std::vector<Report>& created,
-                          std::vector<Report>& destroyed);
+  void RecheckExecutables(bool all, std::vector<Report>& created, std::vector<Report>& destroyed);
   void Deliver(std::vector<Report> created, std::vector<Report> destroyed);
 
   std::filesystem::path procRoot_;

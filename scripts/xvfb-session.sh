@@ -39,11 +39,12 @@ wait_for() {
 start_xvfb() {
   # A display number whose lock a dying server has just given up can still
   # refuse clients for a moment, so try again on a fresh server until a
-  # client gets through.
+  # client gets through. -noreset: by default the server resets when its last
+  # client leaves (the check below is one) and refuses clients meanwhile.
   local attempt
   for attempt in 1 2 3; do
     rm -f "$tmp/display"
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
+    Xvfb -noreset -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
     local server=$!
     pids+=("$server")
     if wait_for 100 test -s "$tmp/display"; then

@@ -113,8 +113,11 @@ BusService::BusService(MainWindow& window, QDBusConnection connection)
     emit MouseDisconnected();
     AnnounceProperties(connectionProperties);
   });
-  connect(&window_.Waiter(), &QtWaiter::Idle, this,
-          [this] { QTimer::singleShot(0, this, &BusService::Drain); });
+  connect(&window_.Waiter(), &QtWaiter::Idle, this, [this] {
+    if (!queue_.empty()) {
+      QTimer::singleShot(0, this, &BusService::Drain);
+    }
+  });
 }
 
 BusService::~BusService() {

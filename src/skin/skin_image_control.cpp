@@ -57,6 +57,16 @@ void SkinImageControl::paintEvent(QPaintEvent* event) {
   painter.drawImage(0, 0, Picture());
 }
 
+void SkinImageControl::changeEvent(QEvent* event) {
+  // The picture looks the same enabled or not: the window disables its
+  // controls around every write, and repainting them all twice for it would
+  // cost more than the write's waits.
+  if (event->type() == QEvent::EnabledChange) {
+    return;
+  }
+  QWidget::changeEvent(event);
+}
+
 void SkinImageControl::mousePressEvent(QMouseEvent* event) {
   Report(event, SkinPointerKind::Press);
 }

@@ -21,7 +21,7 @@ dbus-run-session -- python3 bench/startup_bench.py "$bin" "$runs" "$tmp"
 
 echo
 echo "skin engine (goals: any one skin <= 20 ms, a pointer pass <= 100 us)"
-VERMIO_SKIN_DIR="$PWD/$bin/skins/" QT_QPA_PLATFORM=offscreen "$build/bench/skin_bench" \
+VERMIO_SKIN_DIR="$(cd "$bin/skins" && pwd)/" QT_QPA_PLATFORM=offscreen "$build/bench/skin_bench" \
   --benchmark_filter='LoadEachMainWindowSkin|PointerPassBusiest' 2>/dev/null |
   grep -E '^BM_'
 

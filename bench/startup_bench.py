@@ -8,7 +8,10 @@ its floor) beside it; each timed figure is the median of RUNS runs.
 The program tells when things happen through its timing log
 ("vermio.app.timing"); this script stamps each log line as it arrives on the
 program's stderr, so that a figure counts from the moment the process was
-started, as a user waiting for the window would.
+started, as a user waiting for the window would. A build from before the
+timing log gets the figures that need no log line (arrival to window, memory,
+idle CPU) and "n/a" for the others, so that a change can be measured against
+the build before it.
 """
 
 import os
@@ -46,9 +49,10 @@ class Program:
             with self.lock:
                 self.lines.append((time.monotonic(), line.rstrip("\n")))
 
-    def wait_line(self, text, timeout=20.0, after=0):
+    def wait_line(self, text, timeout=20.0, after=0, optional=False):
         """The stamp (seconds since the start) and text of the first line after
-        index `after` that contains text."""
+        index `after` that contains text; (None, None) for an optional line
+        that does not come."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             with self.lock:
@@ -56,6 +60,8 @@ class Program:
                     if text in line:
                         return stamp - self.started, line
             time.sleep(0.002)
+        if optional:
+            return None, None
         raise RuntimeError(f"the program never said {text!r}; it said:\n" +
                            "\n".join(line for _, line in self.lines[-20:]))
 
@@ -135,7 +141,7 @@ def prepare(bindir, work):
             shutil.copy(source, home)
     memory = os.path.join(work, "template.mem")
     program = Program(bindir, home, [f"--simulate={memory}", "Hide"])
-    program.wait_line("mouse arrived; synchronised")
+    wait_synchronised(program)
     program.destroy(bindir, home)
     return home, memory
 
@@ -152,7 +158,11 @@ def sim_args(memory):
     return [f"--simulate={memory}", f"--sim-latency-us={LATENCY_US}"]
 
 
-def page_figures(program, skins, window):
+def shown_in(line):
+    return float(line.split(" shown in ")[1].split(" ms")[0]) if line else float("nan")
+
+
+def page_figures(program, skins, window, timed):
     """Visits every page once, then switches twice more; the program's own
     figure for each switch."""
     first, later = [], []
@@ -160,11 +170,13 @@ def page_figures(program, skins, window):
         for name in names:
             mark = program.line_count()
             click_frame_element(skins, window, name)
+            if not timed:
+                time.sleep(0.3)
+                continue
             _, line = program.wait_line(f"page {name} shown in", after=mark)
-            figure = float(line.split(" shown in ")[1].split(" ms")[0])
             if name != "Buttons" or rounds is later:
-                rounds.append(figure)
-    return first, later
+                rounds.append(shown_in(line))
+    return first or [float("nan")], later or [float("nan")]
 
 
 def write_figures(program, bindir, home, count):
@@ -176,8 +188,8 @@ def write_figures(program, bindir, home, count):
         subprocess.run([os.path.join(bindir, "vermio-mousectl"), "--home", home, "apply",
                         str(2 if i % 2 == 0 else 1), "--force"],
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
-        _, line = program.wait_line("write took", after=mark)
-        shares.append(float(line.rsplit("(", 1)[1].split(" %")[0]))
+        _, line = program.wait_line("write took", after=mark, timeout=5, optional=True)
+        shares.append(float(line.rsplit("(", 1)[1].split(" %")[0]) if line else float("nan"))
     return shares
 
 
@@ -187,7 +199,6 @@ def shown_runs(bindir, template, memory, work, runs):
     for run in range(runs):
         home, mem = fresh_copy(template, memory, work, f"shown{run}")
         program = Program(bindir, home, sim_args(mem))
-        ready, _ = program.wait_line("ready: the event loop is free")
         arrived, _ = program.wait_line("claimed the configuration interface")
         window = None
         while window is None:
@@ -195,9 +206,12 @@ def shown_runs(bindir, template, memory, work, runs):
             if time.monotonic() - program.started > 20:
                 raise RuntimeError("the window was not shown")
         shown = time.monotonic() - program.started
-        _, line = program.wait_line("page Buttons shown in")
-        first, later = page_figures(program, skins, window)
-        first.append(float(line.split(" shown in ")[1].split(" ms")[0]))
+        ready, _ = program.wait_line("ready: the event loop is free", timeout=1, optional=True)
+        timed = ready is not None
+        ready = ready if timed else float("nan")
+        _, line = program.wait_line("page Buttons shown in", optional=not timed, timeout=5)
+        first, later = page_figures(program, skins, window, timed)
+        first.append(shown_in(line))
         peak = program.peak_memory_mib()
         figures["write"] += write_figures(program, bindir, home, 4)
         program.destroy(bindir, home)
@@ -213,12 +227,20 @@ def shown_runs(bindir, template, memory, work, runs):
     return figures
 
 
+def wait_synchronised(program):
+    """Until the arrival's read (and write) are done; a build without the
+    timing log is given a second after it claimed the mouse."""
+    program.wait_line("claimed the configuration interface")
+    if program.wait_line("mouse arrived; synchronised", timeout=5, optional=True)[0] is None:
+        time.sleep(1)
+
+
 def hidden_runs(bindir, template, memory, work, runs):
     peaks = []
     for run in range(runs):
         home, mem = fresh_copy(template, memory, work, f"hidden{run}")
         program = Program(bindir, home, sim_args(mem) + ["Hide"])
-        program.wait_line("mouse arrived; synchronised")
+        wait_synchronised(program)
         time.sleep(0.5)
         peaks.append(program.peak_memory_mib())
         program.destroy(bindir, home)
@@ -234,9 +256,7 @@ def idle_cpu(bindir, template, memory, work, seconds, connected):
         args = (sim_args(mem) if connected else []) + ["Hide"]
         program = Program(bindir, home, args)
         if connected:
-            program.wait_line("mouse arrived; synchronised")
-        else:
-            program.wait_line("ready: the event loop is free")
+            wait_synchronised(program)
         time.sleep(2)
         before = program.cpu_seconds()
         time.sleep(seconds)
@@ -257,7 +277,9 @@ def main():
     hidden = hidden_runs(bindir, template, memory, work, runs)
     idle_away = idle_cpu(bindir, template, memory, work, idle_seconds, False)
     idle_connected = idle_cpu(bindir, template, memory, work, idle_seconds, True)
-    median = statistics.median
+    def median(values):
+        values = [v for v in values if v == v]  # without the figures a build did not give
+        return statistics.median(values) if values else float("nan")
     floor = SETTLE_MS + READ_COMMANDS * LATENCY_US / 1000
     print()
     print(f"medians of {runs} runs, simulated mouse at {LATENCY_US} us per report")

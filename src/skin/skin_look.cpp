@@ -117,8 +117,4 @@ qsizetype SkinLook::KeptPixels() const {
   return static_cast<qsizetype>(pixels_.size() / 3);
 }
 
-qsizetype SkinLook::KeptBytes() const {
-  return static_cast<qsizetype>(pixels_.capacity() + pieces_.capacity() * sizeof(Piece));
-}
-
 }  // namespace vermio

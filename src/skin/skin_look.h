@@ -36,9 +36,8 @@ class SkinLook {
   // target must be a 24-bit (RGB888) or 32-bit RGB image. Pixels the look did not keep are left
   // alone.
   void CopyInto(QImage& target, const QRect& rect) const;
-  // Pixels and bytes of pixel data held.
+  // Pixels held.
   qsizetype KeptPixels() const;
-  qsizetype KeptBytes() const;
 
  private:
   // One rectangle of kept pixels: its rows follow each other in pixels_ from

@@ -61,12 +61,6 @@ SkinSurface::SkinSurface(const QString& folder, const QString& fileName, int lef
   over_ = SkinLook(LoadSkinImage(d.OverPath), elementAreas);
   down_ = SkinLook(LoadSkinImage(d.DownPath), elementAreas);
   disable_ = SkinLook(LoadSkinImage(d.DisablePath), elementAreas);
-  qCDebug(lcSkin).nospace() << fileName << ": " << buffer_.width() << "x" << buffer_.height()
-                            << ", looks keep "
-                            << (normal_.KeptBytes() + over_.KeptBytes() + down_.KeptBytes() +
-                                disable_.KeptBytes()) /
-                                   1024
-                            << " KiB";
   for (ElementLine& line : d.Elements) {
     auto button = std::make_unique<SkinElement>(QString::fromStdString(line.Name), line.Rect);
     const SkinColour text = normal_.isNull() ? 0 : InvertColour(SampleBackground(*button));

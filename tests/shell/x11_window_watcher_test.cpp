@@ -4,8 +4,11 @@
 #include "platform/shell/x11_window_watcher.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iomanip>
 
 #include "platform/shell/proc_process_watcher.h"
 #include "shell_test_support.h"
@@ -156,11 +159,33 @@ TEST_P(X11WatcherTest, ACallbackThatSwitchesTheWatcherOffEndsTheBatch) {
   EXPECT_FALSE(watcher->Active());
 }
 
+// Keeps an X display number taken, as a running server's lock file does, so
+// that a server another test starts meanwhile picks another number.
+class DisplayNumberHold {
+ public:
+  explicit DisplayNumberHold(const std::string& display)
+      : lock_("/tmp/.X" + display.substr(1) + "-lock") {
+    std::ofstream(lock_) << std::setw(10) << ::getpid() << "\n";
+  }
+  ~DisplayNumberHold() {
+    std::error_code ignored;  // nothing to do when it is already gone
+    std::filesystem::remove(lock_, ignored);
+  }
+  DisplayNumberHold(const DisplayNumberHold&) = delete;
+  DisplayNumberHold& operator=(const DisplayNumberHold&) = delete;
+
+ private:
+  std::filesystem::path lock_;
+};
+
 TEST_P(X11WatcherTest, TheWatcherStopsWhenTheServerGoesAway) {
   ASSERT_TRUE(watcher->Activate());
   helper.reset();
   wm.reset();
   server->Stop();
+  // The tests run side by side: without the hold, the next server started
+  // takes the freed number, and the watcher would find a server there.
+  const DisplayNumberHold hold(server->Display());
   EXPECT_TRUE(testing::WaitFor([&] { return !watcher->Active(); }));
   EXPECT_FALSE(watcher->Activate());
 }

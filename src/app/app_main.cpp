@@ -323,8 +323,10 @@ int main(int argc, char** argv) {
   // it when freed, instead of staying in the heap: the decoded look images
   // of a skin are large and short-lived, and a tray program that waits for
   // hours should not keep their memory.
+#ifdef __GLIBC__
   if (mallopt(M_MMAP_THRESHOLD, vermio::kMmapThreshold) == 0) {
     std::fputs("vermio-mouse: the allocator kept its default threshold\n", stderr);
   }
+#endif
   return vermio::Run(argc, argv);
 }

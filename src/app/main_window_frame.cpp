@@ -16,9 +16,9 @@ namespace vermio {
 
 namespace {
 
-// The frame's tabs, in page order.
 const QString kFrameSkinFile = QStringLiteral("skin_config.ini");
 
+// The frame's tabs, in page order.
 const QStringList kPageTabs = {QStringLiteral("Buttons"), QStringLiteral("Sensitivity"),
                                QStringLiteral("Macro"), QStringLiteral("Mode Settings"),
                                QStringLiteral("Help")};

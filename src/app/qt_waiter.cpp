@@ -67,21 +67,21 @@ void QtWaiter::WaitUntil(const std::function<bool()>& done, Clock::time_point de
   if (done()) {
     return;
   }
-  {
-    const auto wallStart = Clock::now();
-    const auto cpuStart = ProcessCpuTime();
-    const bool finished = WaitWithoutEventLoop(done, deadline);
-    if (depth_ == 0) {
-      totals_.wall += Clock::now() - wallStart;
-      totals_.cpu += ProcessCpuTime() - cpuStart;
-    }
-    if (finished) {
-      if (depth_ == 0) {
-        emit Idle();
-      }
-      return;
-    }
+  const auto wallStart = Clock::now();
+  const auto cpuStart = ProcessCpuTime();
+  ++depth_;
+  if (!WaitWithoutEventLoop(done, deadline)) {
+    RunEventLoop(done, deadline);
   }
+  --depth_;
+  if (depth_ == 0) {
+    totals_.wall += Clock::now() - wallStart;
+    totals_.cpu += ProcessCpuTime() - cpuStart;
+    emit Idle();
+  }
+}
+
+void QtWaiter::RunEventLoop(const std::function<bool()>& done, Clock::time_point deadline) {
   const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
   if (remaining.count() <= 0) {
     return;
@@ -97,18 +97,9 @@ void QtWaiter::WaitUntil(const std::function<bool()>& done, Clock::time_point de
     }
   });
   timer.start(static_cast<int>(remaining.count()));
-  const auto wallStart = Clock::now();
-  const auto cpuStart = ProcessCpuTime();
-  ++depth_;
   loop.exec();
-  --depth_;
   disconnect(connection);
   eventLoopRan_ = Clock::now();
-  if (depth_ == 0) {
-    totals_.wall += Clock::now() - wallStart;
-    totals_.cpu += ProcessCpuTime() - cpuStart;
-    emit Idle();
-  }
 }
 
 }  // namespace vermio

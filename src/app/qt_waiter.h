@@ -58,6 +58,8 @@ class QtWaiter final : public QObject, public Waiter {
   // Waits on the controller's descriptor alone while the event loop ran
   // recently; true when done (or quitting) came about meanwhile.
   bool WaitWithoutEventLoop(const std::function<bool()>& done, Clock::time_point deadline);
+  // A nested event loop until done, quitting or the deadline.
+  void RunEventLoop(const std::function<bool()>& done, Clock::time_point deadline);
 
   HidController& controller_;
   std::unique_ptr<QSocketNotifier> notifier_;

@@ -89,8 +89,7 @@ std::optional<QRgb> SkinLook::Pixel(int x, int y) const {
 }
 
 void SkinLook::CopyInto(QImage& target, const QRect& rect) const {
-  const bool packed = target.format() == QImage::Format_RGB888;
-  if (!packed && target.depth() != 32) {
+  if (target.format() != QImage::Format_RGB888) {
     return;
   }
   for (const Piece& piece : pieces_) {
@@ -100,15 +99,8 @@ void SkinLook::CopyInto(QImage& target, const QRect& rect) const {
     }
     for (int y = part.top(); y <= part.bottom(); ++y) {
       const std::uint8_t* from = Row(piece, y) + (part.left() - piece.area.left()) * 3;
-      if (packed) {
-        std::memcpy(target.scanLine(y) + part.left() * 3, from,
-                    static_cast<std::size_t>(part.width()) * 3);
-        continue;
-      }
-      auto* to = reinterpret_cast<QRgb*>(target.scanLine(y)) + part.left();
-      for (int x = 0; x < part.width(); ++x, from += 3) {
-        to[x] = qRgb(from[0], from[1], from[2]);
-      }
+      std::memcpy(target.scanLine(y) + part.left() * 3, from,
+                  static_cast<std::size_t>(part.width()) * 3);
     }
   }
 }

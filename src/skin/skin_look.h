@@ -33,8 +33,8 @@ class SkinLook {
   // The pixel at x, y when the look kept it.
   std::optional<QRgb> Pixel(int x, int y) const;
   // Copies what the look kept inside rect into target at the same place;
-  // target must be a 24-bit (RGB888) or 32-bit RGB image. Pixels the look did not keep are left
-  // alone.
+  // target must be a 24-bit (RGB888) image, as a surface's buffer is. Pixels the look did not keep
+  // are left alone.
   void CopyInto(QImage& target, const QRect& rect) const;
   // Pixels held.
   qsizetype KeptPixels() const;

@@ -35,7 +35,7 @@ TEST(SkinLook, KeepsOnlyTheElementAreasAndEachPixelOnce) {
 
 TEST(SkinLook, CopiesWhatItKeptInsideTheRectangleOnly) {
   const SkinLook look(Numbered(6, 4), {QRect(1, 1, 2, 2), QRect(2, 1, 3, 1)});
-  QImage target(6, 4, QImage::Format_RGB32);
+  QImage target(6, 4, QImage::Format_RGB888);
   target.fill(kUntouched);
   look.CopyInto(target, QRect(2, 0, 4, 2));
   for (int y = 0; y < 4; ++y) {
@@ -63,7 +63,7 @@ TEST(SkinLook, NullImageGivesANullLook) {
   const SkinLook look(QImage(), {QRect(0, 0, 5, 5)});
   EXPECT_TRUE(look.isNull());
   EXPECT_EQ(look.Pixel(1, 1), std::nullopt);
-  QImage target(5, 5, QImage::Format_RGB32);
+  QImage target(5, 5, QImage::Format_RGB888);
   target.fill(kUntouched);
   look.CopyInto(target, target.rect());
   EXPECT_EQ(target.pixel(1, 1), kUntouched);

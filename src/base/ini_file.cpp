@@ -9,7 +9,10 @@ namespace vermio {
 
 namespace {
 
-constexpr std::string_view kBlanks = " \t";
+// A carriage return counts as blank too: the last line of a file cut short
+// can end in one, and once a line end is written after it the line reads as
+// if the return had been part of that line end.
+constexpr std::string_view kBlanks = " \t\r";
 
 std::string_view Trim(std::string_view s) {
   const auto first = s.find_first_not_of(kBlanks);

@@ -46,11 +46,14 @@ TEST(IniFile, WritesInPlaceAppendAndKeepOtherLines) {
       {"last line without end", "[Setting]\r\nVID=1", "Setting", "PID", "0002",
        "[Setting]\r\nVID=1\r\nPID=0002\r\n"},
       {"empty file uses CRLF", "", "Setting", "VID", "3A41", "[Setting]\r\nVID=3A41\r\n"},
+      {"last line ends in a lone CR", "\n[SettIng\r", "Setting", "CurrentProfile", "3",
+       "\n[SettIng\r\nCurrentProfile=3\n"},
   };
   for (const Case& c : cases) {
     IniFile ini(c.before);
     ini.SetValue(c.section, c.key, c.value);
     EXPECT_EQ(ini.Text(), c.after) << c.name;
+    EXPECT_EQ(IniFile(ini.Text()).Value(c.section, c.key), c.value) << c.name;
   }
 }
 

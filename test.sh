@@ -10,6 +10,11 @@ bash scripts/install-deps.sh
 
 jobs=$(nproc)
 fuzz_seconds=${FUZZ_SECONDS:-20}
+# The fuzzers start from a fixed seed, so that a run of this script fails or
+# passes the same way each time on a given tree; a longer search with another
+# seed is FUZZ_SEED=N FUZZ_SECONDS=N ./test.sh. A failure found that way is
+# mended and its input kept in fuzz/corpus/.
+fuzz_seed=${FUZZ_SEED:-1}
 
 echo "== Build and test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVERMIO_WERROR=ON
@@ -29,7 +34,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 if [ -d fuzz ] && [ -f fuzz/CMakeLists.txt ]; then
-  echo "== Fuzz targets (${fuzz_seconds}s each)"
+  echo "== Fuzz targets (${fuzz_seconds}s each, seed $fuzz_seed)"
   cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVERMIO_FUZZ=ON \
     -DCMAKE_CXX_COMPILER=clang++ -DVERMIO_WERROR=ON
   targets=()
@@ -44,7 +49,7 @@ if [ -d fuzz ] && [ -f fuzz/CMakeLists.txt ]; then
     work="build-fuzz/corpus/${name#fuzz_}"
     mkdir -p "$work"
     echo "-- $name"
-    "$target" -max_total_time="$fuzz_seconds" -print_final_stats=0 "$work" "$corpus_seed" 2>&1 | tail -n 3
+    "$target" -seed="$fuzz_seed" -max_total_time="$fuzz_seconds" -print_final_stats=0 "$work" "$corpus_seed" 2>&1 | tail -n 3
     if [ "${PIPESTATUS[0]}" -ne 0 ]; then
       echo "fuzz target $name found a failure" >&2
       exit 1

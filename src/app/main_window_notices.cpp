@@ -14,9 +14,12 @@ namespace {
 const QString kOutOfStepHint = QStringLiteral(
     "The mouse does not hold your latest settings: open the window and press Apply.");
 
-SkinMessage WriteFailureMessage(const WriteOutcome& outcome) {
-  return MakeSkinMessage(kWriteFailedSkin, QStringLiteral("The mouse was not updated"),
-                         WriteOutcomeMessage(outcome));
+// With the window hidden (a switch by application, an arrival at a hidden
+// start) the user is told to open it; with it in front, to press OK or Apply.
+SkinMessage WriteFailureMessage(const WriteOutcome& outcome, bool windowShown) {
+  return MakeSkinMessage(
+      kWriteFailedSkin, QStringLiteral("The mouse was not updated"),
+      WriteOutcomeMessage(outcome, windowShown ? WriteAgain::InWindow : WriteAgain::OpenWindow));
 }
 
 }  // namespace
@@ -58,7 +61,7 @@ void MainWindow::TellWriteFailure(const WriteOutcome& outcome) {
   if (!outcome.detail.empty()) {
     qCWarning(lcMainWindow).noquote() << QString::fromStdString(outcome.detail);
   }
-  ShowMessage(WriteFailureMessage(outcome));
+  ShowMessage(WriteFailureMessage(outcome, isVisible()));
 }
 
 void MainWindow::SetOutOfStep(bool outOfStep) {

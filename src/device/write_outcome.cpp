@@ -55,57 +55,74 @@ std::string WriteFailureWords(const WriteOutcome& outcome) {
   return Format("The mouse stopped answering while %s were being written.", part.c_str());
 }
 
-const char* AgainWords(WriteAgain again) {
-  return again == WriteAgain::ByCommand ? "run the command again" : "OK or Apply";
+// How the user writes the changes again, in the three places a message
+// uses it.
+struct AgainWords {
+  const char* writeAgain;     // starts the sentence after a failed write
+  const char* afterFolder;    // ends the sentence about unsaved profile files
+  const char* unsavedAdvice;  // the mouse was written but the files were not
+};
+
+AgainWords WordsFor(WriteAgain again) {
+  switch (again) {
+    case WriteAgain::ByCommand:
+      return {"Write them again (run the command again)", "then run the command again",
+              "Check that the configuration folder can be written to, then run the command "
+              "again."};
+    case WriteAgain::OpenWindow:
+      return {"Open the window and press Apply to write them again",
+              "then open the window and press Apply",
+              "Check that the configuration folder can be written to, then open the window and "
+              "press Apply; until then they are lost when the program ends."};
+    case WriteAgain::InWindow:
+      break;
+  }
+  return {"Write them again (OK or Apply)",
+          "keep the window open and write them again (OK or Apply)",
+          "Check that the configuration folder can be written to, then write them again (OK or "
+          "Apply); until then they are lost when the window closes."};
 }
 
 // What to do once the profile files hold the changes.
-std::string FollowUp(CommandFailure failure, const char* again) {
+std::string FollowUp(CommandFailure failure, const char* writeAgain) {
   switch (failure) {
     case CommandFailure::NotConnected:
       return "They are written to the mouse when you plug it in.";
     case CommandFailure::WentAway:
       return "They are written to the mouse when you plug it back in.";
     case CommandFailure::NotWritten:
-      return Format("Write them again (%s); if the mouse refuses again, plug it into another USB "
-                    "port.",
-                    again);
+      return Format("%s; if the mouse refuses again, plug it into another USB port.", writeAgain);
     case CommandFailure::NoAnswer:
     case CommandFailure::None:
       break;
   }
-  return Format(
-      "Write them again (%s); if the mouse still does not answer, unplug it and plug it back in.",
-      again);
+  return Format("%s; if the mouse still does not answer, unplug it and plug it back in.",
+                writeAgain);
 }
 
-std::string WriteFailureAdvice(const WriteOutcome& outcome, WriteAgain again) {
+std::string WriteFailureAdvice(const WriteOutcome& outcome, const AgainWords& words) {
   if (!outcome.profilesSaved) {
     return Format(
         "Your changes could not be saved to the profile files either: check that the "
         "configuration folder can be written to, %s.",
-        again == WriteAgain::ByCommand ? "then run the command again"
-                                       : "keep the window open and write them again (OK or Apply)");
+        words.afterFolder);
   }
-  return "Your changes are saved. " + FollowUp(outcome.failure, AgainWords(again));
+  return "Your changes are saved. " + FollowUp(outcome.failure, words.writeAgain);
 }
 
 }  // namespace
 
 UserMessage WriteOutcomeMessage(const WriteOutcome& outcome, WriteAgain again) {
+  const AgainWords words = WordsFor(again);
   if (outcome.failure != CommandFailure::None) {
     if (outcome.stage == WriteStage::Read) {
       return ReadFailureMessage(outcome.failure);
     }
-    return {WriteFailureWords(outcome), WriteFailureAdvice(outcome, again)};
+    return {WriteFailureWords(outcome), WriteFailureAdvice(outcome, words)};
   }
   if (!outcome.profilesSaved) {
     return {"The mouse holds your settings, but the profile files could not be saved.",
-            again == WriteAgain::ByCommand
-                ? "Check that the configuration folder can be written to, then run the command "
-                  "again."
-                : "Check that the configuration folder can be written to, then write them again "
-                  "(OK or Apply); until then they are lost when the window closes."};
+            words.unsavedAdvice};
   }
   return {"The mouse holds your settings.", {}};
 }

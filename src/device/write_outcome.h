@@ -43,9 +43,11 @@ struct [[nodiscard]] WriteOutcome {
   bool Succeeded() const { return MouseWritten() && profilesSaved; }
 };
 
-// How the user writes the changes again: with the window's OK or Apply, or
+// How the user writes the changes again: with OK or Apply of the window in
+// front of them, by opening the hidden window and pressing Apply (after a
+// write the user did not start there, such as a switch by application), or
 // by running the same command of the command-line tool.
-enum class WriteAgain : std::uint8_t { InWindow, ByCommand };
+enum class WriteAgain : std::uint8_t { InWindow, OpenWindow, ByCommand };
 
 // What happened and what to do, in plain words; for a success, a short
 // confirmation with no advice.

@@ -166,8 +166,8 @@ TEST_F(WriteFailureTest, SwitchByApplicationTellsOutsideAHiddenWindowAndInsideAS
   ASSERT_EQ(notifier->notices.size(), 1u);
   EXPECT_EQ(notifier->notices[0],
             "The mouse was not updated: The mouse stopped answering while its settings were "
-            "being written. Your changes are saved. Write them again (OK or Apply); if the mouse "
-            "still does not answer, unplug it and plug it back in.");
+            "being written. Your changes are saved. Open the window and press Apply to write "
+            "them again; if the mouse still does not answer, unplug it and plug it back in.");
   EXPECT_TRUE(shown.empty());
   EXPECT_FALSE(form->isVisible()) << "a switch does not open the window";
   EXPECT_TRUE(form->OutOfStep());
@@ -177,6 +177,9 @@ TEST_F(WriteFailureTest, SwitchByApplicationTellsOutsideAHiddenWindowAndInsideAS
   form->OnProfileSwitchRequested({2, form->SwitchToken()});
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_TRUE(shown[0].windowVisible);
+  EXPECT_TRUE(shown[0].note.startsWith(
+      QStringLiteral("Your changes are saved. Write them again (OK or Apply);")))
+      << shown[0].note.toStdString();
   EXPECT_EQ(notifier->notices.size(), 1u);
 
   // A switch that goes through puts the mouse back in step.

@@ -324,12 +324,18 @@ TEST_F(SyncSequenceTest, EachFailureOfTheArrivalsSequenceHasItsOutcomeAndMessage
     EXPECT_TRUE(outcome.profilesSaved);
     EXPECT_EQ(WriteOutcomeMessage(outcome).what, c.what);
     EXPECT_FALSE(WriteOutcomeMessage(outcome).advice.empty());
-    // The command-line tool's user retries with the command, not the window.
+    // The command-line tool's user retries with the command, and the user
+    // of a hidden window by opening it; neither has OK or Apply in front.
     const std::string byCommand = WriteOutcomeMessage(outcome, WriteAgain::ByCommand).advice;
+    const std::string openWindow = WriteOutcomeMessage(outcome, WriteAgain::OpenWindow).advice;
     EXPECT_EQ(byCommand.find("OK or Apply"), std::string::npos) << byCommand;
+    EXPECT_EQ(openWindow.find("OK or Apply"), std::string::npos) << openWindow;
     if (c.stage != WriteStage::Read) {
       EXPECT_NE(byCommand.find("Write them again (run the command again)"), std::string::npos)
           << byCommand;
+      EXPECT_NE(openWindow.find("Open the window and press Apply to write them again"),
+                std::string::npos)
+          << openWindow;
     }
     // The next write completes, and says so.
     const WriteOutcome next = link->ApplyToMouse(false, false);
@@ -378,6 +384,9 @@ TEST_F(SyncSequenceTest, ProfileFilesThatCannotBeSavedAreReportedWithOrWithoutAW
   EXPECT_EQ(WriteOutcomeMessage(failed, WriteAgain::ByCommand).advice,
             "Your changes could not be saved to the profile files either: check that the "
             "configuration folder can be written to, then run the command again.");
+  EXPECT_EQ(WriteOutcomeMessage(failed, WriteAgain::OpenWindow).advice,
+            "Your changes could not be saved to the profile files either: check that the "
+            "configuration folder can be written to, then open the window and press Apply.");
 
   const WriteOutcome written = link->ApplyToMouse(true, false);
   EXPECT_TRUE(written.MouseWritten());
@@ -385,6 +394,9 @@ TEST_F(SyncSequenceTest, ProfileFilesThatCannotBeSavedAreReportedWithOrWithoutAW
   EXPECT_FALSE(written.Succeeded());
   EXPECT_EQ(WriteOutcomeMessage(written).what,
             "The mouse holds your settings, but the profile files could not be saved.");
+  EXPECT_EQ(WriteOutcomeMessage(written, WriteAgain::OpenWindow).advice,
+            "Check that the configuration folder can be written to, then open the window and "
+            "press Apply; until then they are lost when the program ends.");
 }
 
 }  // namespace

@@ -18,6 +18,18 @@ QImage Numbered(int width, int height) {
 
 constexpr QRgb kUntouched = 0xFFABCDEF;
 
+// The look keeps the numbered image's pixel at each kept point and nothing at
+// each dropped one.
+void ExpectPixels(const SkinLook& look, std::initializer_list<QPoint> kept,
+                  std::initializer_list<QPoint> dropped) {
+  for (const QPoint& p : kept) {
+    EXPECT_EQ(look.Pixel(p.x(), p.y()), qRgb(0, p.y(), p.x())) << p.x() << "," << p.y();
+  }
+  for (const QPoint& p : dropped) {
+    EXPECT_EQ(look.Pixel(p.x(), p.y()), std::nullopt) << p.x() << "," << p.y();
+  }
+}
+
 TEST(SkinLook, KeepsOnlyTheElementAreasAndEachPixelOnce) {
   // Two overlapping areas and one reaching past the image's edge.
   const SkinLook look(Numbered(6, 4), {QRect(1, 1, 2, 2), QRect(2, 1, 3, 1), QRect(5, 3, 4, 4)});
@@ -25,12 +37,7 @@ TEST(SkinLook, KeepsOnlyTheElementAreasAndEachPixelOnce) {
   EXPECT_EQ(look.size(), QSize(6, 4));
   // 4 + 2 + 1 pixels: the overlap is kept once, the edge clipped.
   EXPECT_EQ(look.KeptPixels(), 7);
-  EXPECT_EQ(look.Pixel(2, 2), qRgb(0, 2, 2));
-  EXPECT_EQ(look.Pixel(4, 1), qRgb(0, 1, 4));
-  EXPECT_EQ(look.Pixel(5, 3), qRgb(0, 3, 5));
-  EXPECT_EQ(look.Pixel(0, 0), std::nullopt);
-  EXPECT_EQ(look.Pixel(4, 2), std::nullopt);
-  EXPECT_EQ(look.Pixel(6, 3), std::nullopt);
+  ExpectPixels(look, {{2, 2}, {4, 1}, {5, 3}}, {{0, 0}, {4, 2}, {6, 3}});
 }
 
 TEST(SkinLook, CopiesWhatItKeptInsideTheRectangleOnly) {
@@ -52,11 +59,7 @@ TEST(SkinLook, TrimmedKeepsTheOverlapOnly) {
   const SkinLook trimmed = look.Trimmed({QRect(0, 2, 6, 2), QRect(4, 0, 1, 4)});
   EXPECT_EQ(trimmed.size(), QSize(6, 4));
   EXPECT_EQ(trimmed.KeptPixels(), 3);
-  EXPECT_EQ(trimmed.Pixel(1, 2), qRgb(0, 2, 1));
-  EXPECT_EQ(trimmed.Pixel(2, 2), qRgb(0, 2, 2));
-  EXPECT_EQ(trimmed.Pixel(4, 1), qRgb(0, 1, 4));
-  EXPECT_EQ(trimmed.Pixel(1, 1), std::nullopt);
-  EXPECT_EQ(trimmed.Pixel(3, 1), std::nullopt);
+  ExpectPixels(trimmed, {{1, 2}, {2, 2}, {4, 1}}, {{1, 1}, {3, 1}});
 }
 
 TEST(SkinLook, NullImageGivesANullLook) {

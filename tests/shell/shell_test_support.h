@@ -7,6 +7,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -17,9 +19,11 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <ostream>
@@ -144,6 +148,24 @@ class XvfbServer {
     }
   }
   ~XvfbServer() { Stop(); }
+
+  // A server on a number above the low ones that servers picking their own
+  // take first, so that once stopped, its number stays free of the servers
+  // other tests start side by side. Tries numbers from one that depends on
+  // the process, so that two such tests seldom try the same. Null when none
+  // would start.
+  static std::unique_ptr<XvfbServer> AwayFromTheOthers(std::vector<std::string> extraArgs = {}) {
+    const int first = 600 + static_cast<int>(::getpid() % 300);
+    extraArgs.insert(extraArgs.begin(), std::string());
+    for (int number = first; number < first + 20; ++number) {
+      extraArgs.front() = ":" + std::to_string(number);
+      auto server = std::make_unique<XvfbServer>(extraArgs);
+      if (server->Running()) {
+        return server;
+      }
+    }
+    return nullptr;
+  }
   XvfbServer(const XvfbServer&) = delete;
   XvfbServer& operator=(const XvfbServer&) = delete;
 
@@ -162,6 +184,55 @@ class XvfbServer {
   pid_t pid_ = -1;
   std::string display_;
 };
+
+// Keeps an X display number from every server: binds the address a local
+// server listens on first, so that a server started meanwhile (the tests run
+// side by side, each starting its own) finds the number in use and takes
+// another, and a client gets no answer there. A lock file does not do this:
+// a server that picks its own number (-displayfd) goes by the sockets only.
+class DisplayNumberHold {
+ public:
+  explicit DisplayNumberHold(const std::string& display) : display_(display) {
+    fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    // An abstract address: the name starts after a null byte.
+    const std::string name = "/tmp/.X11-unix/X" + display.substr(1);
+    std::memcpy(address.sun_path + 1, name.data(), name.size());
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~DisplayNumberHold() {
+    if (fd_ >= 0) {
+      ::close(fd_);
+    }
+  }
+  DisplayNumberHold(const DisplayNumberHold&) = delete;
+  DisplayNumberHold& operator=(const DisplayNumberHold&) = delete;
+
+  // False when a server had the number already.
+  bool Held() const { return fd_ >= 0; }
+  const std::string& Display() const { return display_; }
+
+ private:
+  std::string display_;
+  int fd_ = -1;
+};
+
+// A display number that no server answers while the hold lasts, away from the
+// low numbers the test servers take.
+inline std::unique_ptr<DisplayNumberHold> HoldADisplayWithoutAServer() {
+  for (int number = 500; number < 600; ++number) {
+    auto hold = std::make_unique<DisplayNumberHold>(":" + std::to_string(number));
+    if (hold->Held()) {
+      return hold;
+    }
+  }
+  return nullptr;
+}
 
 // Keeps _NET_CLIENT_LIST on the root window as a window manager does: every
 // top-level window mapped is added, every one unmapped or destroyed removed.

@@ -4,11 +4,8 @@
 #include "platform/shell/x11_window_watcher.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iomanip>
 
 #include "platform/shell/proc_process_watcher.h"
 #include "shell_test_support.h"
@@ -29,13 +26,14 @@ std::string HelperExe() {
 class X11WatcherTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
+    // Away from the others: one test here stops the server and must find its
+    // number without a server afterwards.
     if (!GetParam()) {
-      server = std::make_unique<testing::XvfbServer>(
-          std::vector<std::string>{"-extension", "X-Resource"});
+      server = testing::XvfbServer::AwayFromTheOthers({"-extension", "X-Resource"});
     } else {
-      server = std::make_unique<testing::XvfbServer>();
+      server = testing::XvfbServer::AwayFromTheOthers();
     }
-    if (!server->Running()) {
+    if (server == nullptr) {
       GTEST_SKIP() << "Xvfb could not be started; the X11 watcher is not tested";
     }
     wm = std::make_unique<testing::WindowManagerStandIn>(server->Display());
@@ -159,25 +157,6 @@ TEST_P(X11WatcherTest, ACallbackThatSwitchesTheWatcherOffEndsTheBatch) {
   EXPECT_FALSE(watcher->Active());
 }
 
-// Keeps an X display number taken, as a running server's lock file does, so
-// that a server another test starts meanwhile picks another number.
-class DisplayNumberHold {
- public:
-  explicit DisplayNumberHold(const std::string& display)
-      : lock_("/tmp/.X" + display.substr(1) + "-lock") {
-    std::ofstream(lock_) << std::setw(10) << ::getpid() << "\n";
-  }
-  ~DisplayNumberHold() {
-    std::error_code ignored;  // nothing to do when it is already gone
-    std::filesystem::remove(lock_, ignored);
-  }
-  DisplayNumberHold(const DisplayNumberHold&) = delete;
-  DisplayNumberHold& operator=(const DisplayNumberHold&) = delete;
-
- private:
-  std::filesystem::path lock_;
-};
-
 TEST_P(X11WatcherTest, TheWatcherStopsWhenTheServerGoesAway) {
   ASSERT_TRUE(watcher->Activate());
   helper.reset();
@@ -185,8 +164,11 @@ TEST_P(X11WatcherTest, TheWatcherStopsWhenTheServerGoesAway) {
   server->Stop();
   // The tests run side by side: without the hold, the next server started
   // takes the freed number, and the watcher would find a server there.
-  const DisplayNumberHold hold(server->Display());
+  const testing::DisplayNumberHold hold(server->Display());
   EXPECT_TRUE(testing::WaitFor([&] { return !watcher->Active(); }));
+  if (!hold.Held()) {
+    GTEST_SKIP() << "another test's server took the number in the moment it was free";
+  }
   EXPECT_FALSE(watcher->Activate());
 }
 
@@ -211,8 +193,9 @@ TEST(ShellHookFactory, ChoosesTheWindowWatcherOnlyForAnX11DesktopThatListsWindow
     EXPECT_EQ(kind("xcb", server.Display()), "X11 windows");
     EXPECT_EQ(kind("offscreen", server.Display()), "processes");
   }
-  server.Stop();
-  EXPECT_EQ(kind("xcb", server.Display()), "processes") << "the display is gone";
+  const auto noServer = testing::HoldADisplayWithoutAServer();
+  ASSERT_NE(noServer, nullptr);
+  EXPECT_EQ(kind("xcb", noServer->Display()), "processes") << "no server answers";
 }
 
 }  // namespace

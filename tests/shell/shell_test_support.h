@@ -114,7 +114,8 @@ inline std::optional<std::string> ReadLine(int fd, std::string& pending,
   }
 }
 
-// An Xvfb server on a display number it picks itself among the free ones.
+// An Xvfb server on a display number it picks itself among the free ones, or
+// on one given among its arguments (see AwayFromTheOthers).
 class XvfbServer {
  public:
   explicit XvfbServer(const std::vector<std::string>& extraArgs = {}) {

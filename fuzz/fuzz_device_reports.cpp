@@ -52,6 +52,7 @@ class OneDevice final : public HidController {
                                                std::span<const std::uint8_t> report) override {
     return report.size();
   }
+  HidNodeAccess ProbeAccess(const HidDeviceHandle&) override { return {}; }
   int EventFd() const override { return -1; }
   void DispatchEvents() override {}
 

@@ -26,6 +26,7 @@
 #include "base/log.h"
 #include "diag/debug_window.h"
 #include "macro/macro_editor.h"
+#include "platform/hid/linux_hidraw_controller.h"
 #include "platform/instance/launch_mode.h"
 #include "platform/instance/single_instance.h"
 #include "platform/notify/desktop_notifier.h"

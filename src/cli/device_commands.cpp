@@ -11,8 +11,8 @@
 #include "cli/mousectl.h"
 #include "device/device_link.h"
 #include "device/poll_waiter.h"
-#include "model/button_function.h"
 #include "device/write_outcome.h"
+#include "model/button_function.h"
 #include "model/button_label.h"
 #include "model/captions.h"
 #include "model/device_header.h"
@@ -20,6 +20,7 @@
 #include "model/profile_keys.h"
 #include "model/profile_store.h"
 #include "model/setting_ranges.h"
+#include "platform/hid/linux_hidraw_controller.h"
 #include "platform/pointer/pointer_settings.h"
 #include "sim/sim_mouse.h"
 
@@ -59,7 +60,7 @@ std::unique_ptr<HidController> OpenController(const Context& context) {
     return std::make_unique<SimMouse>(std::move(*sim));
   }
   LinuxHidOptions hid;
-  hid.watchUdev = false;
+  hid.watchNodes = false;
   std::unique_ptr<HidController> controller = MakeLinuxHidController(std::move(hid));
   controller->Rescan();
   controller->DispatchEvents();

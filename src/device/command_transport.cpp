@@ -51,6 +51,12 @@ bool CommandTransport::WriteReport(std::uint8_t code, std::uint16_t address, std
   }
   const std::optional<std::size_t> written = controller_.WriteOutputReport(device_, out);
   if (!written) {
+    // A write that failed because the mouse was pulled out leaves the device
+    // unplugged: that is an unplug, not a refusal.
+    if (!Ready()) {
+      return Fail(CommandFailure::WentAway,
+                  CommandName(code, address, length) + ": the mouse went away");
+    }
     return Fail(CommandFailure::NotWritten,
                 CommandName(code, address, length) + ": the report could not be written");
   }
@@ -110,14 +116,18 @@ bool CommandTransport::WriteBlock(std::uint16_t address, std::uint16_t count,
   return true;
 }
 
+// A reply shorter than the 63 bytes is taken as if padded with zeros: a
+// device may end an interrupt transfer early, and hidraw hands on what
+// arrived. One without even its command code, or a longer one, is no reply.
 void CommandTransport::TakeReport(std::uint8_t reportId, std::span<const std::uint8_t> data) {
-  if (reportId != kConfigReportId || data.size() != kCommandSize) {
+  if (reportId != kConfigReportId || data.empty() || data.size() > kCommandSize) {
     DropReport(reportId, data.size());
     return;
   }
   if (LogEnabled(LogLevel::Trace)) {
     LogTrace(Format("report in: %s", HexBytes(data).c_str()));
   }
+  inputReport_.fill(0);
   std::copy(data.begin(), data.end(), inputReport_.begin());
   const std::uint8_t code = inputReport_[kCmdCodeOffset];
   handler_.OnReply(inputReport_);

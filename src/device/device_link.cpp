@@ -164,21 +164,33 @@ void DeviceLink::OnDeviceReport(const HidDeviceHandle& device, std::uint8_t repo
 void DeviceLink::OnReply(std::span<const std::uint8_t, kCommandSize> reply) {
   const CommandReply fields = DecodeReply(reply);
   if (fields.code == kCmdStatus) {
-    TakeStatus(DecodeStatus(reply));
+    const StatusReply status = DecodeStatus(reply);
+    TakeDpiTable(status);
+    if (!writing_) {
+      TakeStatus(status);
+    } else if (headerPending_) {
+      LogDebug("a status report during the write is replaced by the header being written");
+    } else {
+      heldStatus_ = status;
+    }
   } else if (fields.code == kCmdRead) {
     TakeReadData(fields);
   }
 }
 
-// A status report tells what the mouse runs: the first one of a connection
-// fills the DPI table, every one updates the active profile's report
-// interval and DPI stage and the image of the mouse's header.
-void DeviceLink::TakeStatus(const StatusReply& status) {
+// The first status report of a connection fills the DPI table.
+void DeviceLink::TakeDpiTable(const StatusReply& status) {
   if (!state_.DpiTableValid) {
     std::copy(status.dpiTable.begin(), status.dpiTable.end(), state_.DpiTable.begin());
     state_.DpiTableValid = true;
     host_.DpiTableFilled();
   }
+}
+
+// A status report tells what the mouse runs: every one updates the active
+// profile's report interval and DPI stage and the image of the mouse's
+// header.
+void DeviceLink::TakeStatus(const StatusReply& status) {
   const Bytes header = ProfileHeader(ProfileAt(state_, state_.ActiveProfile, "active profile"));
   TakeReportedStatus(header, status.interval, status.dpiStage);
   CopyReportedFields(header, state_.DeviceHeaderImage);
@@ -256,13 +268,22 @@ WriteOutcome DeviceLink::FailedAt(WriteStage stage, int button) const {
   return outcome;
 }
 
-WriteOutcome DeviceLink::WriteHeaderBlock(const ProfileRecord& p, bool force) {
+bool DeviceLink::HeaderNeedsWrite(const ProfileRecord& p, bool force) const {
   const ConstBytes header = ProfileHeader(p);
-  if (!force && state_.DeviceHeaderKnown &&
-      std::equal(header.begin(), header.end(), state_.DeviceHeaderImage.begin())) {
+  return force || !state_.DeviceHeaderKnown ||
+         !std::equal(header.begin(), header.end(), state_.DeviceHeaderImage.begin());
+}
+
+WriteOutcome DeviceLink::WriteHeaderBlock(const ProfileRecord& p, bool force) {
+  if (!HeaderNeedsWrite(p, force)) {
     return {};
   }
-  if (!WriteDeviceBlock(kHeaderBlockAddress, kDeviceHeaderSize, header.data(), true)) {
+  const ConstBytes header = ProfileHeader(p);
+  const bool written =
+      WriteDeviceBlock(kHeaderBlockAddress, kDeviceHeaderSize, header.data(), true);
+  // From here on a status report tells what the mouse runs with this header.
+  headerPending_ = false;
+  if (!written) {
     state_.DeviceHeaderKnown = false;
     return FailedAt(WriteStage::Header);
   }
@@ -296,6 +317,7 @@ WriteOutcome DeviceLink::WritePages(const ProfileRecord& p, bool force) {
 // end of the write is sent whatever happened in between, and the failure
 // reported is the first one.
 WriteOutcome DeviceLink::WriteBlocks(const ProfileRecord& p, bool force) {
+  headerPending_ = HeaderNeedsWrite(p, force);
   if (!SendCommand(kCmdBeginWrite, 0, 0, nullptr)) {
     LogDebug("the mouse did not accept the start of a write");
     return FailedAt(WriteStage::Begin);
@@ -335,8 +357,22 @@ WriteOutcome DeviceLink::ApplyToMouse(bool makeActive, bool force) {
   if (!saved) {
     LogDebug("saving the profile files before writing the mouse failed");
   }
-  WriteOutcome outcome =
-      WriteBlocks(ProfileAt(state_, state_.EditedProfile, "edited profile"), force);
+  // The bytes sent are fixed here, checksums included: whatever runs while
+  // the write waits for the mouse cannot change them on the way.
+  const ProfileRecord sent = ProfileAt(state_, state_.EditedProfile, "edited profile");
+  writing_ = true;
+  WriteOutcome outcome = WriteBlocks(sent, force);
+  writing_ = false;
+  headerPending_ = false;
+  if (heldStatus_) {
+    // Sent after the header was written, or when none was due: the mouse
+    // runs what it says, as with any status report.
+    const StatusReply status = *heldStatus_;
+    heldStatus_.reset();
+    if (Connected()) {
+      TakeStatus(status);
+    }
+  }
   outcome.profilesSaved = saved;
   host_.SetUiEnabled(true);
   if (hookWasActive) {

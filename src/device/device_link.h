@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -144,6 +145,7 @@ class DeviceLink final : public HidListener, private ReplyHandler {
   bool Stopped() const { return !startedOk_ || waiter_.Terminating(); }
   // ReplyHandler: the content of the mouse's replies.
   void OnReply(std::span<const std::uint8_t, kCommandSize> reply) override;
+  void TakeDpiTable(const StatusReply& status);
   void TakeStatus(const StatusReply& status);
   void TakeReadData(const CommandReply& reply);
   // Hands the profile's desktop pointer settings to the desktop: on arrival
@@ -152,6 +154,7 @@ class DeviceLink final : public HidListener, private ReplyHandler {
   WriteOutcome SynchroniseOnArrival();
   // The write sequence from its begin to its end command.
   WriteOutcome WriteBlocks(const ProfileRecord& p, bool force);
+  bool HeaderNeedsWrite(const ProfileRecord& p, bool force) const;
   WriteOutcome WriteHeaderBlock(const ProfileRecord& p, bool force);
   WriteOutcome WritePages(const ProfileRecord& p, bool force);
   // The outcome of a command that failed at stage (button for a page).
@@ -167,6 +170,14 @@ class DeviceLink final : public HidListener, private ReplyHandler {
   CommandTransport transport_;
 
   bool startedOk_ = false;
+  // A write is on its way to the mouse. A status report that arrives
+  // meanwhile is held and taken once the write has ended, unless it came
+  // while the write still had a header to send: that header replaces what
+  // the mouse reported, and taking the report would put the mouse's old
+  // report rate and DPI stage over the user's.
+  bool writing_ = false;
+  bool headerPending_ = false;
+  std::optional<StatusReply> heldStatus_;
   WriteOutcome arrivalOutcome_;
   Waiter::Clock::time_point arrivedAt_{};
 };

@@ -160,6 +160,15 @@ void SimMouse::CheckIn(const HidDeviceHandle& device) {
   }
 }
 
+HidNodeAccess SimMouse::ProbeAccess(const HidDeviceHandle& device) {
+  HidNodeAccess access;
+  if (!device || !device->IsPluggedIn()) {
+    access.openError = ENODEV;
+  }
+  access.claimed = device && device->IsCheckedOut();
+  return access;
+}
+
 const SimFault* SimMouse::FaultAt(int command) const {
   for (const SimFault& fault : options_.faults) {
     if (fault.command == command) {

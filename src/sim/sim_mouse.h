@@ -71,6 +71,8 @@ class SimMouse final : public HidController {
   void CheckIn(const HidDeviceHandle& device) override;
   [[nodiscard]] std::optional<std::size_t> WriteOutputReport(
       const HidDeviceHandle& device, std::span<const std::uint8_t> report) override;
+  // Every present interface opens; nothing else holds it.
+  HidNodeAccess ProbeAccess(const HidDeviceHandle& device) override;
   int EventFd() const override { return timerFd_; }
   void DispatchEvents() override;
 

@@ -154,6 +154,49 @@ TEST_F(WriteFailureTest, ResetThatFailsInTheHeaderSaysWhichSettings) {
   EXPECT_TRUE(form->OutOfStep());
 }
 
+// The mouse sends a status report whenever its own DPI or report-rate
+// button is pressed; one that comes at any command of an OK or Apply neither
+// leaves the mouse a header that does not fit its checksum nor undoes the
+// user's new report rate (500 Hz by default, 1000 Hz chosen).
+TEST_F(WriteFailureTest, AStatusReportDuringOkOrApplyKeepsTheNewReportRate) {
+  for (const char* button : {"BUTTON_OK", "BUTTON_APPLY"}) {
+    // Begin, the header's two commands, end.
+    for (int command = kBegin; command < kBegin + 4; ++command) {
+      SCOPED_TRACE(std::string(button) + " with the status at command " +
+                   std::to_string(command - kBegin + 1));
+      hint.reset();
+      form.reset();
+      std::filesystem::remove_all(tmp.path() / "config");
+      faults = {{SimFaultKind::StrayStatus, command}};
+      Start();
+      form->ShowPage(kPageSensitivity);
+      Click(*form->PageSkin(kPageSensitivity), QStringLiteral("1000Hz"));
+      Click(*form->FrameSkin(), QString::fromLatin1(button));
+      Pump();
+      EXPECT_TRUE(shown.empty());
+
+      const std::vector<std::uint8_t> header = MouseBytes(0, 60);
+      EXPECT_EQ(header[0], 0x01) << "1 ms: 1000 Hz";
+      unsigned sum = 0x8032;
+      for (std::size_t i = 0; i < 58; ++i) {
+        sum += header[i];
+      }
+      EXPECT_EQ(header[58], sum & 0xFF);
+      EXPECT_EQ(header[59], (sum >> 8) & 0xFF);
+      EXPECT_EQ(ProfileHeader(Profile(0))[kHeaderPollInterval], 0x01);
+      ExpectMouseHoldsProfileFile();
+
+      // A further Apply saves and sends what the user chose, not the
+      // mouse's earlier report rate.
+      Click(*form->FrameSkin(), QStringLiteral("BUTTON_APPLY"));
+      ModelState saved;
+      LoadProfiles(saved, tmp.path() / "config", 0);
+      EXPECT_EQ(ProfileHeader(saved.Profiles[0])[kHeaderPollInterval], 0x01);
+      EXPECT_EQ(MouseBytes(0, 1)[0], 0x01);
+    }
+  }
+}
+
 TEST_F(WriteFailureTest, SwitchByApplicationTellsOutsideAHiddenWindowAndInsideAShownOne) {
   // The switch to profile 2 loses its begin; after the window is opened
   // (one status request), the switch to profile 3 loses its begin too.

@@ -139,6 +139,34 @@ TEST_F(DeviceCommandsTest, FailuresSayWhichCommandAndExitOne) {
   EXPECT_NE(r.err.find("the mouse went away"), std::string::npos) << r.err;
 }
 
+// The mouse's own DPI or report-rate button sends a status report; one at
+// any command of set's write neither breaks the header's checksum on the
+// mouse nor puts the mouse's earlier values back.
+TEST_F(DeviceCommandsTest, AStatusReportDuringSetKeepsTheNewValuesOnTheMouse) {
+  ASSERT_EQ(Run({"apply", "1"}).exitCode, 0);
+  // set reads the mouse (73 commands), then writes the header: begin, its
+  // two commands, end.
+  for (int command = 74; command <= 77; ++command) {
+    SCOPED_TRACE(command);
+    ASSERT_EQ(Run({"set", "1", "report-rate=500", "dpi.current=3"}).exitCode, 0);
+    const ProcessResult r = Run({"--sim-fault=stray-status:" + std::to_string(command), "set", "1",
+                                 "report-rate=1000", "dpi.current=2"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto mouse = ReadFileBytes(memory, 5000);
+    ASSERT_TRUE(mouse && mouse->size() == 4156u);
+    EXPECT_EQ((*mouse)[0], 0x01) << "1 ms: 1000 Hz";
+    EXPECT_EQ((*mouse)[1], 0x01) << "stage 2";
+    unsigned sum = 0x8032;
+    for (std::size_t i = 0; i < 58; ++i) {
+      sum += (*mouse)[i];
+    }
+    EXPECT_EQ((*mouse)[58], sum & 0xFF);
+    EXPECT_EQ((*mouse)[59], (sum >> 8) & 0xFF);
+    const ProcessResult get = Run({"get", "1", "report-rate", "dpi.current"});
+    EXPECT_EQ(get.out, "report-rate=1000\ndpi.current=2\n");
+  }
+}
+
 TEST_F(DeviceCommandsTest, UsageErrors) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"apply"},
                                                {"apply", "6"},

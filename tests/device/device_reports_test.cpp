@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "model/profile_keys.h"
 #include "sim_link_fixture.h"
 
 namespace vermio {
@@ -99,17 +100,27 @@ TEST_F(DeviceReportsTest, OnlyTheCommandsOwnCodeAcknowledgesIt) {
   Pump();
   EXPECT_FALSE(link->AckPending());  // nothing pending: a status report at rest is fine
 
-  // Replies of the wrong size or id are ignored entirely.
-  for (auto [id, size] : {std::pair<int, std::size_t>{4, 64}, {3, 63}, {4, 62}}) {
+  // Replies of another id, longer than 63 bytes, or without even their code
+  // are ignored entirely.
+  for (auto [id, size] : {std::pair<int, std::size_t>{4, 64}, {3, 63}, {4, 0}}) {
     std::vector<std::uint8_t> bad = Status(4, 1);
     bad.resize(size, 0);
     sim->SendRawReport(static_cast<std::uint8_t>(id), bad);
   }
   Pump();
   EXPECT_EQ(ActiveHeader()[kHeaderPollInterval], 2);
+
+  // A shorter one counts as padded with zeros: code, interval, stage.
+  sim->SendRawReport(4, {0x01, 0x04, 0x01});
+  Pump();
+  EXPECT_EQ(ActiveHeader()[kHeaderPollInterval], 4);
+  EXPECT_EQ(ActiveHeader()[kHeaderDpiStage], 1);
 }
 
-class FaultyRepliesTest : public testing::SimLinkTest {};
+class FaultyRepliesTest : public testing::SimLinkTest {
+ protected:
+  Bytes ActiveHeader() { return ProfileHeader(state.Profiles[0]); }
+};
 
 TEST_F(FaultyRepliesTest, StrayStatusDuringAWriteDoesNotAcknowledgeIt) {
   SimOptions options;
@@ -119,6 +130,67 @@ TEST_F(FaultyRepliesTest, StrayStatusDuringAWriteDoesNotAcknowledgeIt) {
   const std::vector<std::string> log = TakeLog();
   EXPECT_EQ(log.size(), 157u) << "the write went on after the stray status";
   EXPECT_EQ(log[77], "4 C000 59");
+}
+
+// The mouse reports its status unasked whenever its own DPI or report-rate
+// button is pressed, so one may come at any command of a write. The header
+// that reaches the mouse still fits its checksum, and the user's report rate
+// and DPI stage survive in the profile, its file and the next write.
+TEST_F(FaultyRepliesTest, AStatusReportAtAnyCommandOfAWriteKeepsTheUsersHeader) {
+  constexpr int kArrival = 73 + 84;  // an erased mouse is read, then written in full
+  constexpr int kForcedWrite = 84;
+  for (int command = 1; command <= kForcedWrite; ++command) {
+    SCOPED_TRACE(command);
+    SimOptions options;
+    options.faults = {{SimFaultKind::StrayStatus, kArrival + command}};
+    Start(options);
+    Connect();
+    // The user's edit of profile 1 (by default 500 Hz and stage 3: 0x02 0x02).
+    const KeyValues edit = {{"report-rate", std::int64_t{1000}}, {"dpi.current", std::int64_t{2}}};
+    ASSERT_FALSE(ApplyProfileKeys(state.Profiles[0], edit, nullptr).error);
+    state.EditedProfile = 0;
+    ASSERT_TRUE(link->ApplyToMouse(true, true).Succeeded());
+    Pump();
+
+    const SimMemory& mouse = sim->Firmware().memory();
+    EXPECT_EQ(mouse[0], 0x01) << "1 ms: 1000 Hz";
+    EXPECT_EQ(mouse[1], 0x01) << "stage 2";
+    unsigned sum = 0x8032;
+    for (std::size_t i = 0; i < 58; ++i) {
+      sum += mouse[i];
+    }
+    EXPECT_EQ(mouse[58], sum & 0xFF);
+    EXPECT_EQ(mouse[59], (sum >> 8) & 0xFF);
+
+    EXPECT_EQ(ActiveHeader()[kHeaderPollInterval], 0x01);
+    EXPECT_EQ(ActiveHeader()[kHeaderDpiStage], 0x01);
+    ASSERT_TRUE(link->ApplyToMouse(true, false).Succeeded());
+    ModelState saved;
+    LoadProfiles(saved, ConfigFolder(), 0);
+    const ConstBytes file = ProfileHeader(saved.Profiles[0]);
+    EXPECT_EQ(file[kHeaderPollInterval], 0x01);
+    EXPECT_EQ(file[kHeaderDpiStage], 0x01);
+  }
+}
+
+// A status report that comes after the header was written, or during a write
+// that has no header to send, is what the mouse runs: it is taken, once the
+// write is over.
+TEST_F(FaultyRepliesTest, AStatusReportAfterTheHeaderIsTakenOnceTheWriteIsOver) {
+  Start();
+  Connect();
+  ASSERT_TRUE(link->ApplyToMouse(true, false).Succeeded());
+  TakeLog();
+  // Button 4's page changes, the header does not; the mouse's own button
+  // has just moved it to stage 4.
+  const KeyValues edit = {{"button.4", std::string("Middle Button")}};
+  ASSERT_TRUE(ApplyProfileKeys(state.Profiles[0], edit, nullptr).changed);
+  sim->Firmware().memory()[1] = 0x03;
+  sim->SendStatusReport();
+  ASSERT_TRUE(link->ApplyToMouse(true, false).Succeeded());
+  EXPECT_EQ(TakeLog().size(), 12u) << "begin, page 4, end";
+  EXPECT_EQ(ActiveHeader()[kHeaderDpiStage], 0x03);
+  EXPECT_EQ(state.DeviceHeaderImage[1], 0x03);
 }
 
 TEST_F(FaultyRepliesTest, WrongSizeOrIdRepliesLeaveTheCommandUnacknowledged) {

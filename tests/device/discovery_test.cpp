@@ -32,6 +32,7 @@ class ListingController final : public HidController {
                                                std::span<const std::uint8_t>) override {
     return std::nullopt;  // no mouse behind it: every command fails at once
   }
+  HidNodeAccess ProbeAccess(const HidDeviceHandle&) override { return {}; }
   int EventFd() const override { return -1; }
   void DispatchEvents() override {}
 

@@ -19,7 +19,7 @@ clean_tree() {
   printf '#pragma once\n#include "base/bytes.h"\n' > "$root/src/model/record.h"
   printf '#include "model/record.h"\n' > "$root/src/model/record.cpp"
   printf '#pragma once\n#include "model/record.h"\n' > "$root/src/platform/hid/hid_controller.h"
-  printf '#pragma once\n' > "$root/src/platform/hid/udev_monitor.h"
+  printf '#pragma once\n' > "$root/src/platform/hid/linux_hidraw_controller.h"
   printf '#include <QObject>\n#include "platform/hid/hid_controller.h"\n' \
     > "$root/src/platform/shell/watcher.cpp"
   printf '#include "platform/hid/hid_controller.h"\n#include "model/record.h"\n' \
@@ -77,9 +77,9 @@ expect_failure "model includes platform" "$tree" \
   "src/model/record.h:3: model may not include platform/hid/hid_controller.h (model sits on: base)"
 
 clean_tree "$tree"
-printf '#include "platform/hid/udev_monitor.h"\n' > "$tree/src/device/link.cpp"
+printf '#include "platform/hid/linux_hidraw_controller.h"\n' > "$tree/src/device/link.cpp"
 expect_failure "device reaches a platform backend" "$tree" \
-  "src/device/link.cpp:1: device reaches platform only through its interfaces, not platform/hid/udev_monitor.h"
+  "src/device/link.cpp:1: device reaches platform only through its interfaces, not platform/hid/linux_hidraw_controller.h"
 
 clean_tree "$tree"
 printf '#pragma once\n\n#include <QObject>\n' > "$tree/src/sim/mouse.h"

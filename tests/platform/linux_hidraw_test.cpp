@@ -2,20 +2,31 @@
 // SOCK_SEQPACKET socket pairs standing in for the device nodes (one write on
 // the peer is one report, like a hidraw read).
 #include <errno.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "platform/hid/hid_controller.h"
+#include "platform/hid/linux_hidraw_controller.h"
+#include "test_support/fake_hidraw_watcher.h"
+#include "test_support/fake_sysfs.h"
 #include "test_support/temp_dir.h"
 
 namespace vermio {
@@ -23,15 +34,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using ByteVector = std::vector<std::uint8_t>;
-
-// Vendor page 0xFF32, usage 0xFF32, report 4: 63 bytes in, 63 bytes out.
-const ByteVector kVendorDescriptor = {
-    0x06, 0x32, 0xFF, 0x0A, 0x32, 0xFF, 0xA1, 0x01,  // page, usage, Collection (Application)
-    0x85, 0x04, 0x09, 0x01, 0x15, 0x00, 0x26, 0xFF,
-    0x00, 0x75, 0x08, 0x95, 0x3F, 0x81, 0x02,        // 8 x 63 Input
-    0x09, 0x01, 0x75, 0x08, 0x95, 0x3F, 0x91, 0x02,  // 8 x 63 Output
-    0xC0,
-};
+using testing::FakeSysfs;
+using testing::kPointerAndVendorDescriptor;
+using testing::kVendorDescriptor;
 
 // Two collections on one node: keyboard (report 1: 2 bytes in, 1 out) and
 // consumer control (report 2: 2 bytes in).
@@ -48,48 +53,6 @@ const ByteVector kKeyboardDescriptor = {
 const ByteVector kPlainDescriptor = {
     0x05, 0x01, 0x09, 0x02, 0xA1, 0x01, 0x75, 0x08, 0x95,
     0x03, 0x81, 0x06, 0x95, 0x02, 0x91, 0x02, 0xC0,
-};
-
-void WriteFile(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-// A sysfs tree shaped like the kernel's: the class entry and the node's
-// "device" link are relative symlinks into devices/, and the USB device two
-// levels above the HID device holds bcdDevice.
-class FakeSysfs {
- public:
-  fs::path root() const { return tmp_.path() / "sys"; }
-
-  void AddNode(const std::string& name, const std::string& hidId, const ByteVector& descriptor,
-               const std::string& bcdDevice = "") {
-    const fs::path usb = root() / "devices" / "usb1" / ("1-" + name);
-    const fs::path hid = usb / ("1-" + name + ":1.0") / ("hid." + name);
-    if (!bcdDevice.empty()) {
-      WriteFile(usb / "bcdDevice", bcdDevice + "\n");
-    }
-    WriteFile(hid / "uevent", "DRIVER=hid-generic\nHID_ID=" + hidId + "\nHID_NAME=Test\n");
-    WriteFile(hid / "report_descriptor", std::string(descriptor.begin(), descriptor.end()));
-    fs::create_directories(hid / "hidraw" / name);
-    fs::create_directory_symlink("../..", hid / "hidraw" / name / "device");
-    fs::create_directories(root() / "class" / "hidraw");
-    fs::create_directory_symlink(fs::relative(hid / "hidraw" / name, root() / "class" / "hidraw"),
-                                 root() / "class" / "hidraw" / name);
-  }
-
-  // The HID device folder behind a node, for tests that damage it.
-  fs::path HidFolder(const std::string& name) const {
-    return root() / "devices" / "usb1" / ("1-" + name) / ("1-" + name + ":1.0") / ("hid." + name);
-  }
-
-  void RemoveNode(const std::string& name) {
-    fs::remove(root() / "class" / "hidraw" / name);
-    fs::remove_all(root() / "devices" / "usb1" / ("1-" + name));
-  }
-
- private:
-  TempDir tmp_;
 };
 
 struct Recorded {
@@ -129,11 +92,18 @@ class LinuxHidrawTest : public ::testing::Test {
     }
   }
 
-  void Start() {
+  // Without a watcher state the controller does not watch; with one, the
+  // test plays udev.
+  void Start(const std::shared_ptr<testing::FakeWatcherState>& watcher = nullptr) {
     LinuxHidOptions options;
     options.sysfsRoot = sysfs.root();
-    options.devRoot = "/dev";
-    options.watchUdev = false;
+    options.devRoot = devRoot;
+    options.udevControl = udevControl;
+    options.watchNodes = watcher != nullptr || watchSystem;
+    if (watcher) {
+      options.makeWatcher = testing::FakeWatcherFactory(watcher);
+    }
+    options.writeNode = writeNode;
     options.openNode = [this](const std::string& devnode) {
       opened.push_back(devnode);
       if (const auto fd = prepared.find(devnode); fd != prepared.end()) {
@@ -142,7 +112,7 @@ class LinuxHidrawTest : public ::testing::Test {
         return result;
       }
       if (failOpen) {
-        errno = EACCES;
+        errno = openError;
         return -1;
       }
       int fds[2];
@@ -166,6 +136,35 @@ class LinuxHidrawTest : public ::testing::Test {
       }
     }
     return nullptr;
+  }
+
+  // Dispatches until no event is queued, also those queued by the events
+  // handled.
+  void Drain() {
+    while (Readable(controller->EventFd(), 0)) {
+      controller->DispatchEvents();
+    }
+  }
+
+  // Dispatches what arrives until pred() holds or 5 s have passed.
+  template <typename Pred>
+  bool DispatchUntil(Pred pred) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!pred()) {
+      if (std::chrono::steady_clock::now() >= deadline) {
+        return false;
+      }
+      if (Readable(controller->EventFd(), 50)) {
+        controller->DispatchEvents();
+      }
+    }
+    return true;
+  }
+
+  std::size_t Count(Recorded::Kind kind) const {
+    return static_cast<std::size_t>(
+        std::count_if(listener.events.begin(), listener.events.end(),
+                      [&](const Recorded& r) { return r.kind == kind; }));
   }
 
   // Waits for the event descriptor, then dispatches; false on timeout.
@@ -214,6 +213,14 @@ class LinuxHidrawTest : public ::testing::Test {
   std::map<std::string, int> prepared;  // node fds handed out before the peer map is used
   std::vector<std::string> opened;
   bool failOpen = false;
+  int openError = EACCES;
+  fs::path devRoot = "/dev";
+  // The system's watcher instead of none: udev when udevControl exists,
+  // else devRoot watched. The default names a file that exists nowhere, so
+  // that no test asks this machine's udev.
+  bool watchSystem = false;
+  fs::path udevControl = "/nonexistent/udev/control";
+  std::function<ssize_t(int, std::span<const std::uint8_t>)> writeNode;
 };
 
 // hidraw0: keyboard + consumer control of another vendor; hidraw1: the mouse's
@@ -467,8 +474,8 @@ TEST_F(TwoNodesTest, RescanTurnsSysfsChangesIntoUnplugsAndArrivals) {
 
 TEST_F(TwoNodesTest, ANodeWhoseDescriptorChangedIsAnotherDevice) {
   const HidDeviceHandle mouse = Find("/dev/hidraw1", 0);
-  WriteFile(sysfs.HidFolder("hidraw1") / "report_descriptor",
-            std::string(kPlainDescriptor.begin(), kPlainDescriptor.end()));
+  testing::WriteTextFile(sysfs.HidFolder("hidraw1") / "report_descriptor",
+                         std::string(kPlainDescriptor.begin(), kPlainDescriptor.end()));
   controller->Rescan();
   EXPECT_FALSE(mouse->IsPluggedIn());
   const HidDeviceHandle replaced = Find("/dev/hidraw1", 0);
@@ -492,7 +499,7 @@ TEST_F(LinuxHidrawTest, OddSysfsEntriesGiveNoDevice) {
   sysfs.AddNode("hidraw7", "0003:00003A41:00005234", kVendorDescriptor, "not-hex");
   fs::create_directories(sysfs.root() / "class" / "hidraw" / "hidraw8");  // no device link
   fs::create_directories(sysfs.root() / "class" / "hidraw" / "unrelated");
-  WriteFile(sysfs.root() / "class" / "hidraw" / "hidraw9", "a file, not a folder");
+  testing::WriteTextFile(sysfs.root() / "class" / "hidraw" / "hidraw9", "a file, not a folder");
 
   Start();
   controller->Rescan();
@@ -574,6 +581,253 @@ TEST_F(LinuxHidrawTest, ListenerCanWaitForAReplyInsideArrival) {
   EXPECT_EQ(claiming.events[3].kind, Recorded::Kind::Report);
   EXPECT_EQ(claiming.events[3].reportId, 4);
   EXPECT_EQ(claiming.events[3].data[0], 0x01);
+}
+
+// udev sends a node's "add" once its rules have run; until then the node's
+// permissions are not final and opening it races udev.
+TEST_F(LinuxHidrawTest, NodesThatUdevHasNotSetUpAreNeitherAnnouncedNorOpened) {
+  sysfs.AddNode("hidraw0", "0003:00003A41:00005234", kKeyboardDescriptor);
+  sysfs.AddNode("hidraw1", "0003:00003A41:00005234", kVendorDescriptor);
+  auto udev = std::make_shared<testing::FakeWatcherState>();
+  udev->ready = {"hidraw0"};
+  Start(udev);
+  controller->Rescan();
+  Drain();
+  EXPECT_EQ(Count(Recorded::Kind::Arrival), 2u) << "hidraw0's two collections only";
+  EXPECT_EQ(Find("/dev/hidraw1", 0), nullptr);
+
+  // The "add" of the mouse's first node makes the controller look again,
+  // which still finds hidraw1 unfinished.
+  udev->sink(HidrawWatcher::Change::Added, "hidraw0");
+  Drain();
+  EXPECT_EQ(Count(Recorded::Kind::Arrival), 2u);
+  EXPECT_EQ(Find("/dev/hidraw1", 0), nullptr);
+  EXPECT_TRUE(opened.empty());
+
+  udev->ready.insert("hidraw1");
+  udev->sink(HidrawWatcher::Change::Added, "hidraw1");
+  Drain();
+  ASSERT_EQ(Count(Recorded::Kind::Arrival), 3u);
+  EXPECT_EQ(listener.events.back().device, Find("/dev/hidraw1", 0));
+  EXPECT_TRUE(controller->CheckOut(listener.events.back().device));
+}
+
+// A refusal for lack of permission is a state that udev ends with a "change"
+// (the seat's ACL, a rule installed and triggered): the device is announced
+// again then, and on the next rescan, until it opens. Other refusals are not
+// for permissions to mend.
+TEST_F(LinuxHidrawTest, ANodeRefusedForPermissionIsAnnouncedAgainUntilItOpens) {
+  struct Case {
+    int error;
+    bool announcedAgain;
+  };
+  const Case cases[] = {{EACCES, true}, {EPERM, true}, {EBUSY, false}, {ENOENT, false}};
+  sysfs.AddNode("hidraw1", "0003:00003A41:00005234", kVendorDescriptor);
+  auto udev = std::make_shared<testing::FakeWatcherState>();
+  udev->ready = {"hidraw1"};
+  Start(udev);
+  controller->Rescan();
+  Drain();
+  const HidDeviceHandle mouse = Find("/dev/hidraw1", 0);
+  ASSERT_TRUE(mouse);
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::strerror(c.error));
+    failOpen = true;
+    openError = c.error;
+    listener.events.clear();
+    EXPECT_FALSE(controller->CheckOut(mouse));
+    udev->sink(HidrawWatcher::Change::Changed, "hidraw1");
+    Drain();
+    ASSERT_EQ(listener.events.size(), c.announcedAgain ? 1u : 0u);
+    if (!c.announcedAgain) {
+      continue;
+    }
+    EXPECT_EQ(listener.events[0].kind, Recorded::Kind::Arrival);
+    EXPECT_EQ(listener.events[0].device, mouse) << "the same device, announced again";
+
+    // Once announced, a rescan says nothing until the next refusal...
+    controller->Rescan();
+    Drain();
+    EXPECT_EQ(listener.events.size(), 1u);
+    // ...after which it announces the device again.
+    EXPECT_FALSE(controller->CheckOut(mouse));
+    controller->Rescan();
+    Drain();
+    EXPECT_EQ(listener.events.size(), 2u);
+  }
+
+  failOpen = false;
+  ASSERT_TRUE(controller->CheckOut(mouse));
+  listener.events.clear();
+  controller->Rescan();
+  udev->sink(HidrawWatcher::Change::Changed, "hidraw1");
+  Drain();
+  EXPECT_TRUE(listener.events.empty()) << "a claimed device is not announced again";
+}
+
+// The configuration collection shares its node with the pointer, which
+// reports a thousand times a second while the mouse moves.
+TEST_F(LinuxHidrawTest, ThePointersReportsOnASharedNodeDoNotWakeTheOwner) {
+  sysfs.AddNode("hidraw2", "0003:00003A41:00005234", kPointerAndVendorDescriptor);
+  Start();
+  controller->Rescan();
+  Drain();
+  listener.events.clear();
+  const HidDeviceHandle config = Find("/dev/hidraw2", 1);
+  ASSERT_TRUE(config);
+  ASSERT_EQ(config->Info().usagePage, 0xFF32);
+  ASSERT_TRUE(controller->CheckOut(config));
+
+  std::thread pointer([peer = peers.at("/dev/hidraw2")] {
+    const ByteVector motion = {0x01, 0x00, 0x03, 0xFD, 0x00, 0x00, 0x00, 0x00};
+    for (int i = 0; i < 1000; ++i) {
+      if (::send(peer, motion.data(), motion.size(), 0) != static_cast<ssize_t>(motion.size())) {
+        return;
+      }
+    }
+    ByteVector reply(64, 0x00);
+    reply[0] = 0x04;
+    reply[1] = 0x01;
+    [[maybe_unused]] const ssize_t sent = ::send(peer, reply.data(), reply.size(), 0);
+  });
+  int wakeUps = 0;
+  while (listener.events.empty() && Readable(controller->EventFd(), 5000)) {
+    ++wakeUps;
+    controller->DispatchEvents();
+  }
+  pointer.join();
+  ASSERT_EQ(listener.events.size(), 1u);
+  EXPECT_EQ(listener.events[0].reportId, 4);
+  EXPECT_EQ(listener.events[0].data[0], 0x01);
+  EXPECT_LT(wakeUps, 10);
+}
+
+// Where no udev runs, the kernel still creates and removes the nodes in /dev,
+// and whoever sets their permissions changes their attributes.
+TEST_F(LinuxHidrawTest, WithoutUdevTheDevFolderIsWatchedAfterAWarning) {
+  TempDir dev;
+  devRoot = dev.path();
+  udevControl = dev.path() / "no-udev-here";
+  watchSystem = true;
+  ::testing::internal::CaptureStderr();
+  Start();
+  const std::string warning = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(warning.find("warning: udev is not available here"), std::string::npos) << warning;
+  EXPECT_NE(warning.find(devRoot.string()), std::string::npos) << warning;
+  controller->Rescan();
+  EXPECT_TRUE(controller->Devices().empty());
+
+  const std::string path = (devRoot / "hidraw5").string();
+  sysfs.AddNode("hidraw5", "0003:00003A41:00005234", kVendorDescriptor);
+  testing::WriteTextFile(devRoot / "hidraw5", "");
+  ASSERT_TRUE(DispatchUntil([&] { return Count(Recorded::Kind::Arrival) == 1; }));
+  const HidDeviceHandle mouse = Find(path, 0);
+  ASSERT_TRUE(mouse);
+  EXPECT_EQ(listener.events[0].device, mouse);
+
+  // Refused, then the node's mode changes: announced again.
+  failOpen = true;
+  EXPECT_FALSE(controller->CheckOut(mouse));
+  fs::permissions(devRoot / "hidraw5", fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_TRUE(DispatchUntil([&] { return Count(Recorded::Kind::Arrival) == 2; }));
+  EXPECT_EQ(listener.events.back().device, mouse);
+
+  sysfs.RemoveNode("hidraw5");
+  fs::remove(devRoot / "hidraw5");
+  ASSERT_TRUE(DispatchUntil([&] { return Count(Recorded::Kind::Unplug) == 1; }));
+  EXPECT_FALSE(mouse->IsPluggedIn());
+}
+
+// A write into a device being pulled out fails before its removal is heard
+// of; it is the removal, not a refusal.
+TEST_F(LinuxHidrawTest, AWriteThatFindsTheDeviceGoneUnplugsIt) {
+  struct Case {
+    const char* name;
+    int error;
+    bool leftSysfs;  // the node had left sysfs when the write failed
+    bool unplugged;
+  };
+  const Case cases[] = {
+      {"hidraw10", ENODEV, false, true},    // hidraw's word for a device that is gone
+      {"hidraw11", ESHUTDOWN, true, true},  // the USB host shutting the endpoint down
+      {"hidraw12", EIO, true, true},
+      {"hidraw13", EIO, false, false},       // a device still there that failed the transfer
+      {"hidraw14", ETIMEDOUT, true, false},  // not a sign of removal: left to the rescans
+  };
+  for (const Case& c : cases) {
+    sysfs.AddNode(c.name, "0003:00003A41:00005234", kVendorDescriptor);
+  }
+  const Case* current = nullptr;
+  writeNode = [&](int, std::span<const std::uint8_t>) -> ssize_t {
+    if (current->leftSysfs) {
+      sysfs.RemoveNode(current->name);
+    }
+    errno = current->error;
+    return -1;
+  };
+  Start();
+  controller->Rescan();
+  Drain();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    current = &c;
+    const HidDeviceHandle device = Find(std::string("/dev/") + c.name, 0);
+    ASSERT_TRUE(device);
+    ASSERT_TRUE(controller->CheckOut(device));
+    listener.events.clear();
+    EXPECT_EQ(controller->WriteOutputReport(device, ByteVector{0x04, 0x01}), std::nullopt);
+    EXPECT_EQ(device->IsPluggedIn(), !c.unplugged);
+    Drain();
+    EXPECT_EQ(Count(Recorded::Kind::Unplug), c.unplugged ? 1u : 0u);
+    controller->CheckIn(device);
+  }
+}
+
+// What a user pastes into a bug report: whether the node opens, and who
+// else holds it.
+TEST_F(LinuxHidrawTest, ProbeSaysWhetherTheNodeOpensAndWhoHoldsIt) {
+  TempDir dev;
+  devRoot = dev.path();
+  const fs::path node = devRoot / "hidraw1";
+  testing::WriteTextFile(node, "");
+  sysfs.AddNode("hidraw1", "0003:00003A41:00005234", kVendorDescriptor);
+  Start();
+  controller->Rescan();
+  const HidDeviceHandle mouse = Find(node.string(), 0);
+  ASSERT_TRUE(mouse);
+
+  // Another program holding the node: a sleep with the node as its input.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, node.c_str(), O_RDONLY, 0);
+  char sleepName[] = "sleep";
+  char seconds[] = "30";
+  char* argv[] = {sleepName, seconds, nullptr};
+  pid_t holder = 0;
+  ASSERT_EQ(::posix_spawnp(&holder, "sleep", &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+
+  HidNodeAccess access = controller->ProbeAccess(mouse);
+  EXPECT_EQ(access.openError, 0);
+  EXPECT_FALSE(access.claimed);
+  EXPECT_EQ(access.openedBy,
+            std::vector<std::string>{"sleep (pid " + std::to_string(holder) + ")"});
+  EXPECT_EQ(access.setUp, std::nullopt) << "no udev runs for this tree";
+  ::kill(holder, SIGTERM);
+  ::waitpid(holder, nullptr, 0);
+
+  failOpen = true;
+  access = controller->ProbeAccess(mouse);
+  EXPECT_EQ(access.openError, EACCES);
+  EXPECT_TRUE(access.openedBy.empty());
+  EXPECT_FALSE(mouse->IsCheckedOut()) << "probing claims nothing";
+
+  failOpen = false;
+  ASSERT_TRUE(controller->CheckOut(mouse));
+  access = controller->ProbeAccess(mouse);
+  EXPECT_TRUE(access.claimed);
+  EXPECT_EQ(access.openError, 0);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 // node that carries several collections gives several HidDevice objects. A
 // HidDevice stays the same object for one appearance of the device: its
 // arrival hands out a new handle, its unplug names that same handle, and a
-// replug is a new object.
+// replug is a new object. A device whose node could not be opened for lack of
+// permission is announced again, as the same object, when its permissions
+// may have changed, so that a listener claims it as on its first arrival.
 //
 // Threading: every member of HidController, HidDevice and HidListener is used
 // on one owner thread. Background threads only queue events (arrivals,
@@ -16,8 +18,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -76,14 +76,29 @@ class HidDevice {
 
 using HidDeviceHandle = std::shared_ptr<HidDevice>;
 
+// How this process can reach a device's node now, for what the user is
+// shown; finding it out claims nothing.
+struct HidNodeAccess {
+  int openError = 0;     // 0 when the node opens for reading and writing, else the errno
+  bool claimed = false;  // a collection of the node is checked out by this controller
+  // Other processes that hold the node open, "vermio-mouse (pid 812)".
+  std::vector<std::string> openedBy;
+  // Whether the system has finished setting the node up (udev); nothing when
+  // no such service runs.
+  std::optional<bool> setUp;
+};
+
 class HidListener {
  public:
   virtual ~HidListener() = default;
   virtual void OnArrival(const HidDeviceHandle& device) = 0;
   // Raised for every device that goes away, checked out or not.
   virtual void OnUnplug(const HidDeviceHandle& device) = 0;
-  // Raised only while the device is checked out. data excludes the report id
-  // byte; reportId is 0 for a device that uses no report ids.
+  // Raised only while the device is checked out, and only for the report ids
+  // of its own collection (another collection's reports on the same node are
+  // dropped before they are queued). data excludes the report id byte, and
+  // is as long as the device sent it; reportId is 0 for a device that uses no
+  // report ids.
   virtual void OnInputReport(const HidDeviceHandle& device, std::uint8_t reportId,
                              std::span<const std::uint8_t> data) = 0;
 };
@@ -100,9 +115,10 @@ class HidController {
   virtual std::vector<HidDeviceHandle> Devices() const = 0;
 
   // Compares the devices present with the known ones and queues an arrival
-  // for each new one and an unplug for each one gone. The owner calls it once
-  // at start; afterwards the controller rescans by itself on system
-  // notifications.
+  // for each new one and an unplug for each one gone; a device whose node
+  // refused to open for lack of permission is announced again. The owner
+  // calls it once at start; afterwards the controller rescans by itself on
+  // system notifications.
   virtual void Rescan() = 0;
 
   // Claims the device: opens its node and starts delivering its input
@@ -118,9 +134,13 @@ class HidController {
   // device's output report length. Returns the number of bytes the system
   // wrote, or nothing when the device is not checked out and present, the
   // report is empty or longer than the output report length, or the write
-  // fails.
+  // fails. A write that fails because the device went away marks it
+  // unplugged before it returns, and queues its unplug.
   [[nodiscard]] virtual std::optional<std::size_t> WriteOutputReport(
       const HidDeviceHandle& device, std::span<const std::uint8_t> report) = 0;
+
+  // Tries the device's node without claiming it.
+  virtual HidNodeAccess ProbeAccess(const HidDeviceHandle& device) = 0;
 
   // Readable while events are queued; the owner waits on it with poll() or a
   // socket notifier and then calls DispatchEvents().
@@ -128,19 +148,5 @@ class HidController {
   // Delivers the events queued so far, in order, to the listener.
   virtual void DispatchEvents() = 0;
 };
-
-struct LinuxHidOptions {
-  std::filesystem::path sysfsRoot = "/sys";
-  std::filesystem::path devRoot = "/dev";
-  // Opens a device node read-write and returns its descriptor, or -1 with
-  // errno set. Empty: open(path, O_RDWR | O_CLOEXEC).
-  std::function<int(const std::string& devnode)> openNode;
-  // Listen to udev for hidraw nodes added and removed.
-  bool watchUdev = true;
-};
-
-// The hidraw backend: devices from sysfs, reports through /dev/hidrawN,
-// arrivals and removals from udev. Defined in vermio_platform_hid.
-std::unique_ptr<HidController> MakeLinuxHidController(LinuxHidOptions options = {});
 
 }  // namespace vermio

@@ -1,10 +1,14 @@
 // The hidraw HID controller.
 //
 // Owner thread: the device list, every device's state, the listener calls and
-// all logging. Reader threads (one per checked-out node) and the udev thread
-// only push events into the queue; DispatchEvents() takes them out one at a
-// time, so a listener that dispatches from inside a notification continues
-// the same ordered stream.
+// all logging. Reader threads (one per checked-out node) and the watcher's
+// thread only push events into the queue; DispatchEvents() takes them out
+// one at a time, so a listener that dispatches from inside a notification
+// continues the same ordered stream. A reader drops the reports of the
+// node's other collections itself (a mouse's pointer sends a thousand a
+// second), so that they never wake the owner.
+
+#include "platform/hid/linux_hidraw_controller.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -12,17 +16,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <deque>
+#include <fstream>
 #include <mutex>
 #include <set>
+#include <thread>
 
 #include "base/log.h"
-#include "platform/hid/hid_controller.h"
 #include "platform/hid/linux_hidraw_reader.h"
 #include "platform/hid/linux_hidraw_sysfs.h"
 #include "platform/hid/report_descriptor.h"
-#include "platform/hid/udev_monitor.h"
 
 namespace vermio {
 
@@ -47,10 +52,24 @@ class LinuxHidDevice final : public HidDevice {
   std::unique_ptr<HidrawReader> reader;
   // Tells events of the current opening from those of an earlier one; 0 when closed.
   std::uint64_t session = 0;
+  // Reports of other collections that the reader dropped during this opening.
+  std::shared_ptr<std::atomic<std::uint64_t>> othersDropped;
 };
 
+// Whether a report read from the node belongs to the collection: by its
+// report id when the node uses ids (the only thing that tells the
+// collections of one node apart), else every report does.
+bool ReportOfCollection(std::span<const std::uint8_t> report, bool usesReportIds,
+                        const std::vector<std::uint8_t>& inputReportIds) {
+  if (report.empty()) {
+    return false;
+  }
+  const std::uint8_t id = usesReportIds ? report[0] : 0;
+  return std::find(inputReportIds.begin(), inputReportIds.end(), id) != inputReportIds.end();
+}
+
 struct Event {
-  enum class Kind { Arrival, Unplug, Report, ReadFailed, NodeAdded, NodeRemoved };
+  enum class Kind { Arrival, Unplug, Report, ReadFailed, NodeAdded, NodeRemoved, NodeChanged };
   explicit Event(Kind kind) : kind(kind) {}
   Kind kind;
   std::shared_ptr<LinuxHidDevice> device;  // Arrival, Unplug
@@ -58,7 +77,7 @@ struct Event {
   std::uint64_t session = 0;               // Report, ReadFailed
   std::vector<std::uint8_t> bytes;         // Report
   int error = 0;                           // ReadFailed
-  std::string nodeName;                    // NodeAdded, NodeRemoved
+  std::string nodeName;                    // NodeAdded, NodeRemoved, NodeChanged
 };
 
 // A locked queue whose eventfd is readable exactly while it holds events.
@@ -118,10 +137,49 @@ class EventQueue {
 struct KnownNode {
   HidrawNode node;
   std::vector<std::shared_ptr<LinuxHidDevice>> devices;  // one per top-level collection
+  // The last open failed for lack of permission: its devices are announced
+  // again when that may have changed.
+  bool denied = false;
 };
 
 int OpenReadWrite(const std::string& devnode) {
   return ::open(devnode.c_str(), O_RDWR | O_CLOEXEC);
+}
+
+ssize_t WriteReport(int fd, std::span<const std::uint8_t> report) {
+  return ::write(fd, report.data(), report.size());
+}
+
+// The processes other than this one that hold path open, as "name (pid N)";
+// only processes whose descriptors this user may see are found.
+std::vector<std::string> ProcessesHolding(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> holders;
+  const std::string self = std::to_string(::getpid());
+  std::error_code ec;
+  for (fs::directory_iterator process("/proc", ec), end; !ec && process != end;
+       process.increment(ec)) {
+    const std::string pid = process->path().filename().string();
+    if (pid == self || pid.find_first_not_of("0123456789") != std::string::npos) {
+      continue;
+    }
+    std::error_code fdError;
+    for (fs::directory_iterator fd(process->path() / "fd", fdError), fdEnd; !fdError && fd != fdEnd;
+         fd.increment(fdError)) {
+      std::error_code linkError;
+      if (fs::read_symlink(fd->path(), linkError) == path) {
+        std::string name;
+        std::getline(std::ifstream(process->path() / "comm"), name);
+        holders.push_back(name + " (pid " + pid + ")");
+        break;
+      }
+    }
+  }
+  return holders;
+}
+
+bool GoneError(int error) {
+  return error == ENODEV || error == ESHUTDOWN || error == EIO;
 }
 
 class LinuxHidController final : public HidController {
@@ -131,18 +189,26 @@ class LinuxHidController final : public HidController {
     if (!options_.openNode) {
       options_.openNode = OpenReadWrite;
     }
-    if (options_.watchUdev) {
-      monitor_ = UdevMonitor::Start(
-          [queue = queue_](const std::string& action, const std::string& sysName) {
-            Event event(action == "add" ? Event::Kind::NodeAdded : Event::Kind::NodeRemoved);
-            event.nodeName = sysName;
-            queue->Push(std::move(event));
-          });
+    if (!options_.writeNode) {
+      options_.writeNode = WriteReport;
+    }
+    if (options_.watchNodes) {
+      HidrawWatcher::Sink sink = [queue = queue_](HidrawWatcher::Change change,
+                                                  const std::string& nodeName) {
+        Event event(change == HidrawWatcher::Change::Added     ? Event::Kind::NodeAdded
+                    : change == HidrawWatcher::Change::Removed ? Event::Kind::NodeRemoved
+                                                               : Event::Kind::NodeChanged);
+        event.nodeName = nodeName;
+        queue->Push(std::move(event));
+      };
+      watcher_ = options_.makeWatcher ? options_.makeWatcher(std::move(sink))
+                                      : MakeSystemHidrawWatcher(options_.udevControl,
+                                                                options_.devRoot, std::move(sink));
     }
   }
 
   ~LinuxHidController() override {
-    monitor_.reset();
+    watcher_.reset();
     for (KnownNode& known : nodes_) {
       for (const auto& device : known.devices) {
         device->reader.reset();
@@ -165,6 +231,7 @@ class LinuxHidController final : public HidController {
   void CheckIn(const HidDeviceHandle& device) override;
   [[nodiscard]] std::optional<std::size_t> WriteOutputReport(
       const HidDeviceHandle& device, std::span<const std::uint8_t> report) override;
+  HidNodeAccess ProbeAccess(const HidDeviceHandle& device) override;
 
   int EventFd() const override { return queue_->fd(); }
 
@@ -199,6 +266,9 @@ class LinuxHidController final : public HidController {
                      std::span<const std::uint8_t> report);
   void AddNode(HidrawNode node);
   void RemoveNode(std::vector<KnownNode>::iterator known);
+  void AnnounceAgain(KnownNode& known);
+  bool NodeListed(const std::string& name) const;
+  bool WentAway(const LinuxHidDevice& device, int error) const;
 
   LinuxHidOptions options_;
   std::shared_ptr<EventQueue> queue_;
@@ -207,7 +277,7 @@ class LinuxHidController final : public HidController {
   // Nodes whose reads failed: not taken as new until sysfs or udev lets them go.
   std::set<std::string> failedNodes_;
   std::uint64_t nextSession_ = 1;
-  std::unique_ptr<UdevMonitor> monitor_;
+  std::unique_ptr<HidrawWatcher> watcher_;
 };
 
 void LinuxHidController::Handle(Event& event) {
@@ -248,6 +318,10 @@ void LinuxHidController::Handle(Event& event) {
       failedNodes_.erase(event.nodeName);
       Rescan();
       break;
+    case Event::Kind::NodeChanged:
+      // Its permissions may now let us in, or udev may have finished with it.
+      Rescan();
+      break;
   }
 }
 
@@ -259,12 +333,6 @@ void LinuxHidController::DeliverReport(const std::shared_ptr<LinuxHidDevice>& de
   if (device->usesReportIds) {
     reportId = report[0];
     data = report.subspan(1);
-  }
-  if (std::find(info.inputReportIds.begin(), info.inputReportIds.end(), reportId) ==
-      info.inputReportIds.end()) {
-    LogTrace(Format("hid: in %s report id %u belongs to another collection, dropped",
-                    info.path.c_str(), reportId));
-    return;
   }
   if (LogEnabled(LogLevel::Trace)) {
     LogTrace(Format("hid: in %s: %s", info.path.c_str(), HexBytes(report).c_str()));
@@ -293,8 +361,34 @@ void LinuxHidController::Rescan() {
     }
   }
   for (HidrawNode& node : present) {
-    if (!failedNodes_.contains(node.name) && FindNode(node.name) == nodes_.end()) {
-      AddNode(std::move(node));
+    if (failedNodes_.contains(node.name)) {
+      continue;
+    }
+    if (const auto known = FindNode(node.name); known != nodes_.end()) {
+      if (known->denied) {
+        AnnounceAgain(*known);
+      }
+      continue;
+    }
+    // Found before udev has finished with it: its permissions are not final
+    // yet, and its own "add" follows.
+    if (watcher_ && !watcher_->NodeReady(node.name)) {
+      LogDebug(Format("hid: %s is not set up yet; waiting for udev", node.name.c_str()));
+      continue;
+    }
+    AddNode(std::move(node));
+  }
+}
+
+void LinuxHidController::AnnounceAgain(KnownNode& known) {
+  known.denied = false;
+  for (const auto& device : known.devices) {
+    if (device->IsPluggedIn() && !device->IsCheckedOut()) {
+      LogDebug(Format("hid: %s #%zu announced again: its permissions may have changed",
+                      device->Info().path.c_str(), device->Info().collection));
+      Event event(Event::Kind::Arrival);
+      event.device = device;
+      queue_->Push(std::move(event));
     }
   }
 }
@@ -373,15 +467,26 @@ bool LinuxHidController::CheckOut(const HidDeviceHandle& handle) {
   const int fd = options_.openNode(path);
   if (fd < 0) {
     const int error = errno;
+    const bool denied = error == EACCES || error == EPERM;
+    known->denied = denied;
     LogDebug(Format("hid: cannot open %s: %s%s", path.c_str(), std::strerror(error),
-                    error == EACCES ? " (is the udev rule installed?)" : ""));
+                    denied ? " (is the udev rule installed? tried again when the node's "
+                             "permissions change)"
+                           : ""));
     return false;
   }
+  known->denied = false;
   const std::uint64_t session = nextSession_++;
   const std::weak_ptr<LinuxHidDevice> source = device;
+  auto othersDropped = std::make_shared<std::atomic<std::uint64_t>>(0);
   auto reader = HidrawReader::Start(
       fd,
-      [queue = queue_, source, session](std::vector<std::uint8_t> report) {
+      [queue = queue_, source, session, othersDropped, usesIds = device->usesReportIds,
+       ids = device->Info().inputReportIds](std::vector<std::uint8_t> report) {
+        if (!ReportOfCollection(report, usesIds, ids)) {
+          othersDropped->fetch_add(1, std::memory_order_relaxed);
+          return;
+        }
         Event event(Event::Kind::Report);
         event.source = source;
         event.session = session;
@@ -401,6 +506,7 @@ bool LinuxHidController::CheckOut(const HidDeviceHandle& handle) {
   }
   device->reader = std::move(reader);
   device->session = session;
+  device->othersDropped = std::move(othersDropped);
   device->SetCheckedOut(true);
   LogDebug(Format("hid: checked out %s #%zu", path.c_str(), device->Info().collection));
   return true;
@@ -414,8 +520,10 @@ void LinuxHidController::CheckIn(const HidDeviceHandle& handle) {
   device->reader.reset();
   device->session = 0;
   device->SetCheckedOut(false);
-  LogDebug(
-      Format("hid: checked in %s #%zu", device->Info().path.c_str(), device->Info().collection));
+  const std::uint64_t dropped = device->othersDropped ? device->othersDropped->load() : 0;
+  LogDebug(Format("hid: checked in %s #%zu (%llu reports of other collections dropped)",
+                  device->Info().path.c_str(), device->Info().collection,
+                  static_cast<unsigned long long>(dropped)));
 }
 
 std::optional<std::size_t> LinuxHidController::WriteOutputReport(
@@ -438,10 +546,18 @@ std::optional<std::size_t> LinuxHidController::WriteOutputReport(
   }
   ssize_t written = 0;
   do {
-    written = ::write(device->reader->fd(), padded.data(), padded.size());
+    written = options_.writeNode(device->reader->fd(), padded);
   } while (written < 0 && errno == EINTR);
   if (written < 0) {
-    LogDebug(Format("hid: writing %s failed: %s", info.path.c_str(), std::strerror(errno)));
+    const int error = errno;
+    LogDebug(Format("hid: writing %s failed: %s", info.path.c_str(), std::strerror(error)));
+    if (WentAway(*device, error)) {
+      LogDebug(Format("hid: %s went away during the write", info.path.c_str()));
+      failedNodes_.insert(device->nodeName);  // until sysfs or udev lets it go
+      if (const auto known = FindNode(device->nodeName); known != nodes_.end()) {
+        RemoveNode(known);
+      }
+    }
     return std::nullopt;
   }
   if (static_cast<std::size_t>(written) != padded.size()) {
@@ -449,6 +565,57 @@ std::optional<std::size_t> LinuxHidController::WriteOutputReport(
                     padded.size()));
   }
   return static_cast<std::size_t>(written);
+}
+
+bool LinuxHidController::NodeListed(const std::string& name) const {
+  std::error_code ec;
+  return std::filesystem::exists(options_.sysfsRoot / "class" / "hidraw" / name, ec);
+}
+
+// hidraw answers ENODEV only for a device that is gone. ESHUTDOWN and EIO
+// also come from a device being pulled out while the kernel still takes it
+// down, so the node is given a moment to leave sysfs before the failure
+// counts as the mouse refusing the write.
+bool LinuxHidController::WentAway(const LinuxHidDevice& device, int error) const {
+  if (!GoneError(error)) {
+    return false;
+  }
+  if (error == ENODEV) {
+    return true;
+  }
+  constexpr int kLooks = 10;
+  constexpr auto kBetweenLooks = std::chrono::milliseconds(20);
+  for (int look = 0; look < kLooks; ++look) {
+    if (!NodeListed(device.nodeName)) {
+      return true;
+    }
+    std::this_thread::sleep_for(kBetweenLooks);
+  }
+  return !NodeListed(device.nodeName);
+}
+
+HidNodeAccess LinuxHidController::ProbeAccess(const HidDeviceHandle& handle) {
+  HidNodeAccess access;
+  const auto device = Own(handle);
+  const auto known = device ? FindNode(device->nodeName) : nodes_.end();
+  if (!device || !device->IsPluggedIn() || known == nodes_.end()) {
+    access.openError = ENODEV;
+    return access;
+  }
+  access.claimed = std::any_of(known->devices.begin(), known->devices.end(),
+                               [](const auto& sibling) { return sibling->IsCheckedOut(); });
+  if (!access.claimed) {
+    const int fd = options_.openNode(device->Info().path);
+    if (fd < 0) {
+      access.openError = errno;
+    } else {
+      ::close(fd);
+    }
+  }
+  access.openedBy = ProcessesHolding(device->Info().path);
+  access.setUp = watcher_ ? std::optional<bool>(watcher_->NodeReady(device->nodeName))
+                          : UdevNodeInitialised(options_.udevControl, device->nodeName);
+  return access;
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The commands that talk to the mouse: list, status, read, apply and activate,
 // each either through the running program or, without one, over the tool's
 // own device link.
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -61,6 +64,15 @@ std::unique_ptr<HidController> OpenController(const Context& context) {
   }
   LinuxHidOptions hid;
   hid.watchNodes = false;
+  // sysfs and the device nodes where the system mounts them elsewhere (and a
+  // tree of a test's); udev's database does not describe such a tree.
+  if (const char* sysfs = std::getenv("VERMIO_SYSFS_ROOT"); sysfs != nullptr && *sysfs != '\0') {
+    hid.sysfsRoot = sysfs;
+    hid.udevControl.clear();
+  }
+  if (const char* dev = std::getenv("VERMIO_DEV_ROOT"); dev != nullptr && *dev != '\0') {
+    hid.devRoot = dev;
+  }
   std::unique_ptr<HidController> controller = MakeLinuxHidController(std::move(hid));
   controller->Rescan();
   controller->DispatchEvents();
@@ -293,6 +305,216 @@ void PrintInterfaces(const Context& context, const std::vector<HidDeviceInfo>& f
   }
 }
 
+// list --verbose: every node of the mouse with what a bug report needs.
+
+// How the program stands to one configuration interface.
+enum class Claim { None, RunningProgram, WouldClaim, LeftAlone };
+
+struct CollectionListing {
+  HidDeviceInfo info;
+  std::optional<std::string> mismatch;  // why it is not the configuration interface
+  Claim claim = Claim::None;
+};
+
+struct NodeListing {
+  std::string path;
+  std::uint16_t vendorId = 0;
+  std::uint16_t productId = 0;
+  std::uint16_t version = 0;
+  HidNodeAccess access;
+  std::vector<CollectionListing> collections;
+};
+
+// The nodes of the mouse in list order. The first configuration interface
+// that opens is the one the program claims (or has claimed, when it runs).
+std::vector<NodeListing> ListMouseNodes(HidController& controller, MouseIds ids,
+                                        const std::string& runningProgramClaim) {
+  std::vector<NodeListing> nodes;
+  for (const HidDeviceHandle& device : controller.Devices()) {
+    const HidDeviceInfo& info = device->Info();
+    if (info.vendorId != ids.vid || info.productId != ids.pid) {
+      continue;
+    }
+    if (nodes.empty() || nodes.back().path != info.path) {
+      nodes.push_back({info.path,
+                       info.vendorId,
+                       info.productId,
+                       info.version,
+                       controller.ProbeAccess(device),
+                       {}});
+    }
+    nodes.back().collections.push_back({info, ConfigInterfaceMismatch(info, ids), Claim::None});
+  }
+  bool claimed = false;
+  for (NodeListing& node : nodes) {
+    for (CollectionListing& collection : node.collections) {
+      if (collection.mismatch) {
+        continue;
+      }
+      if (!runningProgramClaim.empty()) {
+        collection.claim =
+            node.path == runningProgramClaim ? Claim::RunningProgram : Claim::LeftAlone;
+      } else if (!claimed && node.access.openError == 0) {
+        collection.claim = Claim::WouldClaim;
+        claimed = true;
+      } else {
+        collection.claim = Claim::LeftAlone;
+      }
+    }
+  }
+  return nodes;
+}
+
+// "input reports 4 (64 bytes)", "input reports without id (4 bytes)", "no output reports".
+std::string ReportsText(const char* direction, const std::vector<std::uint8_t>& ids,
+                        std::uint16_t length) {
+  if (length == 0) {
+    return Format("no %s reports", direction);
+  }
+  std::string text = Format("%s reports", direction);
+  if (ids.size() == 1 && ids[0] == 0) {
+    text += " without id";
+  } else {
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      text += Format("%s%u", i == 0 ? " " : ", ", ids[i]);
+    }
+  }
+  return text + Format(" (%u bytes)", length);
+}
+
+std::string ClaimText(const CollectionListing& collection) {
+  switch (collection.claim) {
+    case Claim::RunningProgram:
+      return "the configuration interface; the running vermio-mouse has claimed it";
+    case Claim::WouldClaim:
+      return "the configuration interface; vermio-mouse claims this one";
+    case Claim::LeftAlone:
+      return "a configuration interface that is not claimed (another one is, or its node does "
+             "not open)";
+    case Claim::None:
+      break;
+  }
+  return "not the configuration interface: " + collection.mismatch.value_or("");
+}
+
+std::string OpenText(int error) {
+  if (error == 0) {
+    return "yes";
+  }
+  std::string text = std::string("no: ") + std::strerror(error);
+  if (error == EACCES || error == EPERM) {
+    text +=
+        " (the udev rule is not installed, or this login is not the one at the seat; see "
+        "vermio-mousectl(1) and README's Permissions)";
+  }
+  return text;
+}
+
+const char* ClaimWord(Claim claim) {
+  switch (claim) {
+    case Claim::RunningProgram:
+      return "running-program";
+    case Claim::WouldClaim:
+      return "would-claim";
+    case Claim::LeftAlone:
+      return "left-alone";
+    case Claim::None:
+      break;
+  }
+  return "none";
+}
+
+JsonArray IdsJson(const std::vector<std::uint8_t>& ids) {
+  JsonArray list;
+  for (const std::uint8_t id : ids) {
+    list.emplace_back(int{id});
+  }
+  return list;
+}
+
+void PrintNodesJson(const std::vector<NodeListing>& nodes) {
+  JsonArray list;
+  for (const NodeListing& node : nodes) {
+    JsonArray collections;
+    for (const CollectionListing& c : node.collections) {
+      collections.push_back(JsonObject{
+          {"collection", JsonValue(static_cast<int>(c.info.collection))},
+          {"usage-page", JsonValue(int{c.info.usagePage})},
+          {"usage", JsonValue(int{c.info.usage})},
+          {"input-report-ids", JsonValue(IdsJson(c.info.inputReportIds))},
+          {"input-report-length", JsonValue(int{c.info.inputReportLength})},
+          {"output-report-ids", JsonValue(IdsJson(c.info.outputReportIds))},
+          {"output-report-length", JsonValue(int{c.info.outputReportLength})},
+          {"configuration-interface", JsonValue(!c.mismatch.has_value())},
+          {"not-configuration-because", c.mismatch ? JsonValue(*c.mismatch) : JsonValue()},
+          {"claim", JsonValue(ClaimWord(c.claim))}});
+    }
+    JsonArray holders;
+    for (const std::string& holder : node.access.openedBy) {
+      holders.emplace_back(holder);
+    }
+    list.push_back(JsonObject{
+        {"path", JsonValue(node.path)},
+        {"vendor-id", JsonValue(int{node.vendorId})},
+        {"product-id", JsonValue(int{node.productId})},
+        {"firmware", JsonValue(FirmwareVersionText(node.version))},
+        {"opens", JsonValue(node.access.openError == 0)},
+        {"open-error", node.access.openError == 0
+                           ? JsonValue()
+                           : JsonValue(std::string(std::strerror(node.access.openError)))},
+        {"held-open-by", JsonValue(std::move(holders))},
+        {"udev-set-up", node.access.setUp ? JsonValue(*node.access.setUp) : JsonValue()},
+        {"collections", JsonValue(std::move(collections))}});
+  }
+  PrintJson(Document({{"nodes", JsonValue(std::move(list))}}));
+}
+
+void PrintNodes(const Context& context, const std::vector<NodeListing>& nodes) {
+  if (context.options.json) {
+    PrintNodesJson(nodes);
+    return;
+  }
+  for (const NodeListing& node : nodes) {
+    std::printf("%s %04X:%04X firmware %s\n", node.path.c_str(), node.vendorId, node.productId,
+                FirmwareVersionText(node.version).c_str());
+    std::printf("  opens for reading and writing: %s\n", OpenText(node.access.openError).c_str());
+    for (const std::string& holder : node.access.openedBy) {
+      std::printf("  held open by %s\n", holder.c_str());
+    }
+    if (node.access.setUp) {
+      std::printf("  udev: %s\n", *node.access.setUp ? "set up" : "not set up yet");
+    }
+    for (const CollectionListing& c : node.collections) {
+      std::printf("  collection %zu: usage %04X:%04X, %s, %s\n", c.info.collection,
+                  c.info.usagePage, c.info.usage,
+                  ReportsText("input", c.info.inputReportIds, c.info.inputReportLength).c_str(),
+                  ReportsText("output", c.info.outputReportIds, c.info.outputReportLength).c_str());
+      std::printf("    %s\n", ClaimText(c).c_str());
+    }
+  }
+  if (nodes.empty()) {
+    std::printf("No hidraw node of a mouse %04X:%04X found.\n", context.settings.vid,
+                context.settings.pid);
+  }
+}
+
+int ListVerbose(const Context& context) {
+  std::string runningProgramClaim;
+  if (const auto program = RunningProgram(context)) {
+    if (const ProgramState state = program->State(); state.connected) {
+      runningProgramClaim = state.devicePath;
+    }
+  }
+  const std::unique_ptr<HidController> controller = OpenController(context);
+  if (!controller) {
+    return kExitUsage;
+  }
+  PrintNodes(context,
+             ListMouseNodes(*controller, MouseIds{context.settings.vid, context.settings.pid},
+                            runningProgramClaim));
+  return kExitOk;
+}
+
 // The version number of the HID attributes back from its text, "1.05".
 std::uint16_t VersionOfText(const std::string& text) {
   unsigned high = 0;
@@ -349,6 +571,13 @@ int WriteProfileThroughProgram(ProgramClient& program, int profile, bool force) 
 }  // namespace
 
 int CommandList(const Context& context) {
+  const std::vector<std::string>& args = context.options.arguments;
+  if (!args.empty()) {
+    if (args[0] != "--verbose") {
+      return Complain(kExitUsage, "usage: list [--verbose]");
+    }
+    return ListVerbose(context);
+  }
   std::vector<HidDeviceInfo> found;
   if (const auto program = RunningProgram(context)) {
     const ProgramState state = program->State();

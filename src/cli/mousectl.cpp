@@ -31,7 +31,9 @@ constexpr const char* kUsage =
     "                    at once when the profile is the active one. --from-json reads a file\n"
     "                    written by get --json (\"-\" reads standard input)\n"
     "  activate N        make profile N (1..5) the active profile and write it to the mouse\n"
-    "  list              list the mouse configuration interfaces present\n"
+    "  list [--verbose]  list the mouse configuration interfaces present; --verbose lists every\n"
+    "                    hidraw node of the mouse with its collections and report ids, whether\n"
+    "                    it opens (and why not), who holds it, and which one is claimed\n"
     "  status            connect without writing; print report rate, DPI stage and DPI table\n"
     "  read [--raw FILE] connect without writing, read the mouse's memory and summarise it;\n"
     "                    --raw writes the 4156-byte memory image to FILE\n"
@@ -211,7 +213,7 @@ constexpr Command kCommands[] = {
     {"profiles", CommandProfiles, 0, true},   {"macros", CommandMacros, 0, true},
     {"functions", CommandFunctions, 0, true}, {"get", CommandGet, kAny, true},
     {"set", CommandSet, kAny, false},         {"activate", CommandActivate, 1, false},
-    {"list", CommandList, 0, true},           {"status", CommandStatus, 0, true},
+    {"list", CommandList, 1, true},           {"status", CommandStatus, 0, true},
     {"read", CommandRead, 2, true},           {"apply", CommandApply, 2, false},
 };
 

@@ -47,20 +47,34 @@ bool DeviceLink::IsOurDevice(const HidDeviceHandle& device) const {
   return device && device == ConfigDevice() && Connected();
 }
 
-bool DeviceLink::HasReportId(const HidDeviceHandle& device, std::uint8_t reportId) {
-  return device && Contains(device->Info().inputReportIds, reportId) &&
-         Contains(device->Info().outputReportIds, reportId);
+std::optional<std::string> ConfigInterfaceMismatch(const HidDeviceInfo& info, MouseIds ids) {
+  if (info.vendorId != ids.vid || info.productId != ids.pid) {
+    return Format("it belongs to %04X:%04X, not %04X:%04X", info.vendorId, info.productId, ids.vid,
+                  ids.pid);
+  }
+  if (info.usagePage != kConfigUsagePage || info.usage != kConfigUsage) {
+    return Format("its usage is %04X:%04X, not %04X:%04X", info.usagePage, info.usage,
+                  kConfigUsagePage, kConfigUsage);
+  }
+  if (info.inputReportLength != kConfigReportLength) {
+    return Format("its input reports are %u bytes, not %zu", info.inputReportLength,
+                  kConfigReportLength);
+  }
+  if (info.outputReportLength != kConfigReportLength) {
+    return Format("its output reports are %u bytes, not %zu", info.outputReportLength,
+                  kConfigReportLength);
+  }
+  if (!Contains(info.inputReportIds, kConfigReportId)) {
+    return Format("it has no input report %u", kConfigReportId);
+  }
+  if (!Contains(info.outputReportIds, kConfigReportId)) {
+    return Format("it has no output report %u", kConfigReportId);
+  }
+  return std::nullopt;
 }
 
 bool DeviceLink::IsConfigInterface(const HidDeviceHandle& device) const {
-  if (!IsDevicePresent(device)) {
-    return false;
-  }
-  const HidDeviceInfo& info = device->Info();
-  return info.vendorId == ids_.vid && info.productId == ids_.pid &&
-         info.usagePage == kConfigUsagePage && info.usage == kConfigUsage &&
-         info.inputReportLength == kConfigReportLength &&
-         info.outputReportLength == kConfigReportLength && HasReportId(device, kConfigReportId);
+  return IsDevicePresent(device) && !ConfigInterfaceMismatch(device->Info(), ids_);
 }
 
 void DeviceLink::EnumerateDevices() {

@@ -54,6 +54,11 @@ struct MouseIds {
   std::uint32_t pid = 0;
 };
 
+// Why a collection is not the mouse's configuration interface, in words for
+// a bug report ("its output reports are 65 bytes, not 64"); nothing when it
+// is one. The first test it fails is named.
+std::optional<std::string> ConfigInterfaceMismatch(const HidDeviceInfo& info, MouseIds ids);
+
 // The firmware version as the user sees it: 0x0105 reads "1.05", 0x1A05 "1A.05".
 std::string FirmwareVersionText(std::uint16_t version);
 
@@ -78,7 +83,6 @@ class DeviceLink final : public HidListener, private ReplyHandler {
   static bool IsDeviceReady(const HidDeviceHandle& device) { return vermio::IsDeviceReady(device); }
   bool IsOurDevice(const HidDeviceHandle& device) const;
   bool IsConfigInterface(const HidDeviceHandle& device) const;
-  static bool HasReportId(const HidDeviceHandle& device, std::uint8_t reportId);
 
   // Offers every present device to OfferDevice, in list order, until it
   // asks to stop.

@@ -1,10 +1,16 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <sstream>
 
 #include "base/file_io.h"
 #include "test_support/expected_profile.h"
+#include "test_support/fake_sysfs.h"
 #include "test_support/run_process.h"
 #include "test_support/temp_dir.h"
 
@@ -167,6 +173,79 @@ TEST_F(DeviceCommandsTest, AStatusReportDuringSetKeepsTheNewValuesOnTheMouse) {
   }
 }
 
+// list --verbose against a sysfs tree and a /dev folder of the test's own,
+// as a user runs it for a bug report.
+TEST(ListVerboseTest, ListsEveryNodeOfTheMouseWithWhatABugReportNeeds) {
+  TempDir tmp;
+  testing::FakeSysfs sysfs;
+  const fs::path dev = tmp.path() / "dev";
+  // The vendor collection with 65 data bytes per output report: 66 with the id.
+  const testing::DescriptorBytes wideOutput = {
+      0x06, 0x32, 0xFF, 0x0A, 0x32, 0xFF, 0xA1, 0x01, 0x85, 0x04, 0x09, 0x01,
+      0x15, 0x00, 0x26, 0xFF, 0x00, 0x75, 0x08, 0x95, 0x3F, 0x81, 0x02,  // 63 bytes in
+      0x09, 0x01, 0x75, 0x08, 0x95, 0x41, 0x91, 0x02,                    // 65 bytes out
+      0xC0};
+  sysfs.AddNode("hidraw0", "0003:0000046D:0000C31C", testing::kVendorDescriptor);  // not the mouse
+  sysfs.AddNode("hidraw1", "0003:00003A41:00005234", testing::kPointerAndVendorDescriptor, "0105");
+  sysfs.AddNode("hidraw2", "0003:00003A41:00005234", wideOutput);
+  sysfs.AddNode("hidraw3", "0003:00003A41:00005234", testing::kVendorDescriptor, "0105");
+  for (const char* node : {"hidraw0", "hidraw1", "hidraw2"}) {  // hidraw3 has no node in /dev
+    testing::WriteTextFile(dev / node, "");
+  }
+  // Another program holding the mouse's first node open.
+  const std::string held = (dev / "hidraw1").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, held.c_str(), O_RDONLY, 0);
+  char sleepName[] = "sleep";
+  char seconds[] = "30";
+  char* argv[] = {sleepName, seconds, nullptr};
+  pid_t holder = 0;
+  ASSERT_EQ(::posix_spawnp(&holder, "sleep", &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+
+  ::setenv("VERMIO_SYSFS_ROOT", sysfs.root().c_str(), 1);
+  ::setenv("VERMIO_DEV_ROOT", dev.c_str(), 1);
+  const ProcessResult r =
+      RunProcess(VERMIO_MOUSECTL, {"--home", (tmp.path() / "home").string(), "list", "--verbose"});
+  const ProcessResult plain =
+      RunProcess(VERMIO_MOUSECTL, {"--home", (tmp.path() / "home").string(), "list"});
+  ::unsetenv("VERMIO_SYSFS_ROOT");
+  ::unsetenv("VERMIO_DEV_ROOT");
+  ::kill(holder, SIGTERM);
+  ::waitpid(holder, nullptr, 0);
+
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string d = dev.string();
+  EXPECT_EQ(r.out,
+            d +
+                "/hidraw1 3A41:5234 firmware 1.05\n"
+                "  opens for reading and writing: yes\n"
+                "  held open by sleep (pid " +
+                std::to_string(holder) +
+                ")\n"
+                "  collection 0: usage 0001:0002, input reports 1 (8 bytes), no output reports\n"
+                "    not the configuration interface: its usage is 0001:0002, not FF32:FF32\n"
+                "  collection 1: usage FF32:FF32, input reports 4 (64 bytes), output reports 4 "
+                "(64 bytes)\n"
+                "    the configuration interface; vermio-mouse claims this one\n" +
+                d +
+                "/hidraw2 3A41:5234 firmware 0.00\n"
+                "  opens for reading and writing: yes\n"
+                "  collection 0: usage FF32:FF32, input reports 4 (64 bytes), output reports 4 "
+                "(66 bytes)\n"
+                "    not the configuration interface: its output reports are 66 bytes, not 64\n" +
+                d +
+                "/hidraw3 3A41:5234 firmware 1.05\n"
+                "  opens for reading and writing: no: No such file or directory\n"
+                "  collection 0: usage FF32:FF32, input reports 4 (64 bytes), output reports 4 "
+                "(64 bytes)\n"
+                "    a configuration interface that is not claimed (another one is, or its node "
+                "does not open)\n");
+  EXPECT_EQ(plain.out,
+            d + "/hidraw1 3A41:5234 firmware 1.05\n" + d + "/hidraw3 3A41:5234 firmware 1.05\n");
+}
+
 TEST_F(DeviceCommandsTest, UsageErrors) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"apply"},
                                                {"apply", "6"},
@@ -175,7 +254,9 @@ TEST_F(DeviceCommandsTest, UsageErrors) {
                                                {"read", "--raw"},
                                                {"--sim-fault=explode:3", "status"},
                                                {"--sim-latency-us=x", "status"},
-                                               {"status", "now"}}) {
+                                               {"status", "now"},
+                                               {"list", "-v"},
+                                               {"list", "--verbose", "now"}}) {
     const ProcessResult r = Run(args);
     EXPECT_EQ(r.exitCode, 2) << args[0] << " " << (args.size() > 1 ? args[1] : "");
   }

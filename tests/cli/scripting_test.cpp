@@ -142,10 +142,9 @@ const std::map<std::string, std::vector<Field>>& Schemas() {
         {"profiles", "array", {{"profile", "integer"}, {"settings", "object", {}, true}}}}},
       {"macros",
        {kFormat,
-        {"macros", "array", {{"number", "integer"},
-                                {"name", "string"},
-                                {"events", "integer"},
-                                {"used", "integer"}}}}},
+        {"macros",
+         "array",
+         {{"number", "integer"}, {"name", "string"}, {"events", "integer"}, {"used", "integer"}}}}},
       {"functions",
        {kFormat,
         {"functions", "array", {{"name", "string"}, {"kind", "string"}, {"menu", "boolean"}}},
@@ -158,6 +157,30 @@ const std::map<std::string, std::vector<Field>>& Schemas() {
           {"vendor-id", "integer"},
           {"product-id", "integer"},
           {"firmware", "string"}}}}},
+      {"list-verbose",
+       {kFormat,
+        {"nodes",
+         "array",
+         {{"path", "string"},
+          {"vendor-id", "integer"},
+          {"product-id", "integer"},
+          {"firmware", "string"},
+          {"opens", "boolean"},
+          {"open-error", "string|null"},
+          {"held-open-by", "array"},
+          {"udev-set-up", "boolean|null"},
+          {"collections",
+           "array",
+           {{"collection", "integer"},
+            {"usage-page", "integer"},
+            {"usage", "integer"},
+            {"input-report-ids", "array"},
+            {"input-report-length", "integer"},
+            {"output-report-ids", "array"},
+            {"output-report-length", "integer"},
+            {"configuration-interface", "boolean"},
+            {"not-configuration-because", "string|null"},
+            {"claim", "string"}}}}}}},
       {"status",
        {kFormat, {"report-rate", "integer"}, {"dpi.current", "integer"}, {"dpi-table", "array"}}},
       {"read",
@@ -372,6 +395,11 @@ TEST_F(ScriptingTest, EveryJsonDocumentMatchesItsSchema) {
   const JsonValue list = Document("list", {"list"}, true);
   ASSERT_EQ(list.Find("interfaces")->AsArray()->size(), 1u);
   EXPECT_EQ(*(*list.Find("interfaces")->AsArray())[0].Find("vendor-id")->AsInteger(), 0x3A41);
+  const JsonValue nodes = Document("list-verbose", {"list", "--verbose"}, true);
+  ASSERT_EQ(nodes.Find("nodes")->AsArray()->size(), 3u) << "pointer, keyboard, configuration";
+  const JsonValue& config = (*nodes.Find("nodes")->AsArray())[2];
+  EXPECT_EQ(*config.Find("path")->AsString(), "sim:config");
+  EXPECT_EQ(*(*config.Find("collections")->AsArray())[0].Find("claim")->AsString(), "would-claim");
   const JsonValue status = Document("status", {"status"}, true);
   EXPECT_EQ(*status.Find("report-rate")->AsInteger(), 500);
   EXPECT_EQ(status.Find("dpi-table")->AsArray()->size(), 9u);

@@ -12,6 +12,7 @@
 #include "base/file_io.h"
 #include "model/catalogue.h"
 #include "model/profile_files.h"
+#include "test_support/expected_profile.h"
 
 namespace vermio {
 namespace {
@@ -177,12 +178,9 @@ TEST_F(WriteFailureTest, AStatusReportDuringOkOrApplyKeepsTheNewReportRate) {
 
       const std::vector<std::uint8_t> header = MouseBytes(0, 60);
       EXPECT_EQ(header[0], 0x01) << "1 ms: 1000 Hz";
-      unsigned sum = 0x8032;
-      for (std::size_t i = 0; i < 58; ++i) {
-        sum += header[i];
-      }
-      EXPECT_EQ(header[58], sum & 0xFF);
-      EXPECT_EQ(header[59], (sum >> 8) & 0xFF);
+      const std::array<std::uint8_t, 2> checksum = testing::HeaderChecksumOf(header.data());
+      EXPECT_EQ(header[58], checksum[0]);
+      EXPECT_EQ(header[59], checksum[1]);
       EXPECT_EQ(ProfileHeader(Profile(0))[kHeaderPollInterval], 0x01);
       ExpectMouseHoldsProfileFile();
 

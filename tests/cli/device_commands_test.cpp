@@ -1,9 +1,5 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <sstream>
@@ -162,12 +158,9 @@ TEST_F(DeviceCommandsTest, AStatusReportDuringSetKeepsTheNewValuesOnTheMouse) {
     ASSERT_TRUE(mouse && mouse->size() == 4156u);
     EXPECT_EQ((*mouse)[0], 0x01) << "1 ms: 1000 Hz";
     EXPECT_EQ((*mouse)[1], 0x01) << "stage 2";
-    unsigned sum = 0x8032;
-    for (std::size_t i = 0; i < 58; ++i) {
-      sum += (*mouse)[i];
-    }
-    EXPECT_EQ((*mouse)[58], sum & 0xFF);
-    EXPECT_EQ((*mouse)[59], (sum >> 8) & 0xFF);
+    const std::array<std::uint8_t, 2> checksum = testing::HeaderChecksumOf(mouse->data());
+    EXPECT_EQ((*mouse)[58], checksum[0]);
+    EXPECT_EQ((*mouse)[59], checksum[1]);
     const ProcessResult get = Run({"get", "1", "report-rate", "dpi.current"});
     EXPECT_EQ(get.out, "report-rate=1000\ndpi.current=2\n");
   }
@@ -193,16 +186,8 @@ TEST(ListVerboseTest, ListsEveryNodeOfTheMouseWithWhatABugReportNeeds) {
     testing::WriteTextFile(dev / node, "");
   }
   // Another program holding the mouse's first node open.
-  const std::string held = (dev / "hidraw1").string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, held.c_str(), O_RDONLY, 0);
-  char sleepName[] = "sleep";
-  char seconds[] = "30";
-  char* argv[] = {sleepName, seconds, nullptr};
-  pid_t holder = 0;
-  ASSERT_EQ(::posix_spawnp(&holder, "sleep", &actions, nullptr, argv, environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
+  const testing::FileHolder holder((dev / "hidraw1").string());
+  ASSERT_GT(holder.Pid(), 0);
 
   ::setenv("VERMIO_SYSFS_ROOT", sysfs.root().c_str(), 1);
   ::setenv("VERMIO_DEV_ROOT", dev.c_str(), 1);
@@ -212,8 +197,6 @@ TEST(ListVerboseTest, ListsEveryNodeOfTheMouseWithWhatABugReportNeeds) {
       RunProcess(VERMIO_MOUSECTL, {"--home", (tmp.path() / "home").string(), "list"});
   ::unsetenv("VERMIO_SYSFS_ROOT");
   ::unsetenv("VERMIO_DEV_ROOT");
-  ::kill(holder, SIGTERM);
-  ::waitpid(holder, nullptr, 0);
 
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::string d = dev.string();
@@ -221,9 +204,9 @@ TEST(ListVerboseTest, ListsEveryNodeOfTheMouseWithWhatABugReportNeeds) {
             d +
                 "/hidraw1 3A41:5234 firmware 1.05\n"
                 "  opens for reading and writing: yes\n"
-                "  held open by sleep (pid " +
-                std::to_string(holder) +
-                ")\n"
+                "  held open by " +
+                holder.Description() +
+                "\n"
                 "  collection 0: usage 0001:0002, input reports 1 (8 bytes), no output reports\n"
                 "    not the configuration interface: its usage is 0001:0002, not FF32:FF32\n"
                 "  collection 1: usage FF32:FF32, input reports 4 (64 bytes), output reports 4 "

@@ -2,6 +2,7 @@
 
 #include "model/profile_keys.h"
 #include "sim_link_fixture.h"
+#include "test_support/expected_profile.h"
 
 namespace vermio {
 namespace {
@@ -155,12 +156,9 @@ TEST_F(FaultyRepliesTest, AStatusReportAtAnyCommandOfAWriteKeepsTheUsersHeader) 
     const SimMemory& mouse = sim->Firmware().memory();
     EXPECT_EQ(mouse[0], 0x01) << "1 ms: 1000 Hz";
     EXPECT_EQ(mouse[1], 0x01) << "stage 2";
-    unsigned sum = 0x8032;
-    for (std::size_t i = 0; i < 58; ++i) {
-      sum += mouse[i];
-    }
-    EXPECT_EQ(mouse[58], sum & 0xFF);
-    EXPECT_EQ(mouse[59], (sum >> 8) & 0xFF);
+    const std::array<std::uint8_t, 2> checksum = testing::HeaderChecksumOf(mouse.data());
+    EXPECT_EQ(mouse[58], checksum[0]);
+    EXPECT_EQ(mouse[59], checksum[1]);
 
     EXPECT_EQ(ActiveHeader()[kHeaderPollInterval], 0x01);
     EXPECT_EQ(ActiveHeader()[kHeaderDpiStage], 0x01);

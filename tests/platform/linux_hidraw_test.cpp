@@ -5,10 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +24,7 @@
 #include "platform/hid/linux_hidraw_controller.h"
 #include "test_support/fake_hidraw_watcher.h"
 #include "test_support/fake_sysfs.h"
+#include "test_support/run_process.h"
 #include "test_support/temp_dir.h"
 
 namespace vermio {
@@ -797,28 +795,18 @@ TEST_F(LinuxHidrawTest, ProbeSaysWhetherTheNodeOpensAndWhoHoldsIt) {
   const HidDeviceHandle mouse = Find(node.string(), 0);
   ASSERT_TRUE(mouse);
 
-  // Another program holding the node: a sleep with the node as its input.
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, node.c_str(), O_RDONLY, 0);
-  char sleepName[] = "sleep";
-  char seconds[] = "30";
-  char* argv[] = {sleepName, seconds, nullptr};
-  pid_t holder = 0;
-  ASSERT_EQ(::posix_spawnp(&holder, "sleep", &actions, nullptr, argv, environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-
-  HidNodeAccess access = controller->ProbeAccess(mouse);
-  EXPECT_EQ(access.openError, 0);
-  EXPECT_FALSE(access.claimed);
-  EXPECT_EQ(access.openedBy,
-            std::vector<std::string>{"sleep (pid " + std::to_string(holder) + ")"});
-  EXPECT_EQ(access.setUp, std::nullopt) << "no udev runs for this tree";
-  ::kill(holder, SIGTERM);
-  ::waitpid(holder, nullptr, 0);
+  {
+    const testing::FileHolder holder(node.string());
+    ASSERT_GT(holder.Pid(), 0);
+    const HidNodeAccess access = controller->ProbeAccess(mouse);
+    EXPECT_EQ(access.openError, 0);
+    EXPECT_FALSE(access.claimed);
+    EXPECT_EQ(access.openedBy, std::vector<std::string>{holder.Description()});
+    EXPECT_EQ(access.setUp, std::nullopt) << "no udev runs for this tree";
+  }
 
   failOpen = true;
-  access = controller->ProbeAccess(mouse);
+  HidNodeAccess access = controller->ProbeAccess(mouse);
   EXPECT_EQ(access.openError, EACCES);
   EXPECT_TRUE(access.openedBy.empty());
   EXPECT_FALSE(mouse->IsCheckedOut()) << "probing claims nothing";

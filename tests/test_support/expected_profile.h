@@ -164,4 +164,14 @@ inline std::vector<std::uint8_t> ExpectedPreparedDefaultProfile(int p) {
                                     kExpectedPreparedRecordChecksums[static_cast<std::size_t>(p)]);
 }
 
+// The two checksum bytes a header block must end with: 0x8032 plus the sum
+// of its bytes 0..57, low byte first.
+inline std::array<std::uint8_t, 2> HeaderChecksumOf(const std::uint8_t* header) {
+  unsigned sum = 0x8032;
+  for (std::size_t i = 0; i < 58; ++i) {
+    sum += header[i];
+  }
+  return {static_cast<std::uint8_t>(sum & 0xFF), static_cast<std::uint8_t>((sum >> 8) & 0xFF)};
+}
+
 }  // namespace vermio::testing

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,5 +67,39 @@ inline ProcessResult RunProcess(const std::string& program, const std::vector<st
   ::unlink(errName);
   return result;
 }
+
+// Another program that holds a file open for as long as this object lives:
+// a sleep whose standard input is the file.
+class FileHolder {
+ public:
+  explicit FileHolder(const std::string& path) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, path.c_str(), O_RDONLY, 0);
+    char name[] = "sleep";
+    char seconds[] = "60";
+    char* argv[] = {name, seconds, nullptr};
+    if (::posix_spawnp(&pid_, "sleep", &actions, nullptr, argv, environ) != 0) {
+      pid_ = 0;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~FileHolder() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  FileHolder(const FileHolder&) = delete;
+  FileHolder& operator=(const FileHolder&) = delete;
+
+  // 0 when the program could not be started.
+  pid_t Pid() const { return pid_; }
+  // How the hidraw backend names it: "sleep (pid N)".
+  std::string Description() const { return "sleep (pid " + std::to_string(pid_) + ")"; }
+
+ private:
+  pid_t pid_ = 0;
+};
 
 }  // namespace vermio::testing

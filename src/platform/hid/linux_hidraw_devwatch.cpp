@@ -5,8 +5,6 @@
 // and whatever sets their permissions (a static rule, an administrator's
 // chmod) changes their attributes: inotify on the folder sees all three.
 #include <errno.h>
-#include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -15,10 +13,10 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
-#include <thread>
 
 #include "base/log.h"
 #include "platform/hid/hidraw_watcher.h"
+#include "platform/hid/linux_hidraw_watch_thread.h"
 
 namespace vermio {
 
@@ -35,15 +33,7 @@ class DevFolderWatcher final : public HidrawWatcher {
  public:
   DevFolderWatcher() = default;
   ~DevFolderWatcher() override {
-    if (thread_.joinable()) {
-      const std::uint64_t one = 1;
-      // The wake-up descriptor is a counter: this write cannot block or fail short.
-      [[maybe_unused]] const ssize_t written = ::write(wakeFd_, &one, sizeof one);
-      thread_.join();
-    }
-    if (wakeFd_ >= 0) {
-      ::close(wakeFd_);
-    }
+    thread_.reset();
     if (inotifyFd_ >= 0) {
       ::close(inotifyFd_);
     }
@@ -63,68 +53,44 @@ class DevFolderWatcher final : public HidrawWatcher {
       LogDebug(Format("hid: cannot watch %s: %s", devRoot.c_str(), std::strerror(errno)));
       return false;
     }
-    wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (wakeFd_ < 0) {
-      LogDebug(Format("hid: eventfd failed: %s", std::strerror(errno)));
-      return false;
-    }
-    thread_ = std::thread([this, sink = std::move(sink)] { Run(sink); });
-    return true;
+    thread_ =
+        WatchThread::Start(inotifyFd_, [this, sink = std::move(sink)] { return Receive(sink); });
+    return thread_ != nullptr;
   }
 
   bool NodeReady(const std::string& /*nodeName*/) override { return true; }
 
  private:
-  void Run(const Sink& sink) const {
+  // The events read at once, on the watch thread.
+  bool Receive(const Sink& sink) const {
     alignas(inotify_event) char buffer[4096];
-    while (true) {
-      pollfd fds[2] = {{inotifyFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-      if (::poll(fds, 2, -1) < 0) {
-        if (errno == EINTR) {
-          continue;
-        }
-        return;
-      }
-      if (fds[1].revents != 0) {
-        return;
-      }
-      if ((fds[0].revents & POLLIN) == 0) {
-        if ((fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
-          return;
-        }
+    const ssize_t n = ::read(inotifyFd_, buffer, sizeof buffer);
+    if (n <= 0) {
+      return n < 0 && (errno == EINTR || errno == EAGAIN);
+    }
+    for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= n;) {
+      inotify_event event;
+      std::memcpy(&event, buffer + at, sizeof event);
+      const std::string_view name(buffer + at + sizeof event,
+                                  ::strnlen(buffer + at + sizeof event, event.len));
+      at += static_cast<ssize_t>(sizeof event + event.len);
+      if ((event.mask & IN_Q_OVERFLOW) != 0) {
+        sink(Change::Changed, "");  // events were lost: look at everything again
+      } else if (!IsHidrawName(name)) {
         continue;
-      }
-      const ssize_t n = ::read(inotifyFd_, buffer, sizeof buffer);
-      if (n <= 0) {
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
-          continue;
-        }
-        return;
-      }
-      for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= n;) {
-        inotify_event event;
-        std::memcpy(&event, buffer + at, sizeof event);
-        const std::string_view name(buffer + at + sizeof event,
-                                    ::strnlen(buffer + at + sizeof event, event.len));
-        at += static_cast<ssize_t>(sizeof event + event.len);
-        if ((event.mask & IN_Q_OVERFLOW) != 0) {
-          sink(Change::Changed, "");  // events were lost: look at everything again
-        } else if (!IsHidrawName(name)) {
-          continue;
-        } else if ((event.mask & (IN_CREATE | IN_MOVED_TO)) != 0) {
-          sink(Change::Added, std::string(name));
-        } else if ((event.mask & (IN_DELETE | IN_MOVED_FROM)) != 0) {
-          sink(Change::Removed, std::string(name));
-        } else if ((event.mask & IN_ATTRIB) != 0) {
-          sink(Change::Changed, std::string(name));
-        }
+      } else if ((event.mask & (IN_CREATE | IN_MOVED_TO)) != 0) {
+        sink(Change::Added, std::string(name));
+      } else if ((event.mask & (IN_DELETE | IN_MOVED_FROM)) != 0) {
+        sink(Change::Removed, std::string(name));
+      } else if ((event.mask & IN_ATTRIB) != 0) {
+        sink(Change::Changed, std::string(name));
       }
     }
+    return true;
   }
 
   int inotifyFd_ = -1;
-  int wakeFd_ = -1;
-  std::thread thread_;
+  std::unique_ptr<WatchThread> thread_;
 };
 
 }  // namespace

@@ -6,18 +6,13 @@
 // hidraw node to the sink. Questions about one node go to a udev context of
 // their own on the owner thread, as libudev contexts are not shared between
 // threads.
-#include <errno.h>
 #include <libudev.h>
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
-#include <cstdint>
 #include <cstring>
-#include <thread>
 
 #include "base/log.h"
 #include "platform/hid/hidraw_watcher.h"
+#include "platform/hid/linux_hidraw_watch_thread.h"
 
 namespace vermio {
 
@@ -44,15 +39,7 @@ class UdevWatcher final : public HidrawWatcher {
  public:
   UdevWatcher() = default;
   ~UdevWatcher() override {
-    if (thread_.joinable()) {
-      const std::uint64_t one = 1;
-      // The wake-up descriptor is a counter: this write cannot block or fail short.
-      [[maybe_unused]] const ssize_t written = ::write(wakeFd_, &one, sizeof one);
-      thread_.join();
-    }
-    if (wakeFd_ >= 0) {
-      ::close(wakeFd_);
-    }
+    thread_.reset();
     if (monitor_ != nullptr) {
       udev_monitor_unref(monitor_);
     }
@@ -80,13 +67,9 @@ class UdevWatcher final : public HidrawWatcher {
       LogDebug("hid: cannot listen to udev");
       return false;
     }
-    wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (wakeFd_ < 0) {
-      LogDebug(Format("hid: eventfd failed: %s", std::strerror(errno)));
-      return false;
-    }
-    thread_ = std::thread([this, sink = std::move(sink)] { Run(sink); });
-    return true;
+    thread_ = WatchThread::Start(udev_monitor_get_fd(monitor_),
+                                 [this, sink = std::move(sink)] { return Receive(sink); });
+    return thread_ != nullptr;
   }
 
   // A node udev does not know (yet) is not ready either: its "add" is to come.
@@ -95,49 +78,31 @@ class UdevWatcher final : public HidrawWatcher {
   }
 
  private:
-  void Run(const Sink& sink) const {
-    const int monitorFd = udev_monitor_get_fd(monitor_);
-    while (true) {
-      pollfd fds[2] = {{monitorFd, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-      if (::poll(fds, 2, -1) < 0) {
-        if (errno == EINTR) {
-          continue;
-        }
-        return;
-      }
-      if (fds[1].revents != 0) {
-        return;
-      }
-      if ((fds[0].revents & POLLIN) == 0) {
-        if ((fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
-          return;  // the netlink socket broke; polling it again would spin
-        }
-        continue;
-      }
-      udev_device* device = udev_monitor_receive_device(monitor_);
-      if (device == nullptr) {
-        continue;
-      }
-      const char* action = udev_device_get_action(device);
-      const char* sysName = udev_device_get_sysname(device);
-      if (action != nullptr && sysName != nullptr) {
-        if (std::strcmp(action, "add") == 0) {
-          sink(Change::Added, sysName);
-        } else if (std::strcmp(action, "remove") == 0) {
-          sink(Change::Removed, sysName);
-        } else if (std::strcmp(action, "change") == 0) {
-          sink(Change::Changed, sysName);
-        }
-      }
-      udev_device_unref(device);
+  // One event of the monitor, on the watch thread.
+  bool Receive(const Sink& sink) const {
+    udev_device* device = udev_monitor_receive_device(monitor_);
+    if (device == nullptr) {
+      return true;
     }
+    const char* action = udev_device_get_action(device);
+    const char* sysName = udev_device_get_sysname(device);
+    if (action != nullptr && sysName != nullptr) {
+      if (std::strcmp(action, "add") == 0) {
+        sink(Change::Added, sysName);
+      } else if (std::strcmp(action, "remove") == 0) {
+        sink(Change::Removed, sysName);
+      } else if (std::strcmp(action, "change") == 0) {
+        sink(Change::Changed, sysName);
+      }
+    }
+    udev_device_unref(device);
+    return true;
   }
 
   udev* udev_ = nullptr;   // the monitor thread's
   udev* query_ = nullptr;  // the owner thread's
   udev_monitor* monitor_ = nullptr;
-  int wakeFd_ = -1;
-  std::thread thread_;
+  std::unique_ptr<WatchThread> thread_;
 };
 
 }  // namespace

@@ -29,7 +29,14 @@ tests/packaging/check_packages.sh build/packages build
 echo "== Build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVERMIO_WERROR=ON -DVERMIO_SANITIZE=ON
 cmake --build build-asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+# intercept_tls_get_addr=0: the sanitizer runtime of GCC 12 can take the
+# dynamic TLS block of a library loaded at run time (libjpeg, through Qt's
+# image plugin) for a range of gigabytes, depending only on where the heap
+# happened to put it, and the leak check at exit then crashes scanning it.
+# Without the interception such blocks are not scanned; they hold no pointers
+# into our heap.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
 

@@ -50,7 +50,7 @@ MainWindow::MainWindow(MainWindowSetup setup)
   startedOk_ = setup_.claimInstance ? setup_.claimInstance() : true;
   if (startedOk_) {
     ChooseFont();
-    LoadProfiles(state_, setup_.folders.ConfigFolder(), -1);
+    OwnFilesAndLoadProfiles();
     if (!ReadFrameSize()) {
       startedOk_ = false;
       skinsMissing_ = true;
@@ -60,6 +60,26 @@ MainWindow::MainWindow(MainWindowSetup setup)
   if (startedOk_) {
     PlaceAndShowInTray();
   }
+}
+
+void MainWindow::OwnFilesAndLoadProfiles() {
+  const std::filesystem::path& folder = setup_.folders.settingsDir;
+  filesOwned_ = FolderLock::Own(folder);
+  if (!filesOwned_) {
+    const std::optional<pid_t> owner = FolderOwner(folder);
+    qCWarning(lcMainWindow).noquote()
+        << QStringLiteral(
+               "another process (%1) keeps the files in %2 as its own; changes "
+               "made here and there may overwrite each other")
+               .arg(owner ? QString::number(*owner) : QStringLiteral("unknown"),
+                    QString::fromStdString(folder.string()));
+  }
+  const std::unique_ptr<FolderLock> changes =
+      FolderLock::ForChanges(folder, std::chrono::seconds(30));
+  if (!changes) {
+    qCWarning(lcMainWindow) << "a vermio-mousectl kept changing the files; they are read anyway";
+  }
+  LoadProfiles(state_, setup_.folders.ConfigFolder(), -1);
 }
 
 void MainWindow::ConnectShellHook() {

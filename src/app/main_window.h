@@ -36,6 +36,7 @@
 #include "pages/profile_management.h"
 #include "pages/sensitivity_page.h"
 #include "platform/hid/hid_controller.h"
+#include "platform/home/folder_lock.h"
 #include "platform/home/home_folders.h"
 #include "platform/notify/desktop_notifier.h"
 #include "platform/pointer/pointer_settings.h"
@@ -196,6 +197,10 @@ class MainWindow final : public QWidget, private DeviceLinkHost {
 
   void CreateControls();
   void ConnectShellHook();
+  // Takes the files of the settings folder for this process (the tool then
+  // goes through it), and loads the profiles once a tool that is changing
+  // them has finished.
+  void OwnFilesAndLoadProfiles();
   void PlaceAndShowInTray();
   void CreateTray();
   void BuildButtonMenu();
@@ -225,6 +230,7 @@ class MainWindow final : public QWidget, private DeviceLinkHost {
   void ReportArrivalOutcome();
 
   MainWindowSetup setup_;
+  std::unique_ptr<FolderLock> filesOwned_;
   ModelState state_;
   std::unique_ptr<HidController> controller_;
   std::unique_ptr<PointerSettings> pointer_;

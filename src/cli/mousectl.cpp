@@ -200,22 +200,79 @@ std::optional<Context> OpenContext(const Options& options) {
   return context;
 }
 
+// How a command stands to a running program that owns the files.
+enum class Ownership {
+  None,     // touches no file
+  Files,    // works on the files itself (under the change lock)
+  Reads,    // asks the program when it can, else reads the files itself
+  Changes,  // changes the files or talks to the mouse: through the program only
+};
+
 struct Command {
   std::string_view name;
   int (*run)(const Context&);
   std::size_t maxArguments;
   bool printsJson;
+  Ownership ownership;
 };
 
 constexpr std::size_t kAny = static_cast<std::size_t>(-1);
 
 constexpr Command kCommands[] = {
-    {"profiles", CommandProfiles, 0, true},   {"macros", CommandMacros, 0, true},
-    {"functions", CommandFunctions, 0, true}, {"get", CommandGet, kAny, true},
-    {"set", CommandSet, kAny, false},         {"activate", CommandActivate, 1, false},
-    {"list", CommandList, 1, true},           {"status", CommandStatus, 0, true},
-    {"read", CommandRead, 2, true},           {"apply", CommandApply, 2, false},
+    {"profiles", CommandProfiles, 0, true, Ownership::Files},
+    {"macros", CommandMacros, 0, true, Ownership::Files},
+    {"functions", CommandFunctions, 0, true, Ownership::None},
+    {"get", CommandGet, kAny, true, Ownership::Reads},
+    {"set", CommandSet, kAny, false, Ownership::Changes},
+    {"activate", CommandActivate, 1, false, Ownership::Changes},
+    {"list", CommandList, 1, true, Ownership::Reads},
+    {"status", CommandStatus, 0, true, Ownership::Changes},
+    {"read", CommandRead, 2, true, Ownership::Changes},
+    {"apply", CommandApply, 2, false, Ownership::Changes},
 };
+
+// How long the tool waits for another tool's work on the same files.
+constexpr auto kChangeLockWait = std::chrono::seconds(30);
+
+// Settles who works on the files: with the change lock held, a folder that
+// a running program owns goes to that program (the lock is let go, as the
+// program may want it while it starts); otherwise the tool keeps the lock
+// for the whole command. A non-zero exit code when the command cannot run.
+int SettleOwnership(const Command& command, Context& context) {
+  if (command.ownership == Ownership::None) {
+    return kExitOk;
+  }
+  const std::filesystem::path& folder = context.folders.settingsDir;
+  context.changeLock = FolderLock::ForChanges(folder, kChangeLockWait);
+  if (!context.changeLock) {
+    return Complain(kExitFailure, "another vermio-mousectl kept working on the files in " +
+                                      folder.string() + "; try again when it has finished");
+  }
+  const std::optional<pid_t> owner = FolderOwner(folder);
+  if (!owner || command.ownership == Ownership::Files) {
+    return kExitOk;
+  }
+  const std::string who =
+      Format("vermio-mouse (process %d) owns the files in %s", *owner, folder.c_str());
+  if (context.options.sim.simulate) {
+    return command.ownership == Ownership::Reads
+               ? kExitOk
+               : Complain(kExitFailure,
+                          who +
+                              "; a simulated mouse of the tool's own needs files of its own "
+                              "(--home another folder)");
+  }
+  context.changeLock.reset();
+  context.program = ConnectToProgram(context.folders.ConfigFolder());
+  if (context.program || command.ownership == Ownership::Reads) {
+    return kExitOk;
+  }
+  return Complain(kExitFailure,
+                  who +
+                      " but cannot be reached over D-Bus from here (no session bus, or "
+                      "another one). Run the command in the desktop session where the program "
+                      "runs, or close the program (its tray menu's \"Exit\") first.");
+}
 
 int RunCommand(const Command& command, const Options& options) {
   if (options.arguments.size() > command.maxArguments) {
@@ -224,9 +281,12 @@ int RunCommand(const Command& command, const Options& options) {
   if (options.json && !command.printsJson) {
     return Complain(kExitUsage, options.command + " prints no JSON");
   }
-  const std::optional<Context> context = OpenContext(options);
+  std::optional<Context> context = OpenContext(options);
   if (!context) {
     return kExitUsage;
+  }
+  if (const int refused = SettleOwnership(command, *context); refused != kExitOk) {
+    return refused;
   }
   return command.run(*context);
 }
@@ -254,12 +314,8 @@ std::optional<int> ProfileArgument(const std::string& text) {
   return std::nullopt;
 }
 
-std::unique_ptr<ProgramClient> RunningProgram(const Context& context) {
-  if (context.options.sim.simulate) {
-    LogDebug("the tool talks to its own simulated mouse");
-    return nullptr;
-  }
-  return ConnectToProgram(context.folders.ConfigFolder());
+ProgramClient* RunningProgram(const Context& context) {
+  return context.program.get();
 }
 
 int RunMouseCtl(int argc, char** argv) {

@@ -14,6 +14,7 @@
 
 #include "model/settings.h"
 #include "platform/bus/program_client.h"
+#include "platform/home/folder_lock.h"
 #include "platform/home/home_folders.h"
 #include "sim/sim_command_line.h"
 
@@ -40,13 +41,18 @@ struct Context {
   Options options;
   HomeFolders folders;
   Settings settings;
+  // Held for the whole command while the tool works on the files itself.
+  std::shared_ptr<FolderLock> changeLock;
+  // The running program that owns the files, when one does and it could be
+  // reached.
+  std::shared_ptr<ProgramClient> program;
 };
 
 int RunMouseCtl(int argc, char** argv);
 
-// The running program that owns the mouse, when one runs for the same files
-// and the tool was not told to use a simulated mouse of its own.
-std::unique_ptr<ProgramClient> RunningProgram(const Context& context);
+// The running program that owns the files and the mouse, when one does;
+// null when the tool works on them itself.
+ProgramClient* RunningProgram(const Context& context);
 
 // Prints a message after "vermio-mousectl: " on stderr and returns code.
 int Complain(int code, const std::string& message);

@@ -18,6 +18,7 @@
 #include "app/main_window_fixture.h"
 #include "base/file_io.h"
 #include "platform/bus/bus_names.h"
+#include "platform/home/folder_lock.h"
 #include "test_support/expected_profile.h"
 #include "test_support/run_process.h"
 
@@ -83,8 +84,13 @@ class BusServiceTest : public MainWindowTest {
     MainWindowTest::TearDown();
   }
 
-  QProcess* StartTool(const QStringList& args) {
+  QProcess* StartTool(const QStringList& args, bool withBus = true) {
     auto* tool = new QProcess(form.get());
+    if (!withBus) {
+      QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+      environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+      tool->setProcessEnvironment(environment);
+    }
     tool->setProgram(QStringLiteral(VERMIO_MOUSECTL));
     tool->setArguments(
         QStringList{QStringLiteral("--home"), QString::fromStdString(tmp.path().string())} + args);
@@ -313,6 +319,47 @@ std::set<std::string> Members(const QString& xml) {
   }
   EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
   return members;
+}
+
+// The program owns its files: a tool that cannot reach it (no session bus
+// where it runs) neither writes the files behind its back nor talks to the
+// mouse beside it, and says what to do instead.
+TEST_F(BusServiceTest, AToolThatCannotReachTheProgramChangesNothing) {
+  StartServing();
+  EXPECT_EQ(FolderOwner(tmp.path()), ::getpid());
+  const auto before = ReadFileBytes(tmp.path() / "config" / "Default1.pro", 20000);
+  for (const QStringList& args :
+       {QStringList{QStringLiteral("set"), QStringLiteral("1"), QStringLiteral("name=Behind")},
+        QStringList{QStringLiteral("activate"), QStringLiteral("2")},
+        QStringList{QStringLiteral("status")}}) {
+    const ProcessResult r = Finish(StartTool(args, false));
+    EXPECT_EQ(r.exitCode, 1) << args.join(QLatin1Char(' ')).toStdString();
+    EXPECT_NE(r.err.find("owns the files in " + tmp.path().string() +
+                         " but cannot be reached over D-Bus"),
+              std::string::npos)
+        << r.err;
+  }
+  EXPECT_EQ(ReadFileBytes(tmp.path() / "config" / "Default1.pro", 20000), before);
+  EXPECT_TRUE(TakeLog().empty()) << "the mouse heard nothing from the tool";
+  EXPECT_EQ(form->State().ActiveProfile, 0);
+
+  // Once the program is gone, the tool works on the files itself.
+  bus.reset();
+  hint.reset();
+  form.reset();
+  EXPECT_EQ(FolderOwner(tmp.path()), std::nullopt);
+  ProcessResult r;
+  {
+    QProcess tool;
+    tool.setProgram(QStringLiteral(VERMIO_MOUSECTL));
+    tool.setArguments({QStringLiteral("--home"), QString::fromStdString(tmp.path().string()),
+                       QStringLiteral("set"), QStringLiteral("2"), QStringLiteral("name=Later")});
+    tool.start();
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    r = {tool.exitCode(), tool.readAllStandardOutput().toStdString(),
+         tool.readAllStandardError().toStdString()};
+  }
+  EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
 TEST_F(BusServiceTest, TheInstalledIntrospectionDescribesTheInterface) {

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "base/file_io.h"
+#include "platform/home/folder_lock.h"
 #include "test_support/expected_profile.h"
 #include "test_support/fake_sysfs.h"
 #include "test_support/run_process.h"
@@ -227,6 +228,74 @@ TEST(ListVerboseTest, ListsEveryNodeOfTheMouseWithWhatABugReportNeeds) {
                 "does not open)\n");
   EXPECT_EQ(plain.out,
             d + "/hidraw1 3A41:5234 firmware 1.05\n" + d + "/hidraw3 3A41:5234 firmware 1.05\n");
+}
+
+// Two tools changing one profile at the same time: each holds the change
+// lock for its whole run, so neither change is lost and no file is torn;
+// with the simulated mouse too, whose memory both runs share.
+TEST_F(DeviceCommandsTest, ConcurrentSetsOnOneProfileLoseNoChange) {
+  for (const bool withMouse : {false, true}) {
+    SCOPED_TRACE(withMouse ? "with the simulated mouse" : "files only");
+    const fs::path pairHome = tmp.path() / (withMouse ? "home-mouse" : "home-files");
+    std::vector<std::string> common = {"--home", pairHome.string()};
+    if (withMouse) {
+      common.push_back("--simulate=" + (tmp.path() / "shared-mouse.bin").string());
+    }
+    for (int pair = 0; pair < 20; ++pair) {
+      SCOPED_TRACE(pair);
+      const std::string name = "Pair" + std::to_string(pair);
+      const std::string speed = std::to_string(pair % 5);
+      std::vector<std::string> first = common;
+      first.insert(first.end(), {"set", "1", "name=" + name});
+      std::vector<std::string> second = common;
+      second.insert(second.end(), {"set", "1", "light.speed=" + speed});
+      const std::vector<ProcessResult> results =
+          testing::RunProcessesTogether(VERMIO_MOUSECTL, {first, second});
+      ASSERT_EQ(results[0].exitCode, 0) << results[0].err;
+      ASSERT_EQ(results[1].exitCode, 0) << results[1].err;
+      std::vector<std::string> get = common;
+      get.insert(get.end(), {"get", "1", "name", "light.speed"});
+      const ProcessResult r = RunProcess(VERMIO_MOUSECTL, get);
+      ASSERT_EQ(r.exitCode, 0) << r.err;
+      EXPECT_EQ(r.out, "name=" + name + "\nlight.speed=" + speed + "\n");
+      EXPECT_EQ(fs::file_size(pairHome / "config" / "Default1.pro"), 10040u);
+    }
+  }
+}
+
+// A running program owns the files: played here by this test process, which
+// holds the owner lock. Without a session bus the tool cannot reach it, so it
+// changes nothing and says what to do; reading still works.
+TEST_F(DeviceCommandsTest, AProgramThatCannotBeReachedIsNotWorkedAround) {
+  ASSERT_EQ(Run({"apply", "1"}).exitCode, 0);
+  const auto before = ReadFileBytes(home / "config" / "Default1.pro", 20000);
+  const auto owner = FolderLock::Own(home);
+  ASSERT_TRUE(owner);
+  const char* bus = ::getenv("DBUS_SESSION_BUS_ADDRESS");
+  const std::string savedBus = bus != nullptr ? bus : "";
+  ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  const std::string h = home.string();
+  const ProcessResult set = RunProcess(VERMIO_MOUSECTL, {"--home", h, "set", "1", "name=Behind"});
+  const ProcessResult activate = RunProcess(VERMIO_MOUSECTL, {"--home", h, "activate", "2"});
+  const ProcessResult simulated = Run({"set", "1", "name=Behind"});
+  const ProcessResult get = RunProcess(VERMIO_MOUSECTL, {"--home", h, "get", "1", "name"});
+  if (bus != nullptr) {
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", savedBus.c_str(), 1);
+  }
+  const std::string owned =
+      "vermio-mouse (process " + std::to_string(::getpid()) + ") owns the files in " + h;
+  EXPECT_EQ(set.exitCode, 1);
+  EXPECT_NE(set.err.find(owned + " but cannot be reached over D-Bus"), std::string::npos)
+      << set.err;
+  EXPECT_NE(set.err.find("close the program"), std::string::npos) << set.err;
+  EXPECT_EQ(activate.exitCode, 1) << activate.err;
+  EXPECT_EQ(simulated.exitCode, 1);
+  EXPECT_NE(simulated.err.find("files of its own"), std::string::npos) << simulated.err;
+  EXPECT_EQ(ReadFileBytes(home / "config" / "Default1.pro", 20000), before);
+  EXPECT_EQ(ReadFileText(home / "config.ini"),
+            "[Setting]\r\nVID=3A41\r\nPID=5234\r\nCurrentProfile=0\r\n");
+  EXPECT_EQ(get.exitCode, 0) << get.err;
+  EXPECT_EQ(get.out, "name=Default1\n");
 }
 
 TEST_F(DeviceCommandsTest, UsageErrors) {

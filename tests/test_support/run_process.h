@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <future>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,22 @@ inline ProcessResult RunProcess(const std::string& program, const std::vector<st
   ::unlink(outName);
   ::unlink(errName);
   return result;
+}
+
+// Runs program once for each argument list, all at the same time, and
+// collects what each printed, in the order of the lists.
+inline std::vector<ProcessResult> RunProcessesTogether(
+    const std::string& program, const std::vector<std::vector<std::string>>& argLists) {
+  std::vector<std::future<ProcessResult>> running;
+  for (const std::vector<std::string>& args : argLists) {
+    running.push_back(
+        std::async(std::launch::async, [&program, args] { return RunProcess(program, args); }));
+  }
+  std::vector<ProcessResult> results;
+  for (std::future<ProcessResult>& r : running) {
+    results.push_back(r.get());
+  }
+  return results;
 }
 
 // Another program that holds a file open for as long as this object lives:

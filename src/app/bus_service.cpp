@@ -245,18 +245,17 @@ QDBusMessage BusService::Answer(const QDBusMessage& call, const RequestOutcome& 
   return call.createErrorReply(QString::fromLatin1(bus::kErrorFailed), FromStd(outcome.message));
 }
 
+// Queued like every request that touches the profiles, so that it answers
+// with what the changes queued before it made.
 QVariantMap BusService::GetProfile(int profile) {
-  if (!CallerIsOwner()) {
-    return {};
+  if (CallerIsOwner()) {
+    Serve([this, profile](const QDBusMessage& call) {
+      KeyValues values;
+      const RequestOutcome outcome = requests_.GetProfile(profile, values);
+      return Answer(call, outcome, {MapOf(values)});
+    });
   }
-  KeyValues values;
-  const RequestOutcome outcome = requests_.GetProfile(profile, values);
-  if (!outcome.Ok()) {
-    setDelayedReply(true);
-    connection_.send(Answer(message(), outcome));
-    return {};
-  }
-  return MapOf(values);
+  return {};
 }
 
 void BusService::SetProfileValues(int profile, const QVariantMap& values) {

@@ -9,6 +9,8 @@
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusReply>
 #include <QFile>
 #include <QProcess>
 #include <QXmlStreamReader>
@@ -282,6 +284,50 @@ TEST_F(BusServiceTest, RequestsDuringAWriteWaitTheirTurn) {
   EXPECT_EQ((std::vector<std::string>(log.begin() + 84, log.end())),
             (std::vector<std::string>{"2 0000 0", "5 BE00 59", "5 BE3B 1", "7 0000 0"}));
   EXPECT_EQ(MouseHeader()[3], 0x02);
+}
+
+// Requests from one client run in the order they came, reads included: a
+// GetProfile sent behind a SetProfileValues, both while a write runs, answers
+// with the change.
+TEST_F(BusServiceTest, AReadQueuedBehindAChangeAnswersWithIt) {
+  latency = std::chrono::milliseconds(25);
+  StartServing();
+  QDBusConnection client =
+      QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("ordered-client"));
+  ASSERT_TRUE(client.isConnected());
+  // Plain messages: an interface object would ask this same thread for the
+  // introspection data and wait for itself.
+  const auto call = [&client](const QString& method, const QVariantList& arguments) {
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        QString::fromLatin1(bus::kServiceName), QString::fromLatin1(bus::kObjectPath),
+        QString::fromLatin1(bus::kInterfaceName), method);
+    message.setArguments(arguments);
+    return client.asyncCall(message);
+  };
+  QProcess* rewrite =
+      StartTool({QStringLiteral("apply"), QStringLiteral("1"), QStringLiteral("--force")});
+  // Both calls go out from inside the forced write's waits.
+  std::optional<QDBusPendingCall> set;
+  std::optional<QDBusPendingCall> get;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, form.get(), [&] {
+    if (!set && form->Waiter().Waiting() && sim->CommandLog().size() >= 8) {
+      set = call(QStringLiteral("SetProfileValues"),
+                 {2, QVariantMap{{QStringLiteral("light.speed"), QVariant::fromValue(qint64{1})}}});
+      get = call(QStringLiteral("GetProfile"), {2});
+    }
+  });
+  watch.start(10);
+  EXPECT_EQ(Finish(rewrite).exitCode, 0);
+  watch.stop();
+  ASSERT_TRUE(set && get);
+  PumpUntil([&] { return set->isFinished() && get->isFinished(); }, 30000);
+  ASSERT_TRUE(get->isFinished());
+  EXPECT_FALSE(set->isError()) << set->error().message().toStdString();
+  const QDBusReply<QVariantMap> reply(*get);
+  ASSERT_TRUE(reply.isValid()) << reply.error().message().toStdString();
+  EXPECT_EQ(reply.value().value(QStringLiteral("light.speed")).toInt(), 1);
+  QDBusConnection::disconnectFromBus(QStringLiteral("ordered-client"));
 }
 
 // Methods and signals with the types of their inputs, then of their outputs

@@ -193,17 +193,27 @@ void BusService::Serve(Work work) {
   Drain();
 }
 
+// Runs the queued requests in order while nothing holds them: a wait of the
+// device link (its end drains again) or a dialog of the program (looked at
+// again shortly).
 void BusService::Drain() {
   if (draining_) {
     return;
   }
   draining_ = true;
-  while (!queue_.empty() && !window_.Waiter().Waiting()) {
+  while (!queue_.empty() && !window_.Waiter().Waiting() && !window_.HoldsOutsideRequests()) {
     auto [call, work] = std::move(queue_.front());
     queue_.pop_front();
     connection_.send(work(call));
   }
   draining_ = false;
+  if (!queue_.empty() && window_.HoldsOutsideRequests() && !retryPending_) {
+    retryPending_ = true;
+    QTimer::singleShot(kOutsideRequestRetry, this, [this] {
+      retryPending_ = false;
+      Drain();
+    });
+  }
 }
 
 void BusService::AnnounceProperties(const QStringList& names) {

@@ -6,7 +6,8 @@
 // Every method checks that the caller runs as the program's user. Requests
 // that touch the mouse or the profiles are answered later when they arrive
 // while the device link waits for the mouse (inside a write, a read or the
-// connection sequence): they queue and run one after another once it is done.
+// connection sequence) or while a dialog of the program is open: they queue
+// and run one after another, in the order they came, once nothing holds them.
 #pragma once
 
 #include <QByteArray>
@@ -54,6 +55,9 @@ class BusService final : public QObject, protected QDBusContext {
   // line) when the bus refuses either.
   bool Register();
 
+  // Requests wait their turn (for tests and the log).
+  bool HasQueuedRequests() const { return !queue_.empty(); }
+
   int ActiveProfile() const;
   bool Connected() const;
   QString FirmwareVersion() const;
@@ -91,6 +95,7 @@ class BusService final : public QObject, protected QDBusContext {
   RemoteRequests requests_;
   bool registered_ = false;
   bool draining_ = false;
+  bool retryPending_ = false;
   int announcedActive_ = -1;
   std::deque<std::pair<QDBusMessage, Work>> queue_;
 };

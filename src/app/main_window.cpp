@@ -354,7 +354,16 @@ void MainWindow::OnShowRequested() {
   ShowConfiguration(true, false);
 }
 
+bool MainWindow::HoldsOutsideRequests() const {
+  return QApplication::activeModalWidget() != nullptr;
+}
+
 void MainWindow::OnProfileSwitchRequested(const SwitchRequest& request) {
+  if (HoldsOutsideRequests()) {
+    QTimer::singleShot(kOutsideRequestRetry, this,
+                       [this, request] { OnProfileSwitchRequested(request); });
+    return;
+  }
   const std::optional<WriteOutcome> outcome = HandleSwitchProfile(
       state_, *link_, SwitchToken(), request, [this] { SelectProfileTab(state_.EditedProfile); });
   if (!outcome) {

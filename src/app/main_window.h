@@ -15,6 +15,7 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,6 +48,10 @@
 #include "switching/app_switching.h"
 
 namespace vermio {
+
+// How often a request from outside looks again whether the dialog that
+// holds it has closed.
+inline constexpr std::chrono::milliseconds kOutsideRequestRetry{100};
 
 // The application title, window caption and tray hint.
 inline constexpr const char* kProductTitle = "Vermio USB R4 Gaming Mouse";
@@ -169,6 +174,11 @@ class MainWindow final : public QWidget, private DeviceLinkHost {
   // A profile switch posted by the linked-application watcher: a profile
   // index and the token of this window, which must match.
   void OnProfileSwitchRequested(const SwitchRequest& request);
+  // A dialog of the program is open (a question, a message, the profile
+  // dialog, a file dialog): what it was opened for must not change under
+  // it, so requests from outside (scripts, switches by application) wait
+  // until it has closed.
+  bool HoldsOutsideRequests() const;
   quintptr SwitchToken() const { return reinterpret_cast<quintptr>(this); }
 
   void SetMenuCaptions();

@@ -167,10 +167,19 @@ void MainWindow::ConfirmAndApply(bool closeAfter) {
   }
 }
 
+// The question belongs to the profile shown when it was asked: requests
+// from outside wait while it is open, and should the profile shown have
+// changed all the same, nothing is reset.
 void MainWindow::ResetEditedProfile() {
+  const int profile = state_.EditedProfile;
   if (hint_ &&
       hint_->ShowSkinDialog(QStringLiteral("skin_reset_warn.ini")) == DialogResult::Confirmed) {
-    ResetProfileToDefaults(state_, state_.EditedProfile);
+    if (state_.EditedProfile != profile) {
+      qCWarning(lcMainWindow) << "the profile shown changed while the reset question was open;"
+                              << "nothing was reset";
+      return;
+    }
+    ResetProfileToDefaults(state_, profile);
     RefreshPages();
     ReportWriteOutcome(ApplyToMouse(true, true));
     ShowPage(currentPage_);

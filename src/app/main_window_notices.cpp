@@ -84,8 +84,9 @@ void MainWindow::TellLockFolderPassedOver(const std::vector<std::string>& passed
   // or the desktop, so no dialog skin is named.
   SkinMessage message;
   message.title = QStringLiteral("Runtime folder not private");
-  message.message = QStringLiteral("Another user could reach the folder where the program keeps "
-                                   "its single-instance lock (") +
+  message.message = QStringLiteral(
+                        "Another user could reach the folder where the program keeps "
+                        "its single-instance lock (") +
                     why.join(QStringLiteral("; ")) + QStringLiteral(").");
   message.note = QStringLiteral(
       "The program keeps the lock in a private folder instead and runs as usual. Ask your system's "

@@ -39,7 +39,8 @@ RequestOutcome RemoteRequests::WriteResult(const char* what, const WriteOutcome&
   if (outcome.Succeeded()) {
     return {};
   }
-  std::string text = std::string(what) + " failed: " + WriteOutcomeMessage(outcome, WriteAgain::ByCommand).Text();
+  std::string text =
+      std::string(what) + " failed: " + WriteOutcomeMessage(outcome, WriteAgain::ByCommand).Text();
   if (!outcome.detail.empty()) {
     text += " (" + outcome.detail + ")";
   }

@@ -106,19 +106,19 @@ bool SaveProfiles(ModelState& state, const std::filesystem::path& configFolder, 
   return allWritten;
 }
 
-bool ExportProfile(ModelState& state, const std::filesystem::path& path) {
-  const int edited = ProfileIndexOrFirst(state.EditedProfile, "EditedProfile");
-  return WriteRecord(state.Profiles[static_cast<std::size_t>(edited)], path);
+bool ExportProfile(ModelState& state, int profile, const std::filesystem::path& path) {
+  const int index = ProfileIndexOrFirst(profile, "exported profile");
+  return WriteRecord(state.Profiles[static_cast<std::size_t>(index)], path);
 }
 
-FileCheck ImportProfile(ModelState& state, const std::filesystem::path& path) {
+FileCheck ImportProfile(ModelState& state, int profile, const std::filesystem::path& path) {
   FileCheck check;
   const std::optional<ProfileRecord> record = ReadProfileFile(path, check);
   if (!record) {
     return check;
   }
-  const int edited = ProfileIndexOrFirst(state.EditedProfile, "EditedProfile");
-  state.Profiles[static_cast<std::size_t>(edited)] = *record;
+  const int index = ProfileIndexOrFirst(profile, "imported profile");
+  state.Profiles[static_cast<std::size_t>(index)] = *record;
   RefreshLaunchPaths(state);
   return check;
 }

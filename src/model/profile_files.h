@@ -36,13 +36,14 @@ void LoadProfiles(ModelState& state, const std::filesystem::path& configFolder, 
 [[nodiscard]] bool SaveProfiles(ModelState& state, const std::filesystem::path& configFolder,
                                 int index);
 
-// Writes Profiles[EditedProfile], with a fresh checksum, to path. The folder
-// is not created.
-[[nodiscard]] bool ExportProfile(ModelState& state, const std::filesystem::path& path);
+// Writes Profiles[profile] (0..4; another index means the first), with a
+// fresh checksum, to path. The folder is not created.
+[[nodiscard]] bool ExportProfile(ModelState& state, int profile, const std::filesystem::path& path);
 
-// Replaces Profiles[EditedProfile], name and linked application included,
-// with the record in path when the file is valid; otherwise leaves it alone
-// and says why. Only memory changes.
-[[nodiscard]] FileCheck ImportProfile(ModelState& state, const std::filesystem::path& path);
+// Replaces Profiles[profile] (the same index rule), name and linked
+// application included, with the record in path when the file is valid;
+// otherwise leaves it alone and says why. Only memory changes.
+[[nodiscard]] FileCheck ImportProfile(ModelState& state, int profile,
+                                      const std::filesystem::path& path);
 
 }  // namespace vermio

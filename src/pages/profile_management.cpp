@@ -79,16 +79,19 @@ void ProfileManagement::ExchangeFile(bool save) {
   if (!chooseFile_) {
     return;
   }
+  // The file goes to or comes from the profile shown when the user asked,
+  // whatever happens while the file dialog is open.
+  const int profile = context_.state->EditedProfile;
   const QString file = chooseFile_(&host_, save, QString::fromStdString(configFolder_.string()));
   if (file.isEmpty()) {
     return;
   }
   const std::filesystem::path path(file.toStdString());
   if (save) {
-    if (!ExportProfile(*context_.state, path)) {
+    if (!ExportProfile(*context_.state, profile, path)) {
       qCDebug(lcProfiles) << "could not export the profile to" << file;
     }
-  } else if (const FileCheck check = ImportProfile(*context_.state, path); check.Taken()) {
+  } else if (const FileCheck check = ImportProfile(*context_.state, profile, path); check.Taken()) {
     if (refreshPages_) {
       refreshPages_();
     }

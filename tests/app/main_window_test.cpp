@@ -233,6 +233,28 @@ TEST_F(MainWindowTest, LinkedApplicationSwitchesTheMouseAndBack) {
   EXPECT_FALSE(hook->Active());
 }
 
+// A switch by application that comes while a question is open waits until
+// it is answered: the question keeps the profile it was asked for.
+TEST_F(MainWindowTest, ASwitchByApplicationWaitsForAnOpenQuestion) {
+  Start();
+  Pump();
+  SetProfileExePath(form->State().Profiles[1], u"/usr/bin/game");
+  ASSERT_TRUE(SaveProfiles(form->State(), tmp.path() / "config", -1));
+  form->OpenConfiguration();
+  int editedWhileOpen = -1;
+  QTimer::singleShot(50, form.get(), [&] {
+    hook->Report(kShellWindowCreated, 42, "/usr/bin/game");
+    QTimer::singleShot(400, form.get(), [&] {
+      editedWhileOpen = form->State().EditedProfile;
+      Click(*hint->Skin(), QStringLiteral("BUTTON_CANCEL"));
+    });
+  });
+  Click(*form->FrameSkin(), QStringLiteral("Reset"));
+  EXPECT_EQ(editedWhileOpen, 0) << "nothing switched under the question";
+  PumpUntil([&] { return form->State().ActiveProfile == 1; }, 3000);
+  EXPECT_EQ(form->State().ActiveProfile, 1) << "the switch ran once the question closed";
+}
+
 // Receives the addresses the program asks the desktop to open.
 class UrlRecorder : public QObject {
   Q_OBJECT

@@ -11,6 +11,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusReply>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QXmlStreamReader>
@@ -19,6 +20,7 @@
 
 #include "app/main_window_fixture.h"
 #include "base/file_io.h"
+#include "model/profile_files.h"
 #include "platform/bus/bus_names.h"
 #include "platform/home/folder_lock.h"
 #include "test_support/expected_profile.h"
@@ -328,6 +330,52 @@ TEST_F(BusServiceTest, AReadQueuedBehindAChangeAnswersWithIt) {
   ASSERT_TRUE(reply.isValid()) << reply.error().message().toStdString();
   EXPECT_EQ(reply.value().value(QStringLiteral("light.speed")).toInt(), 1);
   QDBusConnection::disconnectFromBus(QStringLiteral("ordered-client"));
+}
+
+// A question belongs to the profile it was asked for: a script that makes
+// another profile active while the Reset question is open waits until it is
+// answered, and the reset goes to the profile shown when it was asked.
+TEST_F(BusServiceTest, AResetQuestionKeepsItsProfileWhileAScriptActivatesAnother) {
+  StartServing();
+  for (int p : {0, 1}) {
+    SetProfileName(form->State().Profiles[static_cast<std::size_t>(p)],
+                   p == 0 ? u"First" : u"Second");
+    ASSERT_TRUE(form->SaveProfile(p));
+  }
+  form->OpenConfiguration();
+  ASSERT_EQ(form->State().EditedProfile, 0);
+  QProcess* activate = nullptr;
+  bool answered = false;
+  bool requestWaited = false;
+  QElapsedTimer sinceStarted;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, form.get(), [&] {
+    if (hint->Skin() == nullptr || answered) {
+      return;  // the question is not up yet
+    }
+    if (activate == nullptr) {
+      activate = StartTool({QStringLiteral("activate"), QStringLiteral("2")});
+      sinceStarted.start();
+    } else if (bus->HasQueuedRequests() || sinceStarted.elapsed() > 5000) {
+      requestWaited = bus->HasQueuedRequests();
+      answered = true;
+      Click(*hint->Skin(), QStringLiteral("BUTTON_OK"));  // RESET
+    }
+  });
+  watch.start(20);
+  Click(*form->FrameSkin(), QStringLiteral("Reset"));
+  watch.stop();
+  ASSERT_TRUE(answered);
+  EXPECT_TRUE(requestWaited) << "the script's request did not wait for the question";
+  ASSERT_NE(activate, nullptr);
+  const ProcessResult r = Finish(activate);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+
+  ModelState saved;
+  LoadProfiles(saved, tmp.path() / "config", -1);
+  EXPECT_EQ(ProfileName(saved.Profiles[0]), u"Default1") << "the profile the question was for";
+  EXPECT_EQ(ProfileName(saved.Profiles[1]), u"Second") << "the script's profile is not reset";
+  EXPECT_EQ(form->State().ActiveProfile, 1) << "the script's request ran after the answer";
 }
 
 // Methods and signals with the types of their inputs, then of their outputs

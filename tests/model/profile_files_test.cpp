@@ -185,30 +185,27 @@ TEST_F(ProfileFiles, FailedWriteLeavesTheOldFileIntact) {
 
 TEST_F(ProfileFiles, ExportOfADefaultProfileIsItsRecordBytes) {
   ResetProfileToDefaults(*state_, -1);
-  state_->EditedProfile = 3;
   state_->Profiles[3][10038] = 0;  // stale checksum is recomputed
   const std::filesystem::path path = dir_.path() / "mine.pro";
-  ASSERT_TRUE(ExportProfile(*state_, path));
+  ASSERT_TRUE(ExportProfile(*state_, 3, path));
   EXPECT_EQ(FileBytes(path), ExpectedDefaultProfile(3));
 
-  state_->EditedProfile = 8;  // out of range: profile 0
-  ASSERT_TRUE(ExportProfile(*state_, path));
+  ASSERT_TRUE(ExportProfile(*state_, 8, path));  // out of range: profile 0
   EXPECT_EQ(FileBytes(path), ExpectedDefaultProfile(0));
 
-  EXPECT_FALSE(ExportProfile(*state_, dir_.path() / "missing" / "mine.pro"));
+  EXPECT_FALSE(ExportProfile(*state_, 3, dir_.path() / "missing" / "mine.pro"));
 }
 
-TEST_F(ProfileFiles, ImportCopiesTheWholeRecordIntoTheEditedProfile) {
+TEST_F(ProfileFiles, ImportCopiesTheWholeRecordIntoTheProfileNamed) {
   ResetProfileToDefaults(*state_, -1);
   SetProfileName(state_->Profiles[1], u"Racing");
   SetProfileExePath(state_->Profiles[1], u"/games/racer");
-  state_->EditedProfile = 1;
   const std::filesystem::path path = dir_.path() / "racing.pro";
-  ASSERT_TRUE(ExportProfile(*state_, path));
+  ASSERT_TRUE(ExportProfile(*state_, 1, path));
 
-  state_->EditedProfile = 4;
+  state_->EditedProfile = 2;  // the tab shown does not matter
   state_->LaunchCounters[4] = 2;
-  ASSERT_TRUE(ImportProfile(*state_, path).Taken());
+  ASSERT_TRUE(ImportProfile(*state_, 4, path).Taken());
   EXPECT_EQ(ProfileName(state_->Profiles[4]), u"Racing");
   EXPECT_EQ(ProfileExePath(state_->Profiles[4]), u"/games/racer");
   EXPECT_EQ(state_->Profiles[4], state_->Profiles[1]);
@@ -245,7 +242,7 @@ TEST_F(ProfileFiles, RejectedImportLeavesTheProfileUntouchedAndSaysWhy) {
     if (c.bytes) {
       WriteBytes(path, *c.bytes);
     }
-    const FileCheck check = ImportProfile(*state_, path);
+    const FileCheck check = ImportProfile(*state_, state_->EditedProfile, path);
     EXPECT_EQ(check.rejection, c.rejection);
     const UserMessage message = RejectedProfileFileMessage(check);
     EXPECT_EQ(message.what, c.what);

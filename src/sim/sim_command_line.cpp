@@ -34,7 +34,7 @@ const char* const kSimOptionsHelp =
     "  --sim-log=FILE          write each command the simulated mouse receives to FILE\n"
     "  --sim-latency-us=N      delay each reply of the simulated mouse by N microseconds\n"
     "  --sim-fault=KIND:N,...  inject faults at command N: noack, unplug, short, stray-status,\n"
-    "                          bad-size, bad-id\n";
+    "                          bad-size, bad-id, stall (the write blocks for 5 s)\n";
 
 SimOptionParse ParseSimOption(std::string_view arg, SimCommandLine& line, std::string& error) {
   if (arg == "--simulate") {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 #include "base/file_io.h"
 #include "base/log.h"
@@ -22,6 +23,7 @@ constexpr FaultName kFaultNames[] = {
     {"noack", SimFaultKind::NoAck},        {"unplug", SimFaultKind::Unplug},
     {"short", SimFaultKind::ShortWrite},   {"stray-status", SimFaultKind::StrayStatus},
     {"bad-size", SimFaultKind::WrongSize}, {"bad-id", SimFaultKind::WrongId},
+    {"stall", SimFaultKind::Stall},
 };
 
 }  // namespace
@@ -201,6 +203,9 @@ std::optional<std::size_t> SimMouse::WriteOutputReport(const HidDeviceHandle& de
   if (fault != nullptr && fault->kind == SimFaultKind::ShortWrite) {
     return length - 1;
   }
+  if (fault != nullptr && fault->kind == SimFaultKind::Stall) {
+    std::this_thread::sleep_for(options_.stallTime);
+  }
   std::vector<std::uint8_t> reply = firmware_.HandleReport(padded);
   if (firmware_.TakeEndOfWrite() && !SaveMemory()) {
     LogDebug("saving the simulated mouse's memory failed");
@@ -230,6 +235,9 @@ std::optional<std::size_t> SimMouse::WriteOutputReport(const HidDeviceHandle& de
       QueueReply(std::move(reply));
       break;
     case SimFaultKind::ShortWrite:
+      break;
+    case SimFaultKind::Stall:
+      QueueReply(std::move(reply));
       break;
   }
   return length;

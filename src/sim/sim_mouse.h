@@ -31,6 +31,8 @@ enum class SimFaultKind {
   StrayStatus,  // an unasked status report arrives before the answer
   WrongSize,    // the answer carries 64 data bytes instead of 63
   WrongId,      // the answer comes with report id 3 instead of 4
+  Stall,        // the write takes the stall time before the mouse takes the report,
+                // as a write the system cannot hand to the mouse blocks in the kernel
 };
 
 struct SimFault {
@@ -39,7 +41,7 @@ struct SimFault {
 };
 
 // Parses "KIND:N[,KIND:N...]" with the kinds noack, unplug, short,
-// stray-status, bad-size and bad-id. Nothing for a malformed text.
+// stray-status, bad-size, bad-id and stall. Nothing for a malformed text.
 std::optional<std::vector<SimFault>> ParseSimFaults(std::string_view spec);
 
 struct SimOptions {
@@ -54,6 +56,9 @@ struct SimOptions {
   std::filesystem::path commandLogFile;
   std::chrono::microseconds latency{0};
   std::vector<SimFault> faults;
+  // How long a stalled write blocks (the kernel's time-out for a report the
+  // device does not take).
+  std::chrono::milliseconds stallTime{5000};
   // Start with the mouse pulled out; Plug() brings it in.
   bool startUnplugged = false;
 };

@@ -191,6 +191,26 @@ TEST_F(FaultyRepliesTest, AStatusReportAfterTheHeaderIsTakenOnceTheWriteIsOver) 
   EXPECT_EQ(state.DeviceHeaderImage[1], 0x03);
 }
 
+// A write the system cannot hand to the mouse blocks in the kernel; the
+// simulated one blocks for its stall time, then goes on as usual.
+TEST_F(FaultyRepliesTest, AStalledWriteBlocksAndIsThenAnswered) {
+  const auto parsed = ParseSimFaults("stall:1,noack:9");
+  ASSERT_TRUE(parsed);
+  ASSERT_EQ(parsed->size(), 2u);
+  EXPECT_EQ((*parsed)[0].kind, SimFaultKind::Stall);
+  EXPECT_EQ((*parsed)[0].command, 1);
+
+  SimOptions options;
+  options.faults = {{SimFaultKind::Stall, 1}};
+  options.stallTime = std::chrono::milliseconds(80);
+  Start(options);
+  const auto before = std::chrono::steady_clock::now();
+  Connect();
+  EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(80));
+  EXPECT_TRUE(link->ArrivalOutcome().Succeeded()) << link->ArrivalOutcome().detail;
+  EXPECT_EQ(TakeLog().size(), 73u + 84u);
+}
+
 TEST_F(FaultyRepliesTest, WrongSizeOrIdRepliesLeaveTheCommandUnacknowledged) {
   for (SimFaultKind kind :
        {SimFaultKind::WrongSize, SimFaultKind::WrongId, SimFaultKind::ShortWrite}) {

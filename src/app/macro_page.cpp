@@ -1,9 +1,11 @@
 #include "app/macro_page.h"
 
+#include "skin/names/macro_manager_names.h"
+
 namespace vermio {
 
 QString MacroPage::SkinFile() const {
-  return QStringLiteral("skin_R4_macro_manager.ini");
+  return QString::fromLatin1(names::macro_manager::kPageFile);
 }
 
 void MacroPage::OnElementClicked(SkinSurface& skin, SkinElement& button) {

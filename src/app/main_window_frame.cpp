@@ -7,6 +7,8 @@
 #include "app/timing.h"
 #include "model/profile_files.h"
 #include "pages/click_table.h"
+#include "skin/names/dialog_names.h"
+#include "skin/names/frame_names.h"
 #include "skin/skin_files.h"
 #include "skin/skin_message_dialog.h"
 
@@ -16,19 +18,31 @@ namespace vermio {
 
 namespace {
 
-const QString kFrameSkinFile = QStringLiteral("skin_config.ini");
+namespace elements = names::frame;
+
+static_assert(elements::kProfiles == kProfileCount);
+static_assert(static_cast<int>(elements::kPageTabs.size()) == kPageCount);
+
+const QString kFrameSkinFile = QLatin1String(elements::kFile);
+const QString kPagePosition = QLatin1String(elements::kPagePosition);
+const QString kSoftwareVersion = QLatin1String(elements::kSoftwareVersion);
 
 // The frame's tabs, in page order.
-const QStringList kPageTabs = {QStringLiteral("Buttons"), QStringLiteral("Sensitivity"),
-                               QStringLiteral("Macro"), QStringLiteral("Mode Settings"),
-                               QStringLiteral("Help")};
+QStringList PageTabNames() {
+  QStringList tabs;
+  for (const char* tab : elements::kPageTabs) {
+    tabs << QLatin1String(tab);
+  }
+  return tabs;
+}
+const QStringList kPageTabs = PageTabNames();
 
 QStringList ProfileTabs() {
-  return NumberedNames(QStringLiteral("Profile"), 1, kProfileCount);
+  return NumberedNames(QLatin1String(elements::kProfileTabPrefix), 1, kProfileCount);
 }
 
 QString ProfileNameElement(int profile) {
-  return QStringLiteral("Profile %1 name").arg(profile + 1);
+  return QString::fromStdString(elements::ProfileName(profile + 1));
 }
 
 }  // namespace
@@ -64,9 +78,9 @@ SkinSurface* MainWindow::EnsureFrame() {
   }
   frameImage_->show();
   SetUpFrameElements();
-  if (SkinElement* origin = frame_->FindButton(QStringLiteral("Page position"))) {
+  if (SkinElement* origin = frame_->FindButton(kPagePosition)) {
     pageOrigin_ = QPoint(origin->Main.Rect.Left, origin->Main.Rect.Top);
-    frame_->SetVisible(QStringLiteral("Page position"), false);
+    frame_->SetVisible(kPagePosition, false);
     // The pages always cover that place: the frame's looks of it go.
     frame_->ForgetHiddenLooks();
   }
@@ -111,13 +125,13 @@ SkinSurface* MainWindow::EnsurePage(int index) {
 
 void MainWindow::SetUpFrameElements() {
   frame_->ApplyWindowShape(0, 0, 0, 0, kCaptionWhite);
-  frame_->SetEnabledList(
-      NumberedNames(QStringLiteral("Profile "), 1, kProfileCount, QStringLiteral(" name")), false);
+  frame_->SetEnabledList(NumberedNames(QLatin1String(elements::kProfileNamePrefix), 1,
+                                       kProfileCount, QLatin1String(elements::kProfileNameSuffix)),
+                         false);
   frame_->MakeChecks(ProfileTabs(), 0);
   frame_->MakeChecks(kPageTabs, 1);
-  frame_->SetTextStyle(QStringLiteral("Software Version"), QString(), -1, 10, kCaptionWhite, 0,
-                       true, false);
-  frame_->SetCaption(QStringLiteral("Software Version"), QStringLiteral(VERMIO_FILE_VERSION));
+  frame_->SetTextStyle(kSoftwareVersion, QString(), -1, 10, kCaptionWhite, 0, true, false);
+  frame_->SetCaption(kSoftwareVersion, QStringLiteral(VERMIO_FILE_VERSION));
 }
 
 void MainWindow::RepaintSkins() {
@@ -135,15 +149,15 @@ void MainWindow::OnFrameClicked(SkinSurface& skin, SkinElement& button) {
     ClickTable<MainWindow> t;
     t.OnEach(kPageTabs, [](MainWindow& w, Click c) { w.ShowPage(c.index); });
     t.OnEach(ProfileTabs(), [](MainWindow& w, Click c) { w.SelectProfileTab(c.index); });
-    t.On(QStringLiteral("BUTTON_MIN"), [](MainWindow& w, Click) { w.showMinimized(); });
-    t.On(QStringLiteral("BUTTON_OK"), [](MainWindow& w, Click) { w.ConfirmAndApply(true); });
-    t.On(QStringLiteral("BUTTON_APPLY"), [](MainWindow& w, Click) { w.ConfirmAndApply(false); });
-    t.On({"BUTTON_EXIT", "BUTTON_CANCEL"}, [](MainWindow& w, Click) { w.close(); });
-    t.On(QStringLiteral("Reset"), [](MainWindow& w, Click) { w.ResetEditedProfile(); });
-    t.On(QStringLiteral("Create"), [](MainWindow& w, Click) { w.profiles_->Create(); });
-    t.On(QStringLiteral("Edit"), [](MainWindow& w, Click) { w.profiles_->Edit(); });
-    t.On(QStringLiteral("Load"), [](MainWindow& w, Click) { w.profiles_->Load(); });
-    t.On(QStringLiteral("Save"), [](MainWindow& w, Click) { w.profiles_->Save(); });
+    t.On(QLatin1String(elements::kMinimise), [](MainWindow& w, Click) { w.showMinimized(); });
+    t.On(QLatin1String(elements::kOk), [](MainWindow& w, Click) { w.ConfirmAndApply(true); });
+    t.On(QLatin1String(elements::kApply), [](MainWindow& w, Click) { w.ConfirmAndApply(false); });
+    t.On({elements::kExit, elements::kCancel}, [](MainWindow& w, Click) { w.close(); });
+    t.On(QLatin1String(elements::kReset), [](MainWindow& w, Click) { w.ResetEditedProfile(); });
+    t.On(QLatin1String(elements::kCreate), [](MainWindow& w, Click) { w.profiles_->Create(); });
+    t.On(QLatin1String(elements::kEdit), [](MainWindow& w, Click) { w.profiles_->Edit(); });
+    t.On(QLatin1String(elements::kLoad), [](MainWindow& w, Click) { w.profiles_->Load(); });
+    t.On(QLatin1String(elements::kSave), [](MainWindow& w, Click) { w.profiles_->Save(); });
     return t;
   }();
   const QString name = button.Name;
@@ -172,8 +186,8 @@ void MainWindow::ConfirmAndApply(bool closeAfter) {
 // changed all the same, nothing is reset.
 void MainWindow::ResetEditedProfile() {
   const int profile = state_.EditedProfile;
-  if (hint_ &&
-      hint_->ShowSkinDialog(QStringLiteral("skin_reset_warn.ini")) == DialogResult::Confirmed) {
+  if (hint_ && hint_->ShowSkinDialog(QString::fromLatin1(names::dialog::kResetWarnFile)) ==
+                   DialogResult::Confirmed) {
     if (state_.EditedProfile != profile) {
       qCWarning(lcMainWindow) << "the profile shown changed while the reset question was open;"
                               << "nothing was reset";

@@ -4,6 +4,7 @@
 #include <QMetaObject>
 
 #include "app/main_window.h"
+#include "skin/names/dialog_names.h"
 
 Q_DECLARE_LOGGING_CATEGORY(lcMainWindow)
 
@@ -18,7 +19,7 @@ const QString kOutOfStepHint = QStringLiteral(
 // start) the user is told to open it; with it in front, to press OK or Apply.
 SkinMessage WriteFailureMessage(const WriteOutcome& outcome, bool windowShown) {
   return MakeSkinMessage(
-      kWriteFailedSkin, QStringLiteral("The mouse was not updated"),
+      names::dialog::kWriteWarnFile, QStringLiteral("The mouse was not updated"),
       WriteOutcomeMessage(outcome, windowShown ? WriteAgain::InWindow : WriteAgain::OpenWindow));
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "skin/names/no_tray_note_names.h"
 #include "skin/skin_element.h"
 #include "skin/skin_surface.h"
 
@@ -10,8 +11,8 @@ namespace vermio {
 namespace {
 
 constexpr std::array<ClosingElement, 2> kClosingElements = {{
-    {"BUTTON_OK", DialogResult::Confirmed},
-    {"BUTTON_EXIT", DialogResult::Confirmed},
+    {names::no_tray_note::kOk, DialogResult::Confirmed},
+    {names::no_tray_note::kExit, DialogResult::Confirmed},
 }};
 
 }  // namespace
@@ -23,17 +24,17 @@ NoTrayNote::NoTrayNote(QWidget* mainWindow, QString skinFolder)
 }
 
 NoTrayNote::Outcome NoTrayNote::Show() {
-  if (!LoadSkin(QLatin1String(kNoTrayNoteSkin))) {
+  if (!LoadSkin(QLatin1String(names::no_tray_note::kFile))) {
     return {};
   }
-  Skin()->MakeCheck(QLatin1String(kDontShowAgainElement), -1);
+  Skin()->MakeCheck(QLatin1String(names::no_tray_note::kDontShowAgain), -1);
   dontShowAgain_ = false;
   static_cast<void>(RunLoadedSkin());  // every way of closing it is an acknowledgement
   return {true, dontShowAgain_};
 }
 
 void NoTrayNote::OnOtherElement(SkinSurface&, SkinElement& element) {
-  if (element.Name == QLatin1String(kDontShowAgainElement)) {
+  if (element.Name == QLatin1String(names::no_tray_note::kDontShowAgain)) {
     dontShowAgain_ = element.Checked;
   }
 }

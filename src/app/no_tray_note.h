@@ -11,8 +11,7 @@
 
 namespace vermio {
 
-inline constexpr const char* kNoTrayNoteSkin = "skin_no_tray_note.ini";
-inline constexpr const char* kDontShowAgainElement = "Check Dont Show Again";
+// The note's skin and its elements are in skin/names/no_tray_note_names.h.
 inline constexpr const char* kNoTrayNoteTitle = "Still running";
 
 class NoTrayNote : public SkinnedDialog {

@@ -14,6 +14,7 @@
 #include "model/keys.h"
 #include "model/setting_ranges.h"
 #include "skin/centred_edit.h"
+#include "skin/names/key_editor_names.h"
 #include "skin/skin_menu.h"
 #include "skin/skin_surface.h"
 
@@ -23,11 +24,16 @@ namespace {
 
 constexpr int kNumberDigits = 3;
 constexpr int kFireClickButtons = 3;
-const QString kNone = QStringLiteral("None");
-const QString kButton = QStringLiteral("btn");
+namespace elements = names::key_editor;
+
+const QString kNone = QLatin1String(elements::kNone);
+const QString kButton = QLatin1String(elements::kButton);
+const QString kSpeed = QLatin1String(elements::kSpeed);
+const QString kTimes = QLatin1String(elements::kTimes);
 // Modifier elements in the order of HotKeyModifier.
-const QStringList kModifiers = {QStringLiteral("Ctrl"), QStringLiteral("Shift"),
-                                QStringLiteral("Alt"), QStringLiteral("Win+")};
+const QStringList kModifiers = {
+    QLatin1String(elements::kModifiers[0]), QLatin1String(elements::kModifiers[1]),
+    QLatin1String(elements::kModifiers[2]), QLatin1String(elements::kModifiers[3])};
 constexpr std::array<HotKeyModifier, 4> kModifierOrder = {
     HotKeyModifier::Ctrl, HotKeyModifier::Shift, HotKeyModifier::Alt, HotKeyModifier::Win};
 
@@ -108,16 +114,16 @@ void KeyFunctionEditor::SetUpElements() {
     case EditorMode::HotKey:
       skin_->MakeCheck(kNone, -1);
       skin_->MakeChecks(kModifiers, -1);
-      PlaceOverElement(*skin_, QStringLiteral("Single Key"), *keyEdit_);
+      PlaceOverElement(*skin_, QLatin1String(elements::kSingleKey), *keyEdit_);
       break;
     case EditorMode::FireClick:
-      PlaceOverElement(*skin_, QStringLiteral("speed"), *speedEdit_);
-      PlaceOverElement(*skin_, QStringLiteral("times"), *timesEdit_);
+      PlaceOverElement(*skin_, kSpeed, *speedEdit_);
+      PlaceOverElement(*skin_, kTimes, *timesEdit_);
       break;
     case EditorMode::FireKey:
       PlaceOverElement(*skin_, kButton, *keyEdit_);
-      PlaceOverElement(*skin_, QStringLiteral("speed"), *speedEdit_);
-      PlaceOverElement(*skin_, QStringLiteral("times"), *timesEdit_);
+      PlaceOverElement(*skin_, kSpeed, *speedEdit_);
+      PlaceOverElement(*skin_, kTimes, *timesEdit_);
       break;
     case EditorMode::MacroManager:
       break;

@@ -21,6 +21,8 @@
 #include "model/slot_record.h"
 #include "platform/dialogs/file_chooser.h"
 #include "skin/centred_edit.h"
+#include "skin/names/dialog_names.h"
+#include "skin/names/macro_manager_names.h"
 #include "skin/skin_menu.h"
 #include "skin/skin_message_dialog.h"
 #include "skin/skin_surface.h"
@@ -39,27 +41,39 @@ constexpr int kLargestRepeat = 255;
 constexpr int kNewDelay = 10;
 const QString kMacroFileFilter = QStringLiteral("Gaming Mouse Macro (*.qor)");
 
-const QString kNewMacro = QStringLiteral("BUTTON_New");
-const QString kDeleteMacro = QStringLiteral("BUTTON_Delete");
-const QString kDelayOn = QStringLiteral("BUTTON_Delay_ON");
-const QString kDelayOff = QStringLiteral("BUTTON_Delay_OFF");
-const QString kDelayFixed = QStringLiteral("BUTTON_Delay_ON_FIXED");
-const QString kDelaySwitch = QStringLiteral("BUTTON_Delay_ON_OFF");
-const QString kStartRecord = QStringLiteral("BUTTON_Start_Record");
-const QString kMacroSelect = QStringLiteral("Macro_Select");
-const QString kImport = QStringLiteral("ImPort");
-const QString kExport = QStringLiteral("Export");
+namespace elements = names::macro_manager;
+
+template <std::size_t N>
+QStringList NameList(const std::array<const char*, N>& names) {
+  QStringList list;
+  for (const char* name : names) {
+    list << QLatin1String(name);
+  }
+  return list;
+}
+
+const QString kNewMacro = QLatin1String(elements::kNew);
+const QString kDeleteMacro = QLatin1String(elements::kDelete);
+const QString kDelayOn = QLatin1String(elements::kDelayOn);
+const QString kDelayOff = QLatin1String(elements::kDelayOff);
+const QString kDelayFixed = QLatin1String(elements::kDelayFixed);
+const QString kDelaySwitch = QLatin1String(elements::kDelaySwitch);
+const QString kStartRecord = QLatin1String(elements::kStartRecord);
+const QString kMacroSelect = QLatin1String(elements::kMacroSelect);
+const QString kEditMacroName = QLatin1String(elements::kEditMacroName);
+const QString kEditTimes = QLatin1String(elements::kEditTimes);
+const QString kImport = QLatin1String(elements::kImport);
+const QString kExport = QLatin1String(elements::kExport);
 const QStringList kDelayModes = {kDelayOn, kDelayOff, kDelayFixed};
 // Loop-mode elements and their indicators, in the order of kLoopModeOrder.
-const QStringList kLoopModes = {QStringLiteral("BUTTON_LoopTimes"),
-                                QStringLiteral("BUTTON_LoopTimes_Until_Press"),
-                                QStringLiteral("BUTTON_LoopTimes_Until_Release")};
-const QStringList kLoopIndicators = {QStringLiteral("repeat1"), QStringLiteral("repeat2"),
-                                     QStringLiteral("repeat3")};
+const QStringList kLoopModes = NameList(elements::kLoopModes);
+const QStringList kLoopIndicators = NameList(elements::kRepeatLamps);
 constexpr std::array<LoopMode, 3> kLoopModeOrder = {LoopMode::LoopTimes, LoopMode::UntilPress,
                                                     LoopMode::UntilRelease};
-const QStringList kConfirmNames = {QStringLiteral("OK"), QStringLiteral("BUTTON_OK"),
-                                   QStringLiteral("Ok")};
+// The confirming elements; a skin has one of them, or none.
+const QStringList kConfirmNames = {QLatin1String(names::dialog::kOkUpper),
+                                   QLatin1String(names::dialog::kOk),
+                                   QLatin1String(names::dialog::kOkTitle)};
 
 std::optional<DialogResult> ClosingResult(const QString& name) {
   for (const ClosingElement& element : kEditorClosingElements) {
@@ -224,11 +238,14 @@ void MacroEditor::SelectMacroOfWorkingRecord() {
 
 void MacroEditor::SetUpElements() {
   skin_->MakeCheck(kDelaySwitch, -1);
-  const QString loopIndicator = QStringLiteral("BUTTON_LoopTimes_ON_OFF");
-  skin_->MakeCheck(loopIndicator, -1);
-  skin_->SetChecked(loopIndicator, true);
-  skin_->SetEnabled(loopIndicator, false);
-  skin_->SetVisible(QStringLiteral("Edit_Macro_Name"), false);
+  // An always-on lamp, which a skin may leave out.
+  const QString loopIndicator = QLatin1String(elements::kLoopTimesLamp);
+  if (skin_->FindOptionalButton(loopIndicator) != nullptr) {
+    skin_->MakeCheck(loopIndicator, -1);
+    skin_->SetChecked(loopIndicator, true);
+    skin_->SetEnabled(loopIndicator, false);
+  }
+  skin_->SetVisible(kEditMacroName, false);
   skin_->SetVisible(kMacroSelect, true);
   skin_->MakeChecks(kDelayModes, -1);
   skin_->MakeChecks(kLoopModes, 0);
@@ -236,14 +253,14 @@ void MacroEditor::SetUpElements() {
     skin_->SetEnabledList(kLoopModes, false);
   }
   skin_->MakeCheck(kStartRecord, -1);
-  PlaceOverElement(*skin_, QStringLiteral("BUTTON_List_MacroName"), *names_);
-  PlaceOverElement(*skin_, QStringLiteral("BUTTON_List_key_sequence"), *events_);
+  PlaceOverElement(*skin_, QLatin1String(elements::kListMacroName), *names_);
+  PlaceOverElement(*skin_, QLatin1String(elements::kListKeySequence), *events_);
   if (page_) {
-    skin_->SetEnabled(QStringLiteral("Edit_Times"), false);
+    skin_->SetEnabled(kEditTimes, false);
   } else {
-    PlaceOverElement(*skin_, QStringLiteral("Edit_Times"), *repeatEdit_);
+    PlaceOverElement(*skin_, kEditTimes, *repeatEdit_);
   }
-  PlaceOverElement(*skin_, QStringLiteral("Edit_Fixed_Delay"), *fixedDelayEdit_);
+  PlaceOverElement(*skin_, QLatin1String(elements::kEditFixedDelay), *fixedDelayEdit_);
   names_->setEnabled(true);
   ShowRecordingStopped();
   SetEditorEnabled(true, false);
@@ -357,14 +374,15 @@ void MacroEditor::NewMacro() {
   ShowSelectedMacro();
   SetEditorEnabled(false, true);
   skin_->SetVisible(kMacroSelect, false);
-  PlaceOverElement(*skin_, QStringLiteral("Edit_Macro_Name"), *nameEdit_);
+  PlaceOverElement(*skin_, kEditMacroName, *nameEdit_);
   if (nameEdit_->isVisible() && nameEdit_->isEnabled()) {
     nameEdit_->setFocus();
   }
 }
 
 void MacroEditor::DeleteMacro() {
-  if (ShowMessage(QStringLiteral("skin_delete_macro_warn.ini")) != DialogResult::Confirmed) {
+  if (ShowMessage(QString::fromLatin1(names::dialog::kDeleteMacroWarnFile)) !=
+      DialogResult::Confirmed) {
     return;
   }
   macros_.RemoveMacro(names_->currentRow());
@@ -376,7 +394,7 @@ void MacroEditor::StartOrStopRecording() {
   if (!recorder_.Recording() &&
       (macros_.Count() == 0 || SelectedMacro() < 0 || !nameEdit_->isHidden())) {
     skin_->SetChecked(kStartRecord, false);
-    ShowMessage(QStringLiteral("skin_macro_set_warn.ini"));
+    ShowMessage(QString::fromLatin1(names::dialog::kMacroSetWarnFile));
     return;
   }
   ToggleRecording(-1);
@@ -454,7 +472,7 @@ void MacroEditor::SelectMacroFromMenu(QAction& entry) {
   if (skin_ == nullptr) {
     return;
   }
-  skin_->SetCaption(QStringLiteral("Macro"), entry.text());
+  skin_->SetCaption(QLatin1String(elements::kMacro), entry.text());
   skin_->SetCaption(kMacroSelect, entry.text());
   skin_->Present(false);
   SelectListItem(entry.data().toInt());
@@ -585,7 +603,7 @@ void MacroEditor::SetElementsEnabled(bool enabled) {
   if (!page_) {
     skin_->SetEnabledList(kLoopModes, enabled);
   }
-  skin_->SetEnabledList(kConfirmNames, enabled);
+  skin_->SetEnabledList(skin_->PresentButtons(kConfirmNames), enabled);
 }
 
 // --- Naming a new macro ------------------------------------------------------------------------
@@ -660,7 +678,8 @@ void MacroEditor::ImportMacros() {
     return;
   }
   if (const FileCheck check = macros_.ImportMacros(path.toStdString()); !check.Taken()) {
-    ShowMessage(MakeSkinMessage(kFileRejectedSkin, QStringLiteral("The macro file was not loaded"),
+    ShowMessage(MakeSkinMessage(names::dialog::kFileWarnFile,
+                                QStringLiteral("The macro file was not loaded"),
                                 RejectedMacroFileMessage(check)));
   }
   RefreshAfterListChange(macros_.FindMacro(SlotName(macros_.WorkingRecord())));

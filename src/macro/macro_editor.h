@@ -24,6 +24,7 @@
 #include "macro/macro_event_list.h"
 #include "model/macro_list.h"
 #include "skin/centred_edit.h"
+#include "skin/names/dialog_names.h"
 #include "skin/skin_message_dialog.h"
 #include "skin/skinned_dialog.h"
 
@@ -41,14 +42,14 @@ struct SkinElement;
 // Elements that end the editing, on the page as in the pop-up: OK stores the
 // macro and saves the macro file, the others drop what OK did not save.
 inline constexpr std::array<ClosingElement, 8> kEditorClosingElements = {{
-    {"OK", DialogResult::Confirmed},
-    {"BUTTON_OK", DialogResult::Confirmed},
-    {"Ok", DialogResult::Confirmed},
-    {"Cancel", DialogResult::Cancelled},
-    {"BUTTON_CANCEL", DialogResult::Cancelled},
-    {"Cancle", DialogResult::Cancelled},
-    {"Exit", DialogResult::Cancelled},
-    {"BUTTON_EXIT", DialogResult::Cancelled},
+    {names::dialog::kOkUpper, DialogResult::Confirmed},
+    {names::dialog::kOk, DialogResult::Confirmed},
+    {names::dialog::kOkTitle, DialogResult::Confirmed},
+    {names::dialog::kCancelTitle, DialogResult::Cancelled},
+    {names::dialog::kCancel, DialogResult::Cancelled},
+    {names::dialog::kCancleTitle, DialogResult::Cancelled},
+    {names::dialog::kExitTitle, DialogResult::Cancelled},
+    {names::dialog::kExit, DialogResult::Cancelled},
 }};
 
 struct EditorHost {

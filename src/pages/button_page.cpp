@@ -11,6 +11,10 @@
 #include "model/function_row.h"
 #include "model/slot_record.h"
 #include "pages/click_table.h"
+#include "skin/names/buttons_names.h"
+#include "skin/names/dialog_names.h"
+#include "skin/names/key_editor_names.h"
+#include "skin/names/macro_manager_names.h"
 #include "skin/skin_menu.h"
 #include "skin/skin_surface.h"
 
@@ -27,10 +31,10 @@ struct DialogEntry {
 };
 
 constexpr std::array<DialogEntry, 4> kDialogEntries = {{
-    {"HotKey", EditorMode::HotKey, "skin_shortcut.ini"},
-    {"MouseBtnRepeat", EditorMode::FireClick, "skin_fire_click.ini"},
-    {"KeyboardRepeat", EditorMode::FireKey, "skin_fire_button.ini"},
-    {"MacroManagement", EditorMode::MacroManager, "skin_macro_manager_pop.ini"},
+    {"HotKey", EditorMode::HotKey, names::key_editor::kShortcutFile},
+    {"MouseBtnRepeat", EditorMode::FireClick, names::key_editor::kFireClickFile},
+    {"KeyboardRepeat", EditorMode::FireKey, names::key_editor::kFireKeyFile},
+    {"MacroManagement", EditorMode::MacroManager, names::macro_manager::kPopupFile},
 }};
 
 std::uint8_t CaptionIndexOfSlot(ConstBytes slot) {
@@ -40,12 +44,14 @@ std::uint8_t CaptionIndexOfSlot(ConstBytes slot) {
 // Element of button b (0-based) on layer 0, and its twin in the table of all
 // buttons; "Btn9".."Btn16" and their twins show the shift layer.
 QString ButtonElement(int b) {
-  return QStringLiteral("Btn%1").arg(b + 1);
+  return QString::fromStdString(names::buttons::Button(b + 1));
 }
 QString TwinElement(int b) {
-  return QStringLiteral("BtnExt%1").arg(b + 1);
+  return QString::fromStdString(names::buttons::Twin(b + 1));
 }
 constexpr int kLinkedElements = kButtonCount * kLayerCount;
+static_assert(kLinkedElements == names::buttons::kButtonElements);
+static_assert(kButtonCount == names::macro_manager::kButtonMarks);
 
 }  // namespace
 
@@ -53,7 +59,7 @@ ButtonPage::ButtonPage(PageContext context, QMenu& menu, OpenEditorFunction open
     : context_(std::move(context)), menu_(menu), openEditor_(std::move(openEditor)) {}
 
 QString ButtonPage::SkinFile() const {
-  return QStringLiteral("skin_R4_main_control.ini");
+  return QString::fromLatin1(names::buttons::kFile);
 }
 
 void ButtonPage::SetUpElements(SkinSurface& skin) {
@@ -83,8 +89,9 @@ void ButtonPage::OnElementClicked(SkinSurface& skin, SkinElement& button) {
     const auto open = [](ButtonPage& page, const ElementClick& click) {
       page.OpenMenuForButton(click.skin, click.element, click.index);
     };
-    return table.OnEach(NumberedNames(QStringLiteral("Btn"), 1, kButtonCount), open)
-        .OnEach(NumberedNames(QStringLiteral("BtnExt"), 1, kButtonCount), open);
+    return table
+        .OnEach(NumberedNames(QLatin1String(names::buttons::kButtonPrefix), 1, kButtonCount), open)
+        .OnEach(NumberedNames(QLatin1String(names::buttons::kTwinPrefix), 1, kButtonCount), open);
   }();
   kActions.Dispatch(*this, skin, button);
 }
@@ -107,7 +114,7 @@ bool ButtonPage::AnotherLeftClickThan(int b) const {
 void ButtonPage::OpenMenuForButton(SkinSurface& skin, SkinElement& element, int b) {
   if (!AnotherLeftClickThan(b)) {
     if (context_.showSkinDialog) {
-      context_.showSkinDialog(QStringLiteral("skin_click_warn.ini"));
+      context_.showSkinDialog(QString::fromLatin1(names::dialog::kClickWarnFile));
     }
     return;
   }
@@ -207,8 +214,7 @@ void ButtonPage::MarkShiftButtons() {
     return;
   }
   for (int j = 0; j < kButtonCount; ++j) {
-    // The macro page's list of buttons, named as this page names its own.
-    const QString name = ButtonElement(j);
+    const QString name = QString::fromStdString(names::macro_manager::ButtonMark(j + 1));
     if (CaptionIndexOfSlot(ProfileSlot(context_.Edited(), j, 0)) == kCaptionShift) {
       macroPage->SetCaption(name, QString::fromStdString(CaptionText(kCaptionShift)));
       macroPage->SetEnabled(name, false);

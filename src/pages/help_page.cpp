@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "pages/page_context.h"
+#include "skin/names/help_names.h"
 #include "skin/skin_surface.h"
 
 Q_LOGGING_CATEGORY(lcHelpPage, "vermio.pages.help")
@@ -13,8 +14,8 @@ namespace vermio {
 
 namespace {
 
-const QString kSoftwareVersion = QStringLiteral("Software Version");
-const QString kFirmwareVersion = QStringLiteral("Firmware Version");
+const QString kSoftwareVersion = QLatin1String(names::help::kSoftwareVersion);
+const QString kFirmwareVersion = QLatin1String(names::help::kFirmwareVersion);
 
 }  // namespace
 
@@ -22,7 +23,7 @@ HelpPage::HelpPage(QString softwareVersion, std::string supportAddress)
     : softwareVersion_(std::move(softwareVersion)), supportAddress_(std::move(supportAddress)) {}
 
 QString HelpPage::SkinFile() const {
-  return QStringLiteral("skin_R4_help_control.ini");
+  return QString::fromLatin1(names::help::kFile);
 }
 
 void HelpPage::SetUpElements(SkinSurface& skin) {
@@ -37,7 +38,7 @@ void HelpPage::ShowFirmwareVersion(SkinSurface& skin, const QString& version) {
 
 const ClickTable<HelpPage>& HelpPage::Actions() {
   static const ClickTable<HelpPage> kActions = ClickTable<HelpPage>().On(
-      QStringLiteral("Online"),
+      QLatin1String(names::help::kOnline),
       [](HelpPage& page, const ElementClick&) { page.OpenSupportAddress(); });
   return kActions;
 }

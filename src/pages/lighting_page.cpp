@@ -9,6 +9,7 @@
 #include "model/device_header.h"
 #include "model/setting_ranges.h"
 #include "pages/colour_panel.h"
+#include "skin/names/lighting_names.h"
 #include "skin/skin_surface.h"
 
 Q_LOGGING_CATEGORY(lcLightingPage, "vermio.pages.lighting")
@@ -17,23 +18,28 @@ namespace vermio {
 
 namespace {
 
-const QStringList kEffects = {QStringLiteral("EffectOff"),       QStringLiteral("EffectLightened"),
-                              QStringLiteral("EffectHeartBeat"), QStringLiteral("EffectFluid"),
-                              QStringLiteral("EffectMarqee"),    QStringLiteral("EffectBlink"),
-                              QStringLiteral("EffectReact"),     QStringLiteral("EffectDpi"),
-                              QStringLiteral("EffectRipple"),    QStringLiteral("EffectBreath")};
+namespace elements = names::lighting;
 
-const QStringList kChannelSliders = {QStringLiteral("red"), QStringLiteral("green"),
-                                     QStringLiteral("blue")};
-const QStringList kChannelEdits = {QStringLiteral("red_edit"), QStringLiteral("green_edit"),
-                                   QStringLiteral("blue_edit")};
+template <std::size_t N>
+QStringList NameList(const std::array<const char*, N>& names) {
+  QStringList list;
+  for (const char* name : names) {
+    list << QLatin1String(name);
+  }
+  return list;
+}
+
+const QStringList kEffects = NameList(elements::kEffects);
+const QStringList kChannelSliders = NameList(elements::kChannelSliders);
+const QStringList kChannelEdits = NameList(elements::kChannelEdits);
+
+static_assert(elements::kPaletteCells == static_cast<int>(kPaletteSize));
+static_assert(elements::kUserColours == kOfferedUserColourSlots);
 
 QStringList PaletteCells() {
   QStringList cells;
-  for (int row = 0; row < 5; ++row) {
-    for (int col = 0; col < (row < 4 ? 7 : 5); ++col) {
-      cells << QStringLiteral("[%1][%2]").arg(row).arg(col);
-    }
+  for (int i = 0; i < elements::kPaletteCells; ++i) {
+    cells << QString::fromStdString(elements::PaletteCell(i));
   }
   return cells;
 }
@@ -46,7 +52,7 @@ const QStringList& Cells() {
 QStringList UserSlotNames() {
   QStringList names;
   for (int i = 1; i <= kOfferedUserColourSlots; ++i) {
-    names << QStringLiteral("UserDef%1").arg(i);
+    names << QString::fromStdString(elements::UserColour(i));
   }
   return names;
 }
@@ -69,11 +75,11 @@ int Channel(ColourValue colour, int k) {
 }
 
 // The placeholder elements the colour panel and its bar cover.
-const QString kPanelElement = QStringLiteral("color_select");
-const QString kBarElement = QStringLiteral("color_select_bar");
+const QString kPanelElement = QLatin1String(elements::kColorSelect);
+const QString kBarElement = QLatin1String(elements::kColorSelectBar);
 
-const QString kAppendToUser = QStringLiteral("AppendToUser");
-const QString kCurrentColour = QStringLiteral("current color");
+const QString kAppendToUser = QLatin1String(elements::kAppendToUser);
+const QString kCurrentColour = QLatin1String(elements::kCurrentColor);
 
 }  // namespace
 
@@ -100,14 +106,15 @@ LightingPage::~LightingPage() {
 }
 
 QString LightingPage::SkinFile() const {
-  return QStringLiteral("skin_R4_color_control.ini");
+  return QString::fromLatin1(elements::kFile);
 }
 
 void LightingPage::SetUpElements(SkinSurface& skin) {
-  skin.MakeChecks({QStringLiteral("Standard Color"), QStringLiteral("Custom Color")}, 0);
+  skin.MakeChecks({QLatin1String(elements::kStandardColor), QLatin1String(elements::kCustomColor)},
+                  0);
   skin.MakeChecks(Cells(), 1);
-  skin.MakeCheck(QStringLiteral("Light"), -1);
-  skin.MakeSlider(QStringLiteral("Breath Speed"), kLightSpeedRange.min, kLightSpeedRange.max,
+  skin.MakeCheck(QLatin1String(elements::kLight), -1);
+  skin.MakeSlider(QLatin1String(elements::kBreathSpeed), kLightSpeedRange.min, kLightSpeedRange.max,
                   kLightSpeedRange.min, true, true, true);
   skin.MakeChecks(kEffects, 2);
 }
@@ -117,8 +124,8 @@ const ClickTable<LightingPage>& LightingPage::Actions() {
   using Click = const ElementClick&;
   static const ClickTable<Page> kActions = [] {
     ClickTable<Page> t;
-    t.On({"Standard Color", "Custom Color"}, [](Page& p, Click c) {
-      p.ChooseColourKind(c.skin.IsChecked(QStringLiteral("Custom Color")));
+    t.On({elements::kStandardColor, elements::kCustomColor}, [](Page& p, Click c) {
+      p.ChooseColourKind(c.skin.IsChecked(QLatin1String(elements::kCustomColor)));
     });
     t.OnEach(Cells(), [](Page& p, Click c) { p.ChoosePaletteCell(c.index); });
     // The sliders edit the same channels as their value elements.
@@ -126,8 +133,8 @@ const ClickTable<LightingPage>& LightingPage::Actions() {
     t.OnEach(kChannelSliders, [](Page& p, Click c) { p.ChangeChannel(c.index, c.Value()); });
     t.On(kAppendToUser, [](Page& p, Click c) { p.AppendToUserColours(c.skin); });
     t.OnEach(UserSlots(), [](Page& p, Click c) { p.ChooseUserColour(c.skin, c.Name(), c.index); });
-    t.On(QStringLiteral("Light"), [](Page& p, Click c) { p.SwitchLight(c.Checked()); });
-    t.On(QStringLiteral("Breath Speed"),
+    t.On(QLatin1String(elements::kLight), [](Page& p, Click c) { p.SwitchLight(c.Checked()); });
+    t.On(QLatin1String(elements::kBreathSpeed),
          [](Page& p, Click c) { p.SetEffectSpeed(c.element.SliderPos); });
     t.OnEach(kEffects, [](Page& p, Click c) { p.ChooseEffect(c.index); });
     return t;
@@ -240,8 +247,8 @@ void LightingPage::ShowWorkingColour(bool full, bool movePanel) {
   }
   if (full) {
     const bool custom = working_.custom != 0;
-    page->SetChecked(QStringLiteral("custom color"), custom);
-    page->SetChecked(QStringLiteral("standard color"), !custom);
+    page->SetChecked(QLatin1String(elements::kCustomColorLamp), custom);
+    page->SetChecked(QLatin1String(elements::kStandardColorLamp), !custom);
     if (working_.paletteIndex < Cells().size()) {
       page->SetChecked(Cells()[working_.paletteIndex], true);
     }
@@ -258,7 +265,7 @@ void LightingPage::ShowLightColour() {
   }
   const ColourChoice light = LightColour();
   page->SetChecked(
-      light.custom != 0 ? QStringLiteral("Custom Color") : QStringLiteral("Standard Color"), true);
+      QLatin1String(light.custom != 0 ? elements::kCustomColor : elements::kStandardColor), true);
   if (light.paletteIndex < Cells().size()) {
     page->SetChecked(Cells()[light.paletteIndex], true);
   }
@@ -371,8 +378,8 @@ void LightingPage::Refresh() {
     return;
   }
   const ConstBytes header = ProfileHeader(std::as_const(context_.Edited()));
-  page->SetChecked(QStringLiteral("Light"), LightOn(header));
-  page->SetSliderValue(QStringLiteral("Breath Speed"), LightSpeed(header));
+  page->SetChecked(QLatin1String(elements::kLight), LightOn(header));
+  page->SetSliderValue(QLatin1String(elements::kBreathSpeed), LightSpeed(header));
   const int effect = LightEffect(header);
   page->SetChecked(effect < kEffects.size() ? kEffects[effect] : kEffects[0], true);
   // The colour elements edit a copy of the profile's colour, which must be

@@ -7,6 +7,8 @@
 #include <array>
 
 #include "model/profile_record.h"
+#include "skin/names/dialog_names.h"
+#include "skin/names/profile_dialog_names.h"
 #include "skin/skin_image_control.h"
 #include "skin/skin_surface.h"
 
@@ -15,14 +17,14 @@ namespace vermio {
 namespace {
 
 constexpr std::array<ClosingElement, 8> kClosingElements = {{
-    {"OK", DialogResult::Confirmed},
-    {"Ok", DialogResult::Confirmed},
-    {"BUTTON_OK", DialogResult::Confirmed},
-    {"Cancel", DialogResult::Cancelled},
-    {"Cancle", DialogResult::Cancelled},
-    {"Exit", DialogResult::Cancelled},
-    {"BUTTON_EXIT", DialogResult::Cancelled},
-    {"BUTTON_CANCEL", DialogResult::Cancelled},
+    {names::dialog::kOkUpper, DialogResult::Confirmed},
+    {names::dialog::kOkTitle, DialogResult::Confirmed},
+    {names::dialog::kOk, DialogResult::Confirmed},
+    {names::dialog::kCancelTitle, DialogResult::Cancelled},
+    {names::dialog::kCancleTitle, DialogResult::Cancelled},
+    {names::dialog::kExitTitle, DialogResult::Cancelled},
+    {names::dialog::kExit, DialogResult::Cancelled},
+    {names::dialog::kCancel, DialogResult::Cancelled},
 }};
 
 // Keeps folders and the files their owner may execute.
@@ -97,8 +99,8 @@ DialogResult ProfileDialog::RunProfileDialog(const QString& skinFile,
   }
   editName_->hide();
   editPath_->hide();
-  PlaceEdit(*editName_, QStringLiteral("Profile name"));
-  PlaceEdit(*editPath_, QStringLiteral("Gaming path to executeable"));
+  PlaceEdit(*editName_, QLatin1String(names::profile_dialog::kProfileName));
+  PlaceEdit(*editPath_, QLatin1String(names::profile_dialog::kGamePath));
   editName_->setText(name.value_or(QString()));
   editPath_->setText(path.value_or(QString()));
   chooserStart_ = path.value_or(QString());
@@ -114,7 +116,7 @@ void ProfileDialog::showEvent(QShowEvent* event) {
 }
 
 void ProfileDialog::OnOtherElement(SkinSurface&, SkinElement& element) {
-  if (element.Name != QLatin1String("browser1")) {
+  if (element.Name != QLatin1String(names::profile_dialog::kBrowse)) {
     return;
   }
   const QString chosen = choose_ ? choose_(this, chooserStart_) : QString();

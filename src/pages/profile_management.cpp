@@ -7,6 +7,8 @@
 #include "model/profile_files.h"
 #include "pages/profile_dialog.h"
 #include "platform/dialogs/file_chooser.h"
+#include "skin/names/dialog_names.h"
+#include "skin/names/profile_dialog_names.h"
 
 Q_LOGGING_CATEGORY(lcProfiles, "vermio.pages.profiles")
 
@@ -59,8 +61,8 @@ void ProfileManagement::RunDialog(bool showCurrentTexts) {
     shownName = FromUtf16(ProfileName(profile));
     shownPath = FromUtf16(ProfileExePath(profile));
   }
-  if (dialog_->RunProfileDialog(QStringLiteral("skin_profile.ini"), shownName, shownPath) ==
-      DialogResult::Confirmed) {
+  if (dialog_->RunProfileDialog(QString::fromLatin1(names::profile_dialog::kFile), shownName,
+                                shownPath) == DialogResult::Confirmed) {
     const QString newName = dialog_->NameEdit().text().left(kProfileNameMaxUnits);
     const QString newPath = dialog_->PathEdit().text().left(kProfileExePathMaxUnits);
     SetProfileName(profile, newName.toStdU16String());
@@ -96,7 +98,7 @@ void ProfileManagement::ExchangeFile(bool save) {
       refreshPages_();
     }
   } else if (context_.showMessage) {
-    context_.showMessage(MakeSkinMessage(kFileRejectedSkin,
+    context_.showMessage(MakeSkinMessage(names::dialog::kFileWarnFile,
                                          QStringLiteral("The profile file was not loaded"),
                                          RejectedProfileFileMessage(check)));
   } else {

@@ -8,6 +8,7 @@
 #include "model/pointer_values.h"
 #include "model/setting_ranges.h"
 #include "pages/click_table.h"
+#include "skin/names/sensitivity_names.h"
 #include "skin/skin_surface.h"
 
 namespace vermio {
@@ -18,16 +19,34 @@ namespace {
 // choices (the default skin offers the three with a slider).
 constexpr int kShownStages = kDpiStagesWithSlider;
 constexpr int kOfferedStages = kDpiStagesOffered;
+static_assert(kShownStages == names::sensitivity::kStagesWithSlider);
+
+namespace elements = names::sensitivity;
+
+// The stage elements of stages 1 .. kOfferedStages; those past the stages
+// with a slider are optional.
+QStringList ModeNames() {
+  return NumberedNames(QLatin1String(elements::kModePrefix), 1, kOfferedStages);
+}
+QStringList DpiCheckNames() {
+  return NumberedNames(QLatin1String(elements::kDpiCheckPrefix), 1, kOfferedStages);
+}
+QString DpiSlider(int k) {
+  return QString::fromStdString(elements::DpiSlider(k));
+}
+QString DpiLabel(int k) {
+  return QString::fromStdString(elements::DpiLabel(k));
+}
 
 struct RateElement {
   const char* name;
   int hertz;
 };
 constexpr std::array<RateElement, 4> kRateElements = {{
-    {"125Hz", 125},
-    {"250Hz", 250},
-    {"500Hz", 500},
-    {"1000Hz", 1000},
+    {elements::k125Hz, 125},
+    {elements::k250Hz, 250},
+    {elements::k500Hz, 500},
+    {elements::k1000Hz, 1000},
 }};
 
 QStringList RateNames() {
@@ -44,9 +63,9 @@ struct ValuePair {
   const char* spin;
 };
 constexpr std::array<ValuePair, 3> kValuePairs = {{
-    {"Slider Pointer Speed", "Spin Pointer Speed"},
-    {"Double Click Tester", "Spin Double Click Speed"},
-    {"Scroll speed", "Spin scroll speed"},
+    {elements::kSliderPointerSpeed, elements::kSpinPointerSpeed},
+    {elements::kDoubleClickTester, elements::kSpinDoubleClickSpeed},
+    {elements::kScrollSpeed, elements::kSpinScrollSpeed},
 }};
 
 QString PartnerOf(const QString& name) {
@@ -77,8 +96,8 @@ void ShowValue(SkinSurface& page, const QString& name, int v) {
 // The axis spins in the order X, Y, common; the common one sets both axes
 // together, the others set them separately.
 QStringList AxisSpins() {
-  return {QStringLiteral("Spin X Axis"), QStringLiteral("Spin Y Axis"),
-          QStringLiteral("Spin XY Axis")};
+  return {QLatin1String(elements::kSpinXAxis), QLatin1String(elements::kSpinYAxis),
+          QLatin1String(elements::kSpinXYAxis)};
 }
 constexpr std::array<std::uint8_t AxisSensitivity::*, 3> kAxisFields = {
     &AxisSensitivity::x, &AxisSensitivity::y, &AxisSensitivity::xy};
@@ -97,31 +116,37 @@ SensitivityPage::SensitivityPage(PageContext context, std::function<void()> show
     : context_(std::move(context)), showLightColour_(std::move(showLightColour)) {}
 
 QString SensitivityPage::SkinFile() const {
-  return QStringLiteral("skin_sensitivity.ini");
+  return QString::fromLatin1(elements::kFile);
 }
 
 void SensitivityPage::SetUpElements(SkinSurface& s) {
-  s.MakeChecks(NumberedNames(QStringLiteral("DPICheck"), 1, kOfferedStages), -1);
-  s.MakeChecks(NumberedNames(QStringLiteral("Mode"), 1, kOfferedStages), 0);
+  s.MakeChecks(s.PresentButtons(DpiCheckNames()), -1);
+  s.MakeChecks(s.PresentButtons(ModeNames()), 0);
   for (int i = 1; i <= kShownStages; ++i) {
-    s.MakeSlider(QStringLiteral("DPI%1").arg(i), kDpiSliderRange.min, kDpiSliderRange.max,
-                 kDpiSliderRange.min, false, true, false);
-    s.SetEnabled(QStringLiteral("DPI%1 Label").arg(i), true);
+    s.MakeSlider(DpiSlider(i), kDpiSliderRange.min, kDpiSliderRange.max, kDpiSliderRange.min, false,
+                 true, false);
+    s.SetEnabled(DpiLabel(i), true);
   }
   s.MakeChecks(RateNames(), 1);
-  s.MakeCheck(QStringLiteral("Enhance pointer precision"), -1);
+  s.MakeCheck(QLatin1String(elements::kEnhancePointerPrecision), -1);
   const IntRange speed = kPointerSpeedSliderRange;
   const IntRange dbl = kDoubleClickSliderRange;
   const IntRange lines = kWheelLinesRange;
-  s.MakeSlider(QStringLiteral("Slider Pointer Speed"), speed.min, speed.max, 0, false, true, false);
-  s.MakeSlider(QStringLiteral("Double Click Tester"), dbl.min, dbl.max, dbl.min, true, true, false);
-  s.MakeSlider(QStringLiteral("Scroll speed"), lines.min, lines.max, lines.min, false, true, false);
+  s.MakeSlider(QLatin1String(elements::kSliderPointerSpeed), speed.min, speed.max, 0, false, true,
+               false);
+  s.MakeSlider(QLatin1String(elements::kDoubleClickTester), dbl.min, dbl.max, dbl.min, true, true,
+               false);
+  s.MakeSlider(QLatin1String(elements::kScrollSpeed), lines.min, lines.max, lines.min, false, true,
+               false);
   // The two scroll choices behave as one pair of radios.
-  s.MakeChecks({QStringLiteral("Radio one page"), QStringLiteral("Radio scrollspeed_ON_OFF")}, 2);
-  s.MakeSpin(QStringLiteral("Spin Pointer Speed"), speed.min, speed.max, 0, true, QString());
-  s.MakeSpin(QStringLiteral("Spin Double Click Speed"), dbl.min, dbl.max, dbl.min, true, QString());
-  s.MakeSpin(QStringLiteral("Spin scroll speed"), lines.min, lines.max, lines.min, true, QString());
-  s.MakeCheck(QStringLiteral("Check Axis Control"), -1);
+  s.MakeChecks({QLatin1String(elements::kRadioOnePage), QLatin1String(elements::kRadioScrollLines)},
+               2);
+  s.MakeSpin(QLatin1String(elements::kSpinPointerSpeed), speed.min, speed.max, 0, true, QString());
+  s.MakeSpin(QLatin1String(elements::kSpinDoubleClickSpeed), dbl.min, dbl.max, dbl.min, true,
+             QString());
+  s.MakeSpin(QLatin1String(elements::kSpinScrollSpeed), lines.min, lines.max, lines.min, true,
+             QString());
+  s.MakeCheck(QLatin1String(elements::kCheckAxisControl), -1);
   for (const QString& spin : AxisSpins()) {
     s.MakeSlider(spin, kAxisRange.min, kAxisRange.max, kAxisRange.min, false, true, false);
   }
@@ -133,31 +158,29 @@ const ClickTable<SensitivityPage>& SensitivityPage::Actions() {
   static const ClickTable<Page> kActions = [] {
     ClickTable<Page> t;
     t.OnEach(RateNames(), [](Page& p, Click c) { p.ChangeReportRate(c.index); });
-    t.On(QStringLiteral("Enhance pointer precision"),
+    t.On(QLatin1String(elements::kEnhancePointerPrecision),
          [](Page& p, Click c) { p.SetEnhancedPrecision(c.Checked()); });
-    t.On({"Slider Pointer Speed", "Spin Pointer Speed"}, [](Page& p, Click c) {
+    t.On({elements::kSliderPointerSpeed, elements::kSpinPointerSpeed}, [](Page& p, Click c) {
       p.ChangePointerSetting(
           c, [](PointerValues& v, int shown) { v.pointerSpeed = PointerSpeedOfSlider(shown); });
     });
-    t.On({"Radio one page", "Radio scrollspeed_ON_OFF"}, [](Page& p, Click c) {
-      p.SetScrollOnePage(c.skin.IsChecked(QStringLiteral("Radio one page")));
+    t.On({elements::kRadioOnePage, elements::kRadioScrollLines}, [](Page& p, Click c) {
+      p.SetScrollOnePage(c.skin.IsChecked(QLatin1String(elements::kRadioOnePage)));
     });
-    t.On({"Scroll speed", "Spin scroll speed"}, [](Page& p, Click c) {
+    t.On({elements::kScrollSpeed, elements::kSpinScrollSpeed}, [](Page& p, Click c) {
       p.ChangePointerSetting(c, [](PointerValues& v, int shown) { v.wheelScrollLines = shown; });
     });
-    t.On({"Spin Double Click Speed", "Double Click Tester"}, [](Page& p, Click c) {
+    t.On({elements::kSpinDoubleClickSpeed, elements::kDoubleClickTester}, [](Page& p, Click c) {
       p.ChangePointerSetting(c, [](PointerValues& v, int shown) {
         v.doubleClickTime = DoubleClickTimeOfSlider(shown);
       });
     });
-    t.On(QStringLiteral("Check Axis Control"),
+    t.On(QLatin1String(elements::kCheckAxisControl),
          [](Page& p, Click c) { p.SetSeparateAxes(c.Checked()); });
     t.OnEach(AxisSpins(), [](Page& p, Click c) { p.SetAxis(c.index, c.Value()); });
-    t.OnEach(NumberedNames(QStringLiteral("Mode"), 1, kOfferedStages),
-             [](Page& p, Click c) { p.ChooseStage(c.index); });
-    t.OnEach(NumberedNames(QStringLiteral("DPICheck"), 1, kOfferedStages),
-             [](Page& p, Click c) { p.EnableStage(c.index, c.Checked()); });
-    t.OnEach(NumberedNames(QStringLiteral("DPI"), 1, kShownStages),
+    t.OnEach(ModeNames(), [](Page& p, Click c) { p.ChooseStage(c.index); });
+    t.OnEach(DpiCheckNames(), [](Page& p, Click c) { p.EnableStage(c.index, c.Checked()); });
+    t.OnEach(NumberedNames(QLatin1String(elements::kDpiSliderPrefix), 1, kShownStages),
              [](Page& p, Click c) { p.SetStageDpi(c.index, c.element.SliderPos); });
     return t;
   }();
@@ -235,11 +258,10 @@ void SensitivityPage::ShowDpiTexts() {
   const ConstBytes header = ProfileHeader(std::as_const(context_.Edited()));
   for (int k = 0; k < kShownStages; ++k) {
     const int p = PositionOfDpiCode(ReadDpiStage(header, k).code);
-    page->SetSliderValue(QStringLiteral("DPI%1").arg(k + 1), p);
+    page->SetSliderValue(DpiSlider(k + 1), p);
     const int dpi = state.DpiTable[static_cast<std::size_t>(p)];
-    page->SetCaption(QStringLiteral("DPI%1 Label").arg(k + 1), state.DpiTableValid && dpi >= 1
-                                                                   ? QString::number(dpi)
-                                                                   : QStringLiteral("---"));
+    page->SetCaption(DpiLabel(k + 1), state.DpiTableValid && dpi >= 1 ? QString::number(dpi)
+                                                                      : QStringLiteral("---"));
   }
 }
 
@@ -257,7 +279,7 @@ void SensitivityPage::ShowRateAndAxes() {
     }
   }
   const AxisSensitivity axes = ProfileAxes(profile);
-  page->SetChecked(QStringLiteral("Check Axis Control"), axes.separate);
+  page->SetChecked(QLatin1String(elements::kCheckAxisControl), axes.separate);
   const QStringList spins = AxisSpins();
   for (int axis = 0; axis < spins.size(); ++axis) {
     ShowValue(*page, spins[axis], axes.*kAxisFields[static_cast<std::size_t>(axis)]);
@@ -271,17 +293,22 @@ void SensitivityPage::ShowStages() {
     const int current = CurrentDpiStage(header);
     // Every stage a skin offers shows the edited profile, also those without
     // a DPI slider.
+    const QStringList modes = ModeNames();
+    const QStringList checks = DpiCheckNames();
     for (int k = 0; k < kOfferedStages; ++k) {
       const bool enabled = ReadDpiStage(header, k).enabled;
-      page->SetEnabled(QStringLiteral("Mode%1").arg(k + 1), k == current || enabled);
-      page->SetChecked(QStringLiteral("DPICheck%1").arg(k + 1), enabled);
+      if (page->FindOptionalButton(modes[k]) != nullptr) {
+        page->SetEnabled(modes[k], k == current || enabled);
+      }
+      if (page->FindOptionalButton(checks[k]) != nullptr) {
+        page->SetChecked(checks[k], enabled);
+      }
     }
-    const QStringList modes = NumberedNames(QStringLiteral("Mode"), 1, kOfferedStages);
-    if (current < kOfferedStages && page->FindButton(modes[current]) != nullptr) {
+    if (current < kOfferedStages && page->FindOptionalButton(modes[current]) != nullptr) {
       page->SetChecked(modes[current], true);
     } else {
       // A stage this skin does not offer: no stage is shown as current.
-      page->ClearChecks(modes);
+      page->ClearChecks(page->PresentButtons(modes));
     }
   }
   if (showLightColour_) {
@@ -301,18 +328,19 @@ void SensitivityPage::ShowSensitivity(bool desktopStep) {
     return;
   }
   const PointerValues values = ProfilePointerValues(context_.Edited());
-  page->SetChecked(QStringLiteral("Enhance pointer precision"), values.enhancePointerPrecision);
+  page->SetChecked(QLatin1String(elements::kEnhancePointerPrecision),
+                   values.enhancePointerPrecision);
   const int speed = SliderOfPointerSpeed(values.pointerSpeed);
-  ShowValue(*page, QStringLiteral("Slider Pointer Speed"), speed);
-  ShowValue(*page, QStringLiteral("Spin Pointer Speed"), speed);
+  ShowValue(*page, QLatin1String(elements::kSliderPointerSpeed), speed);
+  ShowValue(*page, QLatin1String(elements::kSpinPointerSpeed), speed);
   const int dbl = SliderOfDoubleClickTime(values.doubleClickTime);
-  ShowValue(*page, QStringLiteral("Double Click Tester"), dbl);
-  ShowValue(*page, QStringLiteral("Spin Double Click Speed"), dbl);
-  page->SetChecked(values.scrollOnePage ? QStringLiteral("Radio one page")
-                                        : QStringLiteral("Radio scrollspeed_ON_OFF"),
-                   true);
-  ShowValue(*page, QStringLiteral("Scroll speed"), values.wheelScrollLines);
-  ShowValue(*page, QStringLiteral("Spin scroll speed"), values.wheelScrollLines);
+  ShowValue(*page, QLatin1String(elements::kDoubleClickTester), dbl);
+  ShowValue(*page, QLatin1String(elements::kSpinDoubleClickSpeed), dbl);
+  page->SetChecked(
+      QLatin1String(values.scrollOnePage ? elements::kRadioOnePage : elements::kRadioScrollLines),
+      true);
+  ShowValue(*page, QLatin1String(elements::kScrollSpeed), values.wheelScrollLines);
+  ShowValue(*page, QLatin1String(elements::kSpinScrollSpeed), values.wheelScrollLines);
   ShowRateAndAxes();
   page->Present(false);
 }

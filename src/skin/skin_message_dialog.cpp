@@ -14,9 +14,9 @@ constexpr QSize kDesignSize(215, 188);
 
 // Other elements do nothing.
 constexpr std::array<ClosingElement, 3> kClosingElements = {{
-    {"BUTTON_CANCEL", DialogResult::Cancelled},
-    {"BUTTON_EXIT", DialogResult::Cancelled},
-    {"BUTTON_OK", DialogResult::Confirmed},
+    {names::dialog::kCancel, DialogResult::Cancelled},
+    {names::dialog::kExit, DialogResult::Cancelled},
+    {names::dialog::kOk, DialogResult::Confirmed},
 }};
 
 // The two captions: the message bold and larger, the note below it. Both are
@@ -48,10 +48,17 @@ bool SkinMessageDialog::ShowMessage(const SkinMessage& message) {
     return false;
   }
   SkinSurface& skin = *Skin();
-  skin.SetTextStyle(QLatin1String(kMessageElement), message.message, kSkinAlignLeft, kMessageSize,
-                    kSkinColour, kSkinStyleBold, true, true);
-  skin.SetTextStyle(QLatin1String(kMessageNoteElement), message.note, kSkinAlignLeft, kNoteSize,
-                    kSkinColour, 0, true, true);
+  // A skin without the captions shows its images alone.
+  const QString messageElement = QLatin1String(names::dialog::kMessage);
+  const QString noteElement = QLatin1String(names::dialog::kMessageNote);
+  if (skin.FindOptionalButton(messageElement) != nullptr) {
+    skin.SetTextStyle(messageElement, message.message, kSkinAlignLeft, kMessageSize, kSkinColour,
+                      kSkinStyleBold, true, true);
+  }
+  if (skin.FindOptionalButton(noteElement) != nullptr) {
+    skin.SetTextStyle(noteElement, message.note, kSkinAlignLeft, kNoteSize, kSkinColour, 0, true,
+                      true);
+  }
   skin.PaintAll();
   const QString shownTitle = windowTitle();
   setWindowTitle(message.title);

@@ -3,25 +3,19 @@
 // buttons. One SkinMessageDialog serves every such dialog, one at a time.
 //
 // Messages whose words vary (a failed write, a rejected file) use a dialog
-// skin with two caption elements that the dialog fills: "Message", what
-// happened, and "Message Note", what to do. A skin without them shows its
-// images alone.
+// skin with two caption elements that the dialog fills (names::dialog::kMessage,
+// what happened, and names::dialog::kMessageNote, what to do; their skins are
+// names::dialog::kWriteWarnFile and kFileWarnFile). A skin without them shows
+// its images alone.
 #pragma once
 
 #include <QString>
 
 #include "model/user_message.h"
+#include "skin/names/dialog_names.h"
 #include "skin/skinned_dialog.h"
 
 namespace vermio {
-
-// The dialog skins of the messages whose words vary.
-inline constexpr const char* kWriteFailedSkin = "skin_write_warn.ini";
-inline constexpr const char* kFileRejectedSkin = "skin_file_warn.ini";
-
-// The caption elements those skins provide.
-inline constexpr const char* kMessageElement = "Message";
-inline constexpr const char* kMessageNoteElement = "Message Note";
 
 // A message whose words vary.
 struct SkinMessage {

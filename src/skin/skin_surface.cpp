@@ -31,7 +31,8 @@ QString SkinSurface::DefaultFontFace() {
 
 SkinSurface::SkinSurface(const QString& folder, const QString& fileName, int left, int top,
                          QWidget* hostForm, SkinImageControl* image, SkinClickHandler onClick)
-    : hostForm_(hostForm),
+    : fileName_(fileName),
+      hostForm_(hostForm),
       image_(image),
       onClick_(std::move(onClick)),
       fontFace_(DefaultFace()),
@@ -92,13 +93,40 @@ SkinColour SkinSurface::SampleBackground(const SkinElement& button) const {
   return pixel ? FromQColor(QColor(*pixel)) : button.BackColor;
 }
 
-SkinElement* SkinSurface::FindButton(const QString& name) const {
+SkinElement* SkinSurface::FindOptionalButton(const QString& name) const {
   for (const auto& button : buttons_) {
     if (button->Name == name) {
       return button.get();
     }
   }
   return nullptr;
+}
+
+bool SkinSurface::LogsMissingElements() {
+#ifdef NDEBUG
+  return false;
+#else
+  return true;
+#endif
+}
+
+SkinElement* SkinSurface::FindButton(const QString& name) const {
+  SkinElement* button = FindOptionalButton(name);
+  if (button == nullptr && LogsMissingElements() && !loggedMissing_.contains(name)) {
+    loggedMissing_.insert(name);
+    qCWarning(lcSkin) << "skin" << fileName_ << "has no element" << name;
+  }
+  return button;
+}
+
+QStringList SkinSurface::PresentButtons(const QStringList& names) const {
+  QStringList present;
+  for (const QString& name : names) {
+    if (FindOptionalButton(name) != nullptr) {
+      present << name;
+    }
+  }
+  return present;
 }
 
 void SkinSurface::Repaint(SkinElement& button) {

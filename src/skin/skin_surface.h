@@ -6,7 +6,11 @@
 // to the image control when something changed. Operations by element name turn
 // elements into check boxes, radio groups, colour swatches, spin boxes and
 // sliders and set their captions, styles, values and states; every operation
-// whose element is not found does nothing. The image control's mouse events run
+// whose element is not found does nothing. In a debug build such a miss is
+// logged, as code names elements through the names headers (skin/names/): it
+// means a skin without an element the program needs. Elements a skin may
+// leave out are asked for with FindOptionalButton and PresentButtons, which
+// never log. The image control's mouse events run
 // the pointer state machine (hover, press, click, slider drags, window drags)
 // and completed clicks call the surface's click function.
 //
@@ -20,6 +24,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRegion>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -72,8 +77,17 @@ class SkinSurface {
 
   // --- Operations by element name -------------------------------------------
 
-  // The first element of that name (names compare exactly), or null.
+  // The first element of that name (names compare exactly), or null. In a
+  // debug build a name the skin lacks is logged as a warning, once per name
+  // and surface; every operation below that takes a name looks it up here.
   SkinElement* FindButton(const QString& name) const;
+  // The same for an element a skin may leave out: never logged.
+  SkinElement* FindOptionalButton(const QString& name) const;
+  // Those of names that the skin has, in the given order; never logged. For
+  // families of elements a skin may offer in part.
+  QStringList PresentButtons(const QStringList& names) const;
+  // Whether FindButton logs missing names: true in debug builds.
+  static bool LogsMissingElements();
 
   void MakeCheck(const QString& name, int group);
   void MakeChecks(const QStringList& names, int group);
@@ -203,6 +217,10 @@ class SkinSurface {
   void SetLeavePoll(bool on);
   void LeavePollTick();
 
+  // The description file, for the log.
+  QString fileName_;
+  // Missing names already logged.
+  mutable QSet<QString> loggedMissing_;
   QPointer<QWidget> hostForm_;
   QPointer<SkinImageControl> image_;
   SkinClickHandler onClick_;

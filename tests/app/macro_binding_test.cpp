@@ -10,9 +10,15 @@
 #include "app/main_window_fixture.h"
 #include "model/catalogue.h"
 #include "model/macro_list.h"
+#include "skin/names/buttons_names.h"
+#include "skin/names/dialog_names.h"
+#include "skin/names/frame_names.h"
+#include "test_support/element_name.h"
 
 namespace vermio {
 namespace {
+
+using testing::Name;
 
 // Calls f once w is visible (the modal editor has opened), polling the event
 // loop that the modal window runs.
@@ -79,18 +85,18 @@ TEST_F(MacroBindingTest, BoundMacroIsLabelledAndWrittenWithTheProfile) {
     WhenVisible(*popup, [&] {
       editorOpened = popup->isVisible() && popup->Skin() != nullptr;
       if (editorOpened) {
-        Click(*popup->Skin(), QStringLiteral("BUTTON_OK"));
+        Click(*popup->Skin(), Name(names::dialog::kOk));
       }
     });
   });
-  Click(*form->PageSkin(kPageButtons), QStringLiteral("Btn5"));
+  Click(*form->PageSkin(kPageButtons), Name(names::buttons::Button(5)));
   Pump(200);
   ASSERT_TRUE(editorOpened);
   EXPECT_FALSE(popup->isVisible());
-  EXPECT_EQ(form->PageSkin(kPageButtons)->FindButton(QStringLiteral("Btn5"))->Caption,
+  EXPECT_EQ(form->PageSkin(kPageButtons)->FindButton(Name(names::buttons::Button(5)))->Caption,
             QStringLiteral("Jump"));
 
-  Click(*form->FrameSkin(), QStringLiteral("BUTTON_OK"));
+  Click(*form->FrameSkin(), Name(names::frame::kOk));
   const std::vector<std::string> log = TakeLog();
   ASSERT_GE(log.size(), 12u);
   EXPECT_EQ(log[0], "2 0000 0");

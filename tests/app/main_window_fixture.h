@@ -14,10 +14,14 @@
 
 #include "app/main_window.h"
 #include "sim/sim_mouse.h"
+#include "skin/names/dialog_names.h"
+#include "test_support/element_name.h"
 #include "test_support/fake_shell_hook.h"
 #include "test_support/temp_dir.h"
 
 namespace vermio {
+
+using testing::Name;
 
 // A completed click on the named element, through the skin's pointer handling.
 inline void Click(SkinSurface& skin, const QString& name) {
@@ -114,13 +118,14 @@ class MainWindowTest : public ::testing::Test {
       return;
     }
     SkinSurface& skin = *hint->Skin();
-    const SkinElement* message = skin.FindButton(QLatin1String(kMessageElement));
-    const SkinElement* note = skin.FindButton(QLatin1String(kMessageNoteElement));
+    // A dialog without the captions is one the test answers itself.
+    const SkinElement* message = skin.FindOptionalButton(Name(names::dialog::kMessage));
+    const SkinElement* note = skin.FindOptionalButton(Name(names::dialog::kMessageNote));
     if (message == nullptr || note == nullptr) {
-      return;  // a dialog the test answers itself
+      return;
     }
     shown.push_back({hint->windowTitle(), message->Caption, note->Caption, form->isVisible()});
-    Click(skin, QStringLiteral("BUTTON_OK"));
+    Click(skin, Name(names::dialog::kOk));
   }
 
   void TearDown() override {

@@ -17,11 +17,18 @@
 #include "model/profile_files.h"
 #include "platform/shell/shell_hook.h"
 #include "sim/sim_mouse.h"
+#include "skin/names/dialog_names.h"
+#include "skin/names/frame_names.h"
+#include "skin/names/help_names.h"
+#include "skin/names/no_tray_note_names.h"
+#include "test_support/element_name.h"
 #include "test_support/fake_shell_hook.h"
 #include "test_support/temp_dir.h"
 
 namespace vermio {
 namespace {
+
+using testing::Name;
 
 TEST_F(MainWindowTest, ArrivalSynchronisesTheMouseAndShowsTheWindow) {
   Start(false);
@@ -39,11 +46,11 @@ TEST_F(MainWindowTest, ArrivalSynchronisesTheMouseAndShowsTheWindow) {
   EXPECT_TRUE(form->ConfigAction().isEnabled());
   // The connection's read and write, then the window's status request.
   EXPECT_EQ(TakeLog().size(), 73u + 84u + 1u);
-  EXPECT_EQ(form->PageSkin(kPageHelp)->FindButton(QStringLiteral("Firmware Version"))->Caption,
+  EXPECT_EQ(form->PageSkin(kPageHelp)->FindButton(Name(names::help::kFirmwareVersion))->Caption,
             QStringLiteral("1.05"));
-  EXPECT_EQ(form->PageSkin(kPageHelp)->FindButton(QStringLiteral("Software Version"))->Caption,
+  EXPECT_EQ(form->PageSkin(kPageHelp)->FindButton(Name(names::help::kSoftwareVersion))->Caption,
             QStringLiteral(VERMIO_FILE_VERSION));
-  EXPECT_EQ(form->FrameSkin()->FindButton(QStringLiteral("Profile 1 name"))->Caption,
+  EXPECT_EQ(form->FrameSkin()->FindButton(Name(names::frame::ProfileName(1)))->Caption,
             QStringLiteral("Default1"));
 }
 
@@ -81,8 +88,8 @@ TEST_F(MainWindowTest, SkinsAreBuiltWhenTheWindowFirstShowsThem) {
   EXPECT_TRUE(Drawn(*form, "frameImage"));
   EXPECT_TRUE(Drawn(*form, "buttonsPageImage"));
   EXPECT_FALSE(Drawn(*form, "sensitivityPageImage"));
-  Click(*form->FrameSkin(), QStringLiteral("Profile3"));
-  Click(*form->FrameSkin(), QStringLiteral("Mode Settings"));
+  Click(*form->FrameSkin(), Name(names::frame::ProfileTab(3)));
+  Click(*form->FrameSkin(), Name(names::frame::kTabLighting));
   EXPECT_TRUE(Drawn(*form, "lightingPageImage"));
   EXPECT_EQ(form->CurrentPage(), kPageLighting);
   // A page built behind the one in front stays behind it, and shows the
@@ -91,8 +98,8 @@ TEST_F(MainWindowTest, SkinsAreBuiltWhenTheWindowFirstShowsThem) {
   ASSERT_NE(help, nullptr);
   const QObjectList& order = form->children();
   EXPECT_LT(order.indexOf(help->Image()), order.indexOf(form->PageSkin(kPageLighting)->Image()));
-  EXPECT_EQ(help->FindButton(QStringLiteral("Firmware Version"))->Caption, QStringLiteral("1.05"));
-  EXPECT_TRUE(form->FrameSkin()->IsChecked(QStringLiteral("Profile3")));
+  EXPECT_EQ(help->FindButton(Name(names::help::kFirmwareVersion))->Caption, QStringLiteral("1.05"));
+  EXPECT_TRUE(form->FrameSkin()->IsChecked(Name(names::frame::ProfileTab(3))));
 }
 
 TEST_F(MainWindowTest, AFrameSkinThatDoesNotDecodeIsToldAndTheWindowStaysHidden) {
@@ -120,14 +127,14 @@ TEST_F(MainWindowTest, ApplyWritesAndStaysOpenOkWritesAndHides) {
   const FunctionRow& copy = CatalogueRow(23);
   std::copy(copy.begin(), copy.end(),
             SlotRow(ProfileSlot(form->State().Profiles[0], 3, 0)).begin());
-  Click(*form->FrameSkin(), QStringLiteral("BUTTON_APPLY"));
+  Click(*form->FrameSkin(), Name(names::frame::kApply));
   EXPECT_TRUE(form->isVisible());
   EXPECT_EQ(form->CurrentPage(), kPageLighting);
   EXPECT_EQ(TakeLog().size(), 1u + 10u + 1u) << "begin, page 3, end";
   LoadProfiles(form->State(), tmp.path() / "config", 0);
   EXPECT_EQ(ProfileName(form->State().Profiles[0]), u"Edited") << "saved to the file";
 
-  Click(*form->FrameSkin(), QStringLiteral("BUTTON_OK"));
+  Click(*form->FrameSkin(), Name(names::frame::kOk));
   EXPECT_FALSE(form->isVisible());
   EXPECT_EQ(TakeLog(), (std::vector<std::string>{"2 0000 0", "7 0000 0"}));
 }
@@ -135,7 +142,7 @@ TEST_F(MainWindowTest, ApplyWritesAndStaysOpenOkWritesAndHides) {
 TEST_F(MainWindowTest, CancelDropsTheEditsWhenTheWindowIsShownAgain) {
   Start();
   SetProfileName(form->State().Profiles[0], u"Unsaved");
-  Click(*form->FrameSkin(), QStringLiteral("BUTTON_CANCEL"));
+  Click(*form->FrameSkin(), Name(names::frame::kCancel));
   EXPECT_FALSE(form->isVisible());
   TakeLog();
   form->OpenConfiguration();
@@ -150,13 +157,13 @@ TEST_F(MainWindowTest, ResetAsksFirstAndThenRewritesEveryBlock) {
   SetProfileName(form->State().Profiles[0], u"Mine");
   // Declined: nothing happens.
   QTimer::singleShot(50, hint.get(),
-                     [this] { Click(*hint->Skin(), QStringLiteral("BUTTON_CANCEL")); });
-  Click(*form->FrameSkin(), QStringLiteral("Reset"));
+                     [this] { Click(*hint->Skin(), Name(names::dialog::kCancel)); });
+  Click(*form->FrameSkin(), Name(names::frame::kReset));
   EXPECT_TRUE(TakeLog().empty());
   EXPECT_EQ(ProfileName(form->State().Profiles[0]), u"Mine");
   // Confirmed: the profile is rebuilt and every block written.
-  QTimer::singleShot(50, hint.get(), [this] { Click(*hint->Skin(), QStringLiteral("BUTTON_OK")); });
-  Click(*form->FrameSkin(), QStringLiteral("Reset"));
+  QTimer::singleShot(50, hint.get(), [this] { Click(*hint->Skin(), Name(names::dialog::kOk)); });
+  Click(*form->FrameSkin(), Name(names::frame::kReset));
   EXPECT_EQ(ProfileName(form->State().Profiles[0]), u"Default1");
   const std::vector<std::string> log = TakeLog();
   ASSERT_EQ(log.size(), 84u);
@@ -168,14 +175,14 @@ TEST_F(MainWindowTest, ResetAsksFirstAndThenRewritesEveryBlock) {
 
 TEST_F(MainWindowTest, ProfileTabRefreshesAndKeepsThePageInFront) {
   Start();
-  Click(*form->FrameSkin(), QStringLiteral("Mode Settings"));
+  Click(*form->FrameSkin(), Name(names::frame::kTabLighting));
   EXPECT_EQ(form->CurrentPage(), kPageLighting);
   SetProfileName(form->State().Profiles[1], u"Second");
-  Click(*form->FrameSkin(), QStringLiteral("Profile2"));
+  Click(*form->FrameSkin(), Name(names::frame::ProfileTab(2)));
   EXPECT_EQ(form->State().EditedProfile, 1);
   EXPECT_EQ(form->CurrentPage(), kPageLighting);
-  EXPECT_TRUE(form->FrameSkin()->IsChecked(QStringLiteral("Mode Settings")));
-  EXPECT_EQ(form->FrameSkin()->FindButton(QStringLiteral("Profile 2 name"))->Caption,
+  EXPECT_TRUE(form->FrameSkin()->IsChecked(Name(names::frame::kTabLighting)));
+  EXPECT_EQ(form->FrameSkin()->FindButton(Name(names::frame::ProfileName(2)))->Caption,
             QStringLiteral("Second"));
 }
 
@@ -246,10 +253,10 @@ TEST_F(MainWindowTest, ASwitchByApplicationWaitsForAnOpenQuestion) {
     hook->Report(kShellWindowCreated, 42, "/usr/bin/game");
     QTimer::singleShot(400, form.get(), [&] {
       editedWhileOpen = form->State().EditedProfile;
-      Click(*hint->Skin(), QStringLiteral("BUTTON_CANCEL"));
+      Click(*hint->Skin(), Name(names::dialog::kCancel));
     });
   });
-  Click(*form->FrameSkin(), QStringLiteral("Reset"));
+  Click(*form->FrameSkin(), Name(names::frame::kReset));
   EXPECT_EQ(editedWhileOpen, 0) << "nothing switched under the question";
   PumpUntil([&] { return form->State().ActiveProfile == 1; }, 3000);
   EXPECT_EQ(form->State().ActiveProfile, 1) << "the switch ran once the question closed";
@@ -271,9 +278,9 @@ TEST_F(MainWindowTest, OnlineOpensTheConfiguredAddressOnly) {
   Start(true, true, "https://example.invalid/support");
   SkinSurface& help = *form->PageSkin(kPageHelp);
   form->ShowPage(kPageHelp);
-  Click(help, QStringLiteral("Software Version"));
+  Click(help, Name(names::help::kSoftwareVersion));
   EXPECT_TRUE(recorder.opened.empty());
-  Click(help, QStringLiteral("Online"));
+  Click(help, Name(names::help::kOnline));
   ASSERT_EQ(recorder.opened.size(), 1u);
   EXPECT_EQ(recorder.opened[0], QUrl(QStringLiteral("https://example.invalid/support")));
 
@@ -281,7 +288,7 @@ TEST_F(MainWindowTest, OnlineOpensTheConfiguredAddressOnly) {
   recorder.opened.clear();
   Start(true, true, "");
   form->ShowPage(kPageHelp);
-  Click(*form->PageSkin(kPageHelp), QStringLiteral("Online"));
+  Click(*form->PageSkin(kPageHelp), Name(names::help::kOnline));
   EXPECT_TRUE(recorder.opened.empty()) << "no address, nothing opened";
   QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }
@@ -315,7 +322,7 @@ TEST_F(MainWindowTest, OnlineOpensOnlyWebAddresses) {
     recorder.opened.clear();
     Start(true, true, c.address);
     form->ShowPage(kPageHelp);
-    Click(*form->PageSkin(kPageHelp), QStringLiteral("Online"));
+    Click(*form->PageSkin(kPageHelp), Name(names::help::kOnline));
     if (c.opened == nullptr) {
       EXPECT_TRUE(recorder.opened.empty()) << recorder.opened[0].toString().toStdString();
     } else {
@@ -355,9 +362,9 @@ TEST_F(MainWindowTest, WithoutATrayTheFirstCloseExplainsItself) {
       ++notes;
       EXPECT_TRUE(form->isVisible()) << "the note opens over the window";
       if (tick) {
-        Click(*note->Skin(), QLatin1String(kDontShowAgainElement));
+        Click(*note->Skin(), Name(names::no_tray_note::kDontShowAgain));
       }
-      Click(*note->Skin(), QStringLiteral("BUTTON_OK"));
+      Click(*note->Skin(), Name(names::dialog::kOk));
     });
     form->close();
     EXPECT_FALSE(form->isVisible());

@@ -13,10 +13,21 @@
 #include "model/custom_colours.h"
 #include "model/profile_files.h"
 #include "pages/colour_panel.h"
+#include "skin/names/buttons_names.h"
+#include "skin/names/dialog_names.h"
+#include "skin/names/frame_names.h"
+#include "skin/names/key_editor_names.h"
+#include "skin/names/lighting_names.h"
+#include "skin/names/macro_manager_names.h"
+#include "skin/names/profile_dialog_names.h"
+#include "skin/names/sensitivity_names.h"
 #include "skin/skin_message_dialog.h"
+#include "test_support/element_name.h"
 
 namespace vermio {
 namespace {
+
+using testing::Name;
 
 class PagesTest : public MainWindowTest {
  protected:
@@ -70,17 +81,17 @@ TEST_F(PagesTest, CopyOnButtonFourReachesTheMouseAsOnePage) {
       popup->close();
     }
   });
-  Click(Page(kPageButtons), QStringLiteral("Btn4"));
+  Click(Page(kPageButtons), Name(names::buttons::Button(4)));
   Pump();
   EXPECT_TRUE(menuOpened);
   EXPECT_EQ(form->Buttons().MenuTag(), 3);
   // Catalogue row 23: editing function, caption 36, Ctrl + C.
   EXPECT_EQ(RowPrefix(ProfileSlot(Edited(), 3, 0), 8),
             (std::vector<std::uint8_t>{0x06, 0x24, 0x00, 0x02, 0x00, 0x01, 0x06, 0x00}));
-  EXPECT_EQ(Caption(kPageButtons, QStringLiteral("Btn4")), QStringLiteral("Copy"));
-  EXPECT_EQ(Caption(kPageButtons, QStringLiteral("BtnExt4")), QStringLiteral("Copy"));
+  EXPECT_EQ(Caption(kPageButtons, Name(names::buttons::Button(4))), QStringLiteral("Copy"));
+  EXPECT_EQ(Caption(kPageButtons, Name(names::buttons::Twin(4))), QStringLiteral("Copy"));
 
-  Click(*form->FrameSkin(), QStringLiteral("BUTTON_OK"));
+  Click(*form->FrameSkin(), Name(names::frame::kOk));
   // Begin, erase of button 3's page, the page in nine pieces of at most 59
   // bytes, end; the header did not change.
   EXPECT_EQ(TakeLog(),
@@ -107,7 +118,7 @@ TEST_F(PagesTest, TheLastLeftClickCannotBeReassigned) {
     }
   };
   WhenOpen(closeWhatOpened);
-  Click(Page(kPageButtons), QStringLiteral("Btn1"));
+  Click(Page(kPageButtons), Name(names::buttons::Button(1)));
   EXPECT_TRUE(menuOpened);
   EXPECT_FALSE(warned);
 
@@ -120,14 +131,14 @@ TEST_F(PagesTest, TheLastLeftClickCannotBeReassigned) {
   }
   menuOpened = warned = false;
   WhenOpen(closeWhatOpened);
-  Click(Page(kPageButtons), QStringLiteral("BtnExt3"));
+  Click(Page(kPageButtons), Name(names::buttons::Twin(3)));
   EXPECT_FALSE(menuOpened);
-  EXPECT_TRUE(warned) << "skin_click_warn.ini";
+  EXPECT_TRUE(warned) << names::dialog::kClickWarnFile;
   EXPECT_EQ(SlotRow(ProfileSlot(Edited(), 2, 0))[kRowCaptionIndexOffset], kCaptionLeftClick);
 
   menuOpened = warned = false;
   WhenOpen(closeWhatOpened);
-  Click(Page(kPageButtons), QStringLiteral("Btn5"));
+  Click(Page(kPageButtons), Name(names::buttons::Button(5)));
   EXPECT_TRUE(menuOpened);
   EXPECT_FALSE(warned);
 }
@@ -145,7 +156,8 @@ TEST_F(PagesTest, PlainEntriesReplaceTheRowAndKeepTheHead) {
   // Catalogue row 56, "Button off": caption 77.
   EXPECT_EQ(SlotRow(slot)[kRowCaptionIndexOffset], 77);
   form->Buttons().LabelButtons(0, 1);
-  EXPECT_EQ(Caption(kPageButtons, QStringLiteral("Btn2")), QString::fromStdString(CaptionText(77)));
+  EXPECT_EQ(Caption(kPageButtons, Name(names::buttons::Button(2))),
+            QString::fromStdString(CaptionText(77)));
 }
 
 TEST_F(PagesTest, DialogEntriesEditAWorkingCopyOfTheSlot) {
@@ -179,7 +191,7 @@ TEST_F(PagesTest, DialogEntriesEditAWorkingCopyOfTheSlot) {
   const std::vector<std::uint8_t> fireKey(slot.begin(), slot.end());
   EXPECT_FALSE(form->Buttons().AssignFunction("KeyboardRepeat", 4, kRowFireKeyTemplate, 0));
   EXPECT_EQ(seenMode, EditorMode::FireKey);
-  EXPECT_EQ(seenSkin, QStringLiteral("skin_fire_button.ini"));
+  EXPECT_EQ(seenSkin, Name(names::key_editor::kFireKeyFile));
   ASSERT_EQ(seen.size(), kSlotRecordSize);
   EXPECT_EQ(seen[0], 0) << "clean head";
   EXPECT_EQ(seen[kSlotRowOffset + kRowWordsOffset], 0x04) << "the existing key";
@@ -187,7 +199,7 @@ TEST_F(PagesTest, DialogEntriesEditAWorkingCopyOfTheSlot) {
 
   answer = DialogResult::Confirmed;
   EXPECT_TRUE(form->Buttons().AssignFunction("MacroManagement", 4, kRowMacroTemplate, 0));
-  EXPECT_EQ(seenSkin, QStringLiteral("skin_macro_manager_pop.ini"));
+  EXPECT_EQ(seenSkin, Name(names::macro_manager::kPopupFile));
   EXPECT_EQ(slot[0], 'Z') << "the confirmed copy went into the slot";
 
   // Without an editor nothing opens and nothing changes.
@@ -202,10 +214,10 @@ TEST_F(PagesTest, ShiftButtonsAreMarkedOnTheMacroPage) {
   const FunctionRow& shift = CatalogueRow(55);
   std::copy(shift.begin(), shift.end(), SlotRow(ProfileSlot(Edited(), 4, 0)).begin());
   form->RefreshPages();
-  const SkinElement& btn5 = Element(kPageMacro, QStringLiteral("Btn5"));
+  const SkinElement& btn5 = Element(kPageMacro, Name(names::macro_manager::ButtonMark(5)));
   EXPECT_EQ(btn5.Caption, QString::fromStdString(CaptionText(kCaptionShift)));
   EXPECT_FALSE(btn5.Enabled);
-  EXPECT_TRUE(Element(kPageMacro, QStringLiteral("Btn4")).Enabled);
+  EXPECT_TRUE(Element(kPageMacro, Name(names::macro_manager::ButtonMark(4))).Enabled);
 }
 
 // "Combo Key" reads modifier choices only from a key combination's head.
@@ -263,15 +275,16 @@ TEST_F(PagesTest, ProfileSwitchShowsTheShiftLayerAndDropsOldShiftMarks) {
   std::copy(copy.begin(), copy.end(), SlotRow(ProfileSlot(second, 2, 1)).begin());
   std::copy(shift.begin(), shift.end(), SlotRow(ProfileSlot(first, 4, 0)).begin());
   form->SelectProfileTab(0);
-  EXPECT_EQ(Caption(kPageMacro, QStringLiteral("Btn5")), QStringLiteral("Shift"));
-  EXPECT_EQ(Caption(kPageButtons, QStringLiteral("BtnExt11")), QStringLiteral("Middle Button"));
+  EXPECT_EQ(Caption(kPageMacro, Name(names::macro_manager::ButtonMark(5))),
+            QStringLiteral("Shift"));
+  EXPECT_EQ(Caption(kPageButtons, Name(names::buttons::Twin(11))), QStringLiteral("Middle Button"));
 
-  Click(*form->FrameSkin(), QStringLiteral("Profile2"));
-  EXPECT_EQ(Caption(kPageButtons, QStringLiteral("Btn11")), QStringLiteral("Copy"));
-  EXPECT_EQ(Caption(kPageButtons, QStringLiteral("BtnExt11")), QStringLiteral("Copy"))
+  Click(*form->FrameSkin(), Name(names::frame::ProfileTab(2)));
+  EXPECT_EQ(Caption(kPageButtons, Name(names::buttons::Button(11))), QStringLiteral("Copy"));
+  EXPECT_EQ(Caption(kPageButtons, Name(names::buttons::Twin(11))), QStringLiteral("Copy"))
       << "the SHIFT LAYER column shows layer 1";
-  EXPECT_EQ(Caption(kPageButtons, QStringLiteral("BtnExt9")), QStringLiteral("Left Click"));
-  const SkinElement& btn5 = Element(kPageMacro, QStringLiteral("Btn5"));
+  EXPECT_EQ(Caption(kPageButtons, Name(names::buttons::Twin(9))), QStringLiteral("Left Click"));
+  const SkinElement& btn5 = Element(kPageMacro, Name(names::macro_manager::ButtonMark(5)));
   EXPECT_EQ(btn5.Caption, QString()) << "the mark of profile 1 is gone";
   EXPECT_TRUE(btn5.Enabled);
 }
@@ -281,60 +294,60 @@ TEST_F(PagesTest, ProfileSwitchShowsTheShiftLayerAndDropsOldShiftMarks) {
 TEST_F(PagesTest, SensitivityClicksStoreInTheEditedProfile) {
   Start();
   form->ShowPage(kPageSensitivity);
-  Click(Page(kPageSensitivity), QStringLiteral("250Hz"));
+  Click(Page(kPageSensitivity), Name(names::sensitivity::k250Hz));
   EXPECT_EQ(Header()[kHeaderPollInterval], 4);
 
-  MoveTo(kPageSensitivity, QStringLiteral("Slider Pointer Speed"), -4);
+  MoveTo(kPageSensitivity, Name(names::sensitivity::kSliderPointerSpeed), -4);
   EXPECT_EQ(ReadI32(Edited(), kProfilePointerSpeedOffset), 2);
-  EXPECT_EQ(Element(kPageSensitivity, QStringLiteral("Spin Pointer Speed")).SpinValue, -4);
-  MoveTo(kPageSensitivity, QStringLiteral("Spin Double Click Speed"), 5);
+  EXPECT_EQ(Element(kPageSensitivity, Name(names::sensitivity::kSpinPointerSpeed)).SpinValue, -4);
+  MoveTo(kPageSensitivity, Name(names::sensitivity::kSpinDoubleClickSpeed), 5);
   EXPECT_EQ(ReadI32(Edited(), kProfileDoubleClickTimeOffset), 550);
-  EXPECT_EQ(Element(kPageSensitivity, QStringLiteral("Double Click Tester")).SliderPos, 5);
-  MoveTo(kPageSensitivity, QStringLiteral("Scroll speed"), 7);
+  EXPECT_EQ(Element(kPageSensitivity, Name(names::sensitivity::kDoubleClickTester)).SliderPos, 5);
+  MoveTo(kPageSensitivity, Name(names::sensitivity::kScrollSpeed), 7);
   EXPECT_EQ(ReadI32(Edited(), kProfileWheelScrollLinesOffset), 7);
-  Click(Page(kPageSensitivity), QStringLiteral("Radio one page"));
+  Click(Page(kPageSensitivity), Name(names::sensitivity::kRadioOnePage));
   EXPECT_EQ(Edited()[kProfileScrollOnePageOffset], 1);
-  Click(Page(kPageSensitivity), QStringLiteral("Radio scrollspeed_ON_OFF"));
+  Click(Page(kPageSensitivity), Name(names::sensitivity::kRadioScrollLines));
   EXPECT_EQ(Edited()[kProfileScrollOnePageOffset], 0);
 
-  MoveTo(kPageSensitivity, QStringLiteral("Spin X Axis"), 7);
+  MoveTo(kPageSensitivity, Name(names::sensitivity::kSpinXAxis), 7);
   EXPECT_EQ(Edited()[kProfileAxisXOffset], 7);
   EXPECT_EQ(Edited()[kProfileSeparateAxesOffset], 1);
-  MoveTo(kPageSensitivity, QStringLiteral("Spin XY Axis"), 3);
+  MoveTo(kPageSensitivity, Name(names::sensitivity::kSpinXYAxis), 3);
   EXPECT_EQ(Edited()[kProfileAxisXYOffset], 3);
   EXPECT_EQ(Edited()[kProfileSeparateAxesOffset], 0);
-  EXPECT_FALSE(Page(kPageSensitivity).IsChecked(QStringLiteral("Check Axis Control")));
-  Click(Page(kPageSensitivity), QStringLiteral("Check Axis Control"));
+  EXPECT_FALSE(Page(kPageSensitivity).IsChecked(Name(names::sensitivity::kCheckAxisControl)));
+  Click(Page(kPageSensitivity), Name(names::sensitivity::kCheckAxisControl));
   EXPECT_EQ(Edited()[kProfileSeparateAxesOffset], 1);
-  MoveTo(kPageSensitivity, QStringLiteral("Spin Y Axis"), 4);
+  MoveTo(kPageSensitivity, Name(names::sensitivity::kSpinYAxis), 4);
   EXPECT_EQ(Edited()[10035], 4) << "AxisY";
   EXPECT_EQ(Edited()[10034], 7) << "AxisX kept";
   EXPECT_EQ(Edited()[10036], 3) << "AxisXY kept";
-  EXPECT_TRUE(Page(kPageSensitivity).IsChecked(QStringLiteral("Check Axis Control")));
+  EXPECT_TRUE(Page(kPageSensitivity).IsChecked(Name(names::sensitivity::kCheckAxisControl)));
 
   // Header byte 5 + 5k is stage k's switch: DPICheck2 turns stage 1 off and
   // back on, and its radio follows.
   Bytes header = ProfileHeader(Edited());
   header[kHeaderDpiStage] = 0;
   ASSERT_EQ(header[10], 1);
-  Click(Page(kPageSensitivity), QStringLiteral("DPICheck2"));
+  Click(Page(kPageSensitivity), Name(names::sensitivity::DpiCheck(2)));
   EXPECT_EQ(header[10], 0);
-  EXPECT_FALSE(Element(kPageSensitivity, QStringLiteral("Mode2")).Enabled);
-  Click(Page(kPageSensitivity), QStringLiteral("DPICheck2"));
+  EXPECT_FALSE(Element(kPageSensitivity, Name(names::sensitivity::Mode(2))).Enabled);
+  Click(Page(kPageSensitivity), Name(names::sensitivity::DpiCheck(2)));
   EXPECT_EQ(header[10], 1);
-  EXPECT_TRUE(Element(kPageSensitivity, QStringLiteral("Mode2")).Enabled);
+  EXPECT_TRUE(Element(kPageSensitivity, Name(names::sensitivity::Mode(2))).Enabled);
 
   // Stage 3 disabled: choosing it selects and enables its radio only.
   header[kHeaderDpiStages + 2 * kDpiStageSize + kStageEnabled] = 0;
   header[kHeaderDpiStage] = 0;
   form->RefreshPages();
-  EXPECT_FALSE(Element(kPageSensitivity, QStringLiteral("Mode3")).Enabled);
-  form->Sensitivity().OnElementClicked(Page(kPageSensitivity),
-                                       Element(kPageSensitivity, QStringLiteral("Mode3")));
+  EXPECT_FALSE(Element(kPageSensitivity, Name(names::sensitivity::Mode(3))).Enabled);
+  form->Sensitivity().OnElementClicked(
+      Page(kPageSensitivity), Element(kPageSensitivity, Name(names::sensitivity::Mode(3))));
   EXPECT_EQ(Header()[kHeaderDpiStage], 2);
   EXPECT_EQ(Header()[kHeaderDpiStages + 2 * kDpiStageSize + kStageEnabled], 0);
-  EXPECT_TRUE(Element(kPageSensitivity, QStringLiteral("Mode3")).Enabled);
-  EXPECT_TRUE(Page(kPageSensitivity).IsChecked(QStringLiteral("Mode3")));
+  EXPECT_TRUE(Element(kPageSensitivity, Name(names::sensitivity::Mode(3))).Enabled);
+  EXPECT_TRUE(Page(kPageSensitivity).IsChecked(Name(names::sensitivity::Mode(3))));
 }
 
 TEST_F(PagesTest, SensitivityRefreshShowsStoredValues) {
@@ -344,20 +357,22 @@ TEST_F(PagesTest, SensitivityRefreshShowsStoredValues) {
   WriteI32(Edited(), kProfilePointerSpeedOffset, 3);
   WriteI32(Edited(), kProfileDoubleClickTimeOffset, 560);
   form->RefreshPages();
-  EXPECT_TRUE(Page(kPageSensitivity).IsChecked(QStringLiteral("500Hz")));
-  EXPECT_EQ(Element(kPageSensitivity, QStringLiteral("Slider Pointer Speed")).SliderPos, -3);
-  EXPECT_EQ(Element(kPageSensitivity, QStringLiteral("Double Click Tester")).SliderPos, 5);
+  EXPECT_TRUE(Page(kPageSensitivity).IsChecked(Name(names::sensitivity::k500Hz)));
+  EXPECT_EQ(Element(kPageSensitivity, Name(names::sensitivity::kSliderPointerSpeed)).SliderPos, -3);
+  EXPECT_EQ(Element(kPageSensitivity, Name(names::sensitivity::kDoubleClickTester)).SliderPos, 5);
 
   // DPI 2 at position 8: code 0xF7, text from the mouse's table once known.
   form->State().DpiTableValid = false;
-  MoveTo(kPageSensitivity, QStringLiteral("DPI2"), 8);
+  MoveTo(kPageSensitivity, Name(names::sensitivity::DpiSlider(2)), 8);
   EXPECT_EQ(Header()[kHeaderDpiStages + kDpiStageSize + kStageDpiCode], 0xF7);
-  EXPECT_EQ(Caption(kPageSensitivity, QStringLiteral("DPI2 Label")), QStringLiteral("---"));
+  EXPECT_EQ(Caption(kPageSensitivity, Name(names::sensitivity::DpiLabel(2))),
+            QStringLiteral("---"));
   form->State().DpiTableValid = true;
   form->State().DpiTable[8] = 5000;
   form->RefreshPages();
-  EXPECT_EQ(Caption(kPageSensitivity, QStringLiteral("DPI2 Label")), QStringLiteral("5000"));
-  EXPECT_EQ(Element(kPageSensitivity, QStringLiteral("DPI2")).SliderPos, 8);
+  EXPECT_EQ(Caption(kPageSensitivity, Name(names::sensitivity::DpiLabel(2))),
+            QStringLiteral("5000"));
+  EXPECT_EQ(Element(kPageSensitivity, Name(names::sensitivity::DpiSlider(2))).SliderPos, 8);
 }
 
 // --- Lighting page ---------------------------------------------------------------
@@ -372,13 +387,13 @@ TEST_F(PagesTest, PaletteAndCustomColourReachTheHeader) {
   EXPECT_TRUE(form->Lighting().Panel().isVisible());
   EXPECT_TRUE(form->Lighting().Bar().isVisible());
   // The panel covers its placeholder where the page shows it in the window.
-  const SkinRect& r = Element(kPageLighting, QStringLiteral("color_select")).Main.Rect;
+  const SkinRect& r = Element(kPageLighting, Name(names::lighting::kColorSelect)).Main.Rect;
   EXPECT_EQ(form->Lighting().Panel().geometry(),
             QRect(Page(kPageLighting).Image()->pos() + QPoint(r.Left, r.Top),
                   QSize(r.Right - r.Left, r.Bottom - r.Top)));
 
-  Click(Page(kPageLighting), QStringLiteral("Standard Color"));
-  Click(Page(kPageLighting), QStringLiteral("[4][4]"));
+  Click(Page(kPageLighting), Name(names::lighting::kStandardColor));
+  Click(Page(kPageLighting), Name(names::lighting::PaletteCell(32)));
   EXPECT_EQ(ProfileLightColour(Edited()).paletteIndex, 32);
   EXPECT_EQ(LightBytes(Header()), (std::vector<std::uint8_t>{0xFF, 0x00, 0x80}));
 
@@ -386,30 +401,30 @@ TEST_F(PagesTest, PaletteAndCustomColourReachTheHeader) {
   light.rgb = 0x123456;
   SetProfileLightColour(Edited(), light);
   form->ShowPage(kPageLighting);
-  Click(Page(kPageLighting), QStringLiteral("Custom Color"));
+  Click(Page(kPageLighting), Name(names::lighting::kCustomColor));
   EXPECT_EQ(LightBytes(Header()), (std::vector<std::uint8_t>{0x56, 0x34, 0x12}));
-  EXPECT_FALSE(Element(kPageLighting, QStringLiteral("[0][0]")).Enabled);
-  EXPECT_FALSE(Element(kPageLighting, QStringLiteral("[4][4]")).Enabled);
-  EXPECT_TRUE(Element(kPageLighting, QStringLiteral("red")).Enabled);
+  EXPECT_FALSE(Element(kPageLighting, Name(names::lighting::PaletteCell(0))).Enabled);
+  EXPECT_FALSE(Element(kPageLighting, Name(names::lighting::PaletteCell(32))).Enabled);
+  EXPECT_TRUE(Element(kPageLighting, Name(names::lighting::kChannelSliders[0])).Enabled);
 
-  MoveTo(kPageLighting, QStringLiteral("green_edit"), 128);
+  MoveTo(kPageLighting, Name(names::lighting::kChannelEdits[1]), 128);
   EXPECT_EQ(ProfileLightColour(Edited()).rgb, 0x128056u) << "only the green byte";
-  EXPECT_EQ(Element(kPageLighting, QStringLiteral("green")).SliderPos, 128);
+  EXPECT_EQ(Element(kPageLighting, Name(names::lighting::kChannelSliders[1])).SliderPos, 128);
 
   // The panel and its bar report colours, taken only for a custom colour.
   emit form->Lighting().Panel().MouseColor(0x00FF00);
   EXPECT_EQ(LightBytes(Header()), (std::vector<std::uint8_t>{0x00, 0xFF, 0x00}));
 
-  Click(Page(kPageLighting), QStringLiteral("Standard Color"));
-  EXPECT_TRUE(Element(kPageLighting, QStringLiteral("[2][3]")).Enabled);
-  EXPECT_FALSE(Element(kPageLighting, QStringLiteral("red")).Enabled);
+  Click(Page(kPageLighting), Name(names::lighting::kStandardColor));
+  EXPECT_TRUE(Element(kPageLighting, Name(names::lighting::PaletteCell(17))).Enabled);
+  EXPECT_FALSE(Element(kPageLighting, Name(names::lighting::kChannelSliders[0])).Enabled);
   EXPECT_EQ(LightBytes(Header()), (std::vector<std::uint8_t>{0xFF, 0x00, 0x80}));
   EXPECT_EQ(ProfileLightColour(Edited()).rgb, 0x00FF00u) << "the custom colour is kept";
   emit form->Lighting().Bar().MouseColor(0x0000FF);
   EXPECT_EQ(ProfileLightColour(Edited()).rgb, 0x00FF00u) << "ignored for the palette";
 
   // Through OK the bytes reach the mouse's header.
-  Click(*form->FrameSkin(), QStringLiteral("BUTTON_OK"));
+  Click(*form->FrameSkin(), Name(names::frame::kOk));
   EXPECT_EQ(LightBytes(form->State().DeviceHeaderImage),
             (std::vector<std::uint8_t>{0xFF, 0x00, 0x80}));
 }
@@ -423,23 +438,23 @@ TEST_F(PagesTest, LightSwitchSpeedAndEffectReachTheHeader) {
   header[54] = 5;
   form->RefreshPages();
   form->ShowPage(kPageLighting);
-  EXPECT_FALSE(Page(kPageLighting).IsChecked(QStringLiteral("Light")));
-  EXPECT_EQ(Element(kPageLighting, QStringLiteral("Breath Speed")).SliderPos, 2);
-  EXPECT_TRUE(Page(kPageLighting).IsChecked(QStringLiteral("EffectBlink")));
+  EXPECT_FALSE(Page(kPageLighting).IsChecked(Name(names::lighting::kLight)));
+  EXPECT_EQ(Element(kPageLighting, Name(names::lighting::kBreathSpeed)).SliderPos, 2);
+  EXPECT_TRUE(Page(kPageLighting).IsChecked(Name(names::lighting::kEffects[5])));
 
-  Click(Page(kPageLighting), QStringLiteral("Light"));
+  Click(Page(kPageLighting), Name(names::lighting::kLight));
   EXPECT_EQ(header[4], 4);
-  Click(Page(kPageLighting), QStringLiteral("Light"));
+  Click(Page(kPageLighting), Name(names::lighting::kLight));
   EXPECT_EQ(header[4], 0);
-  MoveTo(kPageLighting, QStringLiteral("Breath Speed"), 3);
+  MoveTo(kPageLighting, Name(names::lighting::kBreathSpeed), 3);
   EXPECT_EQ(header[3], 3);
-  Click(Page(kPageLighting), QStringLiteral("EffectRipple"));
+  Click(Page(kPageLighting), Name(names::lighting::kEffects[8]));
   EXPECT_EQ(header[54], 8);
 
-  // An effect the page does not offer shows as "EffectOff".
+  // An effect the page does not offer shows as the first, "EffectOff".
   header[54] = 12;
   form->RefreshPages();
-  EXPECT_TRUE(Page(kPageLighting).IsChecked(QStringLiteral("EffectOff")));
+  EXPECT_TRUE(Page(kPageLighting).IsChecked(Name(names::lighting::kEffects[0])));
 }
 
 class UserColourTest : public PagesTest {
@@ -463,13 +478,13 @@ TEST_F(UserColourTest, UserSlotsPreselectCopyAndStore) {
   // Working colour = user colour 4: its swatch is selected on opening.
   SetProfileLightColour(Edited(), ColourChoice{1, 0x00FF00, 5});
   form->ShowPage(kPageLighting);
-  EXPECT_TRUE(Page(kPageLighting).IsChecked(QStringLiteral("UserDef5")));
-  EXPECT_TRUE(Element(kPageLighting, QStringLiteral("AppendToUser")).Enabled);
+  EXPECT_TRUE(Page(kPageLighting).IsChecked(Name(names::lighting::UserColour(5))));
+  EXPECT_TRUE(Element(kPageLighting, Name(names::lighting::kAppendToUser)).Enabled);
 
   // The profile's colour moves to a palette cell; UserDef2 then copies the
   // whole working colour back, mode and cell included.
   SetProfileLightColour(Edited(), ColourChoice{0, 0x00FF00, 9});
-  Click(Page(kPageLighting), QStringLiteral("UserDef2"));
+  Click(Page(kPageLighting), Name(names::lighting::UserColour(2)));
   const ColourChoice light = ProfileLightColour(Edited());
   EXPECT_EQ(light.custom, 1);
   EXPECT_EQ(light.rgb, 0x123456u);
@@ -477,8 +492,8 @@ TEST_F(UserColourTest, UserSlotsPreselectCopyAndStore) {
   EXPECT_EQ(LightBytes(Header()), (std::vector<std::uint8_t>{0x56, 0x34, 0x12}));
 
   // AppendToUser stores the working colour in the selected slot and saves.
-  MoveTo(kPageLighting, QStringLiteral("red"), 0xAB);
-  Click(Page(kPageLighting), QStringLiteral("AppendToUser"));
+  MoveTo(kPageLighting, Name(names::lighting::kChannelSliders[0]), 0xAB);
+  Click(Page(kPageLighting), Name(names::lighting::kAppendToUser));
   EXPECT_EQ(ReadColours().substr(0, 30), "ColorA=0000FF\r\nColorB=1234AB\r\n");
 }
 
@@ -492,10 +507,10 @@ TEST_F(UserColourTest, AFullListDisablesAppendToUser) {
   WriteColours(nine);
   SetProfileLightColour(Edited(), ColourChoice{1, 0x777777, 0});
   form->ShowPage(kPageLighting);
-  EXPECT_FALSE(Element(kPageLighting, QStringLiteral("AppendToUser")).Enabled);
+  EXPECT_FALSE(Element(kPageLighting, Name(names::lighting::kAppendToUser)).Enabled);
   form->Lighting().OnElementClicked(Page(kPageLighting),
-                                    Element(kPageLighting, QStringLiteral("AppendToUser")));
-  EXPECT_FALSE(Element(kPageLighting, QStringLiteral("AppendToUser")).Enabled);
+                                    Element(kPageLighting, Name(names::lighting::kAppendToUser)));
+  EXPECT_FALSE(Element(kPageLighting, Name(names::lighting::kAppendToUser)).Enabled);
   EXPECT_EQ(ReadColours().substr(0, nine.size()), nine) << "no slot changed";
 }
 
@@ -509,23 +524,23 @@ TEST_F(UserColourTest, LightingInFrontFollowsAProfileSwitch) {
   SetProfileLightColour(form->State().Profiles[1], ColourChoice{1, 0x123456, 9});
   form->ShowPage(kPageLighting);
   ASSERT_EQ(form->Lighting().WorkingColour().custom, 0) << "profile 1 uses the palette";
-  ASSERT_TRUE(Element(kPageLighting, QStringLiteral("[0][0]")).Enabled);
+  ASSERT_TRUE(Element(kPageLighting, Name(names::lighting::PaletteCell(0))).Enabled);
 
-  Click(*form->FrameSkin(), QStringLiteral("Profile2"));
+  Click(*form->FrameSkin(), Name(names::frame::ProfileTab(2)));
   ASSERT_EQ(form->CurrentPage(), kPageLighting);
   const ColourChoice working = form->Lighting().WorkingColour();
   EXPECT_EQ(working.custom, 1);
   EXPECT_EQ(working.rgb, 0x123456u);
   EXPECT_EQ(working.paletteIndex, 9);
-  EXPECT_TRUE(Page(kPageLighting).IsChecked(QStringLiteral("custom color")));
-  EXPECT_FALSE(Page(kPageLighting).IsChecked(QStringLiteral("standard color")));
-  EXPECT_EQ(Element(kPageLighting, QStringLiteral("red")).SliderPos, 0x56);
-  EXPECT_EQ(Element(kPageLighting, QStringLiteral("green_edit")).SpinValue, 0x34);
-  EXPECT_EQ(Element(kPageLighting, QStringLiteral("blue")).SliderPos, 0x12);
-  EXPECT_FALSE(Element(kPageLighting, QStringLiteral("[0][0]")).Enabled);
-  EXPECT_TRUE(Element(kPageLighting, QStringLiteral("red")).Enabled);
+  EXPECT_TRUE(Page(kPageLighting).IsChecked(Name(names::lighting::kCustomColorLamp)));
+  EXPECT_FALSE(Page(kPageLighting).IsChecked(Name(names::lighting::kStandardColorLamp)));
+  EXPECT_EQ(Element(kPageLighting, Name(names::lighting::kChannelSliders[0])).SliderPos, 0x56);
+  EXPECT_EQ(Element(kPageLighting, Name(names::lighting::kChannelEdits[1])).SpinValue, 0x34);
+  EXPECT_EQ(Element(kPageLighting, Name(names::lighting::kChannelSliders[2])).SliderPos, 0x12);
+  EXPECT_FALSE(Element(kPageLighting, Name(names::lighting::PaletteCell(0))).Enabled);
+  EXPECT_TRUE(Element(kPageLighting, Name(names::lighting::kChannelSliders[0])).Enabled);
 
-  Click(Page(kPageLighting), QStringLiteral("UserDef2"));
+  Click(Page(kPageLighting), Name(names::lighting::UserColour(2)));
   const ColourChoice light = ProfileLightColour(Edited());
   EXPECT_EQ(light.custom, 1);
   EXPECT_EQ(light.rgb, 0xABCDEFu);
@@ -545,9 +560,9 @@ TEST_F(PagesTest, CreateAndEditRunTheProfileDialog) {
     ProfileDialog& dialog = form->ProfileEditDialog();
     shownName = dialog.NameEdit().text();
     shownPath = dialog.PathEdit().text();
-    Click(*dialog.Skin(), QStringLiteral("BUTTON_OK"));
+    Click(*dialog.Skin(), Name(names::dialog::kOk));
   });
-  Click(*form->FrameSkin(), QStringLiteral("Create"));
+  Click(*form->FrameSkin(), Name(names::frame::kCreate));
   EXPECT_EQ(shownName, QString());
   EXPECT_EQ(shownPath, QString());
   EXPECT_EQ(ProfileName(Edited()), u"") << "OK with an empty name leaves it nameless";
@@ -560,9 +575,9 @@ TEST_F(PagesTest, CreateAndEditRunTheProfileDialog) {
     shownName = dialog.NameEdit().text();
     shownPath = dialog.PathEdit().text();
     dialog.NameEdit().setText(QStringLiteral("Changed"));
-    Click(*dialog.Skin(), QStringLiteral("BUTTON_CANCEL"));
+    Click(*dialog.Skin(), Name(names::dialog::kCancel));
   });
-  Click(*form->FrameSkin(), QStringLiteral("Edit"));
+  Click(*form->FrameSkin(), Name(names::frame::kEdit));
   EXPECT_EQ(shownName, QStringLiteral("Racing"));
   EXPECT_EQ(shownPath, QStringLiteral("/opt/race/bin/race"));
   EXPECT_EQ(ProfileName(Edited()), u"Racing") << "Cancel keeps both";
@@ -576,11 +591,11 @@ TEST_F(PagesTest, CreateAndEditRunTheProfileDialog) {
     ProfileDialog& dialog = form->ProfileEditDialog();
     dialog.NameEdit().setText(QStringLiteral("Long"));
     dialog.PathEdit().setText(longPath);
-    Click(*dialog.Skin(), QStringLiteral("browser1"));
+    Click(*dialog.Skin(), Name(names::profile_dialog::kBrowse));
     shownPath = dialog.PathEdit().text();
-    Click(*dialog.Skin(), QStringLiteral("BUTTON_OK"));
+    Click(*dialog.Skin(), Name(names::dialog::kOk));
   });
-  Click(*form->FrameSkin(), QStringLiteral("Edit"));
+  Click(*form->FrameSkin(), Name(names::frame::kEdit));
   EXPECT_EQ(shownPath, longPath);
   EXPECT_EQ(ProfileExePath(Edited()), longPath.toStdU16String());
   EXPECT_EQ(ReadU16(Edited(), kProfileExePathOffset + 2 * 520), 0);
@@ -590,34 +605,34 @@ TEST_F(PagesTest, CreateAndEditRunTheProfileDialog) {
       [](QWidget*, const QString&) { return QStringLiteral("/usr/games/chosen"); });
   WhenOpen([&] {
     ProfileDialog& dialog = form->ProfileEditDialog();
-    Click(*dialog.Skin(), QStringLiteral("browser1"));
-    Click(*dialog.Skin(), QStringLiteral("BUTTON_OK"));
+    Click(*dialog.Skin(), Name(names::profile_dialog::kBrowse));
+    Click(*dialog.Skin(), Name(names::dialog::kOk));
   });
-  Click(*form->FrameSkin(), QStringLiteral("Edit"));
+  Click(*form->FrameSkin(), Name(names::frame::kEdit));
   EXPECT_EQ(ProfileExePath(Edited()), u"/usr/games/chosen");
 }
 
 TEST_F(PagesTest, ProfileTabShowsANewNameAtOnce) {
   Start();
-  Click(*form->FrameSkin(), QStringLiteral("Profile3"));
-  for (const char* button : {"Edit", "Create"}) {
+  Click(*form->FrameSkin(), Name(names::frame::ProfileTab(3)));
+  for (const char* button : {names::frame::kEdit, names::frame::kCreate}) {
     const QString name = QStringLiteral("Racing ") + QLatin1String(button);
     WhenOpen([&] {
       ProfileDialog& dialog = form->ProfileEditDialog();
       dialog.NameEdit().setText(name);
-      Click(*dialog.Skin(), QStringLiteral("BUTTON_OK"));
+      Click(*dialog.Skin(), Name(names::dialog::kOk));
     });
     Click(*form->FrameSkin(), QString::fromLatin1(button));
-    EXPECT_EQ(form->FrameSkin()->FindButton(QStringLiteral("Profile 3 name"))->Caption, name);
+    EXPECT_EQ(form->FrameSkin()->FindButton(Name(names::frame::ProfileName(3)))->Caption, name);
   }
   // Cancel leaves the shown name as it was.
   WhenOpen([&] {
     ProfileDialog& dialog = form->ProfileEditDialog();
     dialog.NameEdit().setText(QStringLiteral("Dropped"));
-    Click(*dialog.Skin(), QStringLiteral("BUTTON_CANCEL"));
+    Click(*dialog.Skin(), Name(names::dialog::kCancel));
   });
-  Click(*form->FrameSkin(), QStringLiteral("Edit"));
-  EXPECT_EQ(form->FrameSkin()->FindButton(QStringLiteral("Profile 3 name"))->Caption,
+  Click(*form->FrameSkin(), Name(names::frame::kEdit));
+  EXPECT_EQ(form->FrameSkin()->FindButton(Name(names::frame::ProfileName(3)))->Caption,
             QStringLiteral("Racing Create"));
 }
 
@@ -631,7 +646,7 @@ TEST_F(PagesTest, LoadAndSaveGoThroughTheProfileFiles) {
   });
   SetProfileName(Edited(), u"Exported");
   chosen = tmp.path() / "out.pro";
-  Click(*form->FrameSkin(), QStringLiteral("Save"));
+  Click(*form->FrameSkin(), Name(names::frame::kSave));
   EXPECT_TRUE(askedToSave);
   ASSERT_TRUE(std::filesystem::exists(chosen));
   EXPECT_EQ(std::filesystem::file_size(chosen), kProfileRecordSize);
@@ -640,8 +655,8 @@ TEST_F(PagesTest, LoadAndSaveGoThroughTheProfileFiles) {
   chosen = tmp.path() / "short.pro";
   std::ofstream(chosen, std::ios::binary) << std::string(100, '\0');
   SetProfileName(Edited(), u"Kept");
-  form->FrameSkin()->SetCaption(QStringLiteral("Profile 1 name"), QStringLiteral("marker"));
-  Click(*form->FrameSkin(), QStringLiteral("Load"));
+  form->FrameSkin()->SetCaption(Name(names::frame::ProfileName(1)), QStringLiteral("marker"));
+  Click(*form->FrameSkin(), Name(names::frame::kLoad));
   EXPECT_FALSE(askedToSave);
   ASSERT_EQ(shown.size(), 1u) << "the rejection is told in a skinned message";
   EXPECT_EQ(shown[0].title, QStringLiteral("The profile file was not loaded"));
@@ -651,14 +666,14 @@ TEST_F(PagesTest, LoadAndSaveGoThroughTheProfileFiles) {
   EXPECT_EQ(shown[0].note,
             QStringLiteral("Choose a .pro file saved with Save. Nothing was changed."));
   EXPECT_EQ(ProfileName(Edited()), u"Kept");
-  EXPECT_EQ(form->FrameSkin()->FindButton(QStringLiteral("Profile 1 name"))->Caption,
+  EXPECT_EQ(form->FrameSkin()->FindButton(Name(names::frame::ProfileName(1)))->Caption,
             QStringLiteral("marker"));
 
   chosen = tmp.path() / "out.pro";
-  Click(*form->FrameSkin(), QStringLiteral("Load"));
+  Click(*form->FrameSkin(), Name(names::frame::kLoad));
   EXPECT_EQ(shown.size(), 1u) << "a good file says nothing";
   EXPECT_EQ(ProfileName(Edited()), u"Exported");
-  EXPECT_EQ(form->FrameSkin()->FindButton(QStringLiteral("Profile 1 name"))->Caption,
+  EXPECT_EQ(form->FrameSkin()->FindButton(Name(names::frame::ProfileName(1)))->Caption,
             QStringLiteral("Exported"));
 }
 

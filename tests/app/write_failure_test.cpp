@@ -12,10 +12,16 @@
 #include "base/file_io.h"
 #include "model/catalogue.h"
 #include "model/profile_files.h"
+#include "skin/names/dialog_names.h"
+#include "skin/names/frame_names.h"
+#include "skin/names/sensitivity_names.h"
+#include "test_support/element_name.h"
 #include "test_support/expected_profile.h"
 
 namespace vermio {
 namespace {
+
+using testing::Name;
 
 // Commands of the simulated mouse in a started window: the arrival reads
 // (73) and writes the erased mouse in full (84), then the window asks for
@@ -74,7 +80,7 @@ TEST_F(WriteFailureTest, OkThatLosesAnAcknowledgementKeepsTheWindowAndTheNextOkR
   TakeLog();
   SetMiddleButtonOnButtonFour(Profile(0));
 
-  Click(*form->FrameSkin(), QStringLiteral("BUTTON_OK"));
+  Click(*form->FrameSkin(), Name(names::frame::kOk));
   EXPECT_EQ(TakeLog(), Framed({"6 C600 59", "4 C600 59"}));
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].title, QStringLiteral("The mouse was not updated"));
@@ -93,7 +99,7 @@ TEST_F(WriteFailureTest, OkThatLosesAnAcknowledgementKeepsTheWindowAndTheNextOkR
       << "the edit stays";
 
   // The page that did not arrive is sent again, and only it.
-  Click(*form->FrameSkin(), QStringLiteral("BUTTON_OK"));
+  Click(*form->FrameSkin(), Name(names::frame::kOk));
   EXPECT_EQ(TakeLog(), Framed(PageFourCommands()));
   EXPECT_EQ(shown.size(), 1u);
   EXPECT_FALSE(form->isVisible());
@@ -109,7 +115,7 @@ TEST_F(WriteFailureTest, UnplugDuringApplyHidesAndTheNextArrivalWritesTheSavedEd
   TakeLog();
   SetMiddleButtonOnButtonFour(Profile(0));
 
-  Click(*form->FrameSkin(), QStringLiteral("BUTTON_APPLY"));
+  Click(*form->FrameSkin(), Name(names::frame::kApply));
   EXPECT_FALSE(form->Link().Connected());
   EXPECT_FALSE(form->isVisible()) << "hidden as on any unplug";
   EXPECT_TRUE(shown.empty());
@@ -143,10 +149,10 @@ TEST_F(WriteFailureTest, ResetThatFailsInTheHeaderSaysWhichSettings) {
   Start();
   QTimer::singleShot(50, hint.get(), [this] {
     if (hint->Skin() != nullptr) {
-      Click(*hint->Skin(), QStringLiteral("BUTTON_OK"));  // the reset question
+      Click(*hint->Skin(), Name(names::dialog::kOk));  // the reset question
     }
   });
-  Click(*form->FrameSkin(), QStringLiteral("Reset"));
+  Click(*form->FrameSkin(), Name(names::frame::kReset));
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].message,
             QStringLiteral("The mouse stopped answering while its DPI, report rate and lighting "
@@ -160,7 +166,7 @@ TEST_F(WriteFailureTest, ResetThatFailsInTheHeaderSaysWhichSettings) {
 // leaves the mouse a header that does not fit its checksum nor undoes the
 // user's new report rate (500 Hz by default, 1000 Hz chosen).
 TEST_F(WriteFailureTest, AStatusReportDuringOkOrApplyKeepsTheNewReportRate) {
-  for (const char* button : {"BUTTON_OK", "BUTTON_APPLY"}) {
+  for (const char* button : {names::frame::kOk, names::frame::kApply}) {
     // Begin, the header's two commands, end.
     for (int command = kBegin; command < kBegin + 4; ++command) {
       SCOPED_TRACE(std::string(button) + " with the status at command " +
@@ -171,7 +177,7 @@ TEST_F(WriteFailureTest, AStatusReportDuringOkOrApplyKeepsTheNewReportRate) {
       faults = {{SimFaultKind::StrayStatus, command}};
       Start();
       form->ShowPage(kPageSensitivity);
-      Click(*form->PageSkin(kPageSensitivity), QStringLiteral("1000Hz"));
+      Click(*form->PageSkin(kPageSensitivity), Name(names::sensitivity::k1000Hz));
       Click(*form->FrameSkin(), QString::fromLatin1(button));
       Pump();
       EXPECT_TRUE(shown.empty());
@@ -186,7 +192,7 @@ TEST_F(WriteFailureTest, AStatusReportDuringOkOrApplyKeepsTheNewReportRate) {
 
       // A further Apply saves and sends what the user chose, not the
       // mouse's earlier report rate.
-      Click(*form->FrameSkin(), QStringLiteral("BUTTON_APPLY"));
+      Click(*form->FrameSkin(), Name(names::frame::kApply));
       ModelState saved;
       LoadProfiles(saved, tmp.path() / "config", 0);
       EXPECT_EQ(ProfileHeader(saved.Profiles[0])[kHeaderPollInterval], 0x01);
@@ -200,7 +206,7 @@ TEST_F(WriteFailureTest, SwitchByApplicationTellsOutsideAHiddenWindowAndInsideAS
   // (one status request), the switch to profile 3 loses its begin too.
   faults = {{SimFaultKind::NoAck, kBegin}, {SimFaultKind::NoAck, kBegin + 2}};
   Start();
-  Click(*form->FrameSkin(), QStringLiteral("BUTTON_CANCEL"));
+  Click(*form->FrameSkin(), Name(names::frame::kCancel));
   ASSERT_FALSE(form->isVisible());
 
   form->OnProfileSwitchRequested({1, form->SwitchToken()});
@@ -274,7 +280,7 @@ TEST_F(WriteFailureTest, ProfileFilesThatCannotBeSavedKeepTheWindowOpen) {
   std::ofstream(config) << "in the way";
   SetProfileName(Profile(0), u"Unsaved");
 
-  Click(*form->FrameSkin(), QStringLiteral("BUTTON_OK"));
+  Click(*form->FrameSkin(), Name(names::frame::kOk));
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].message,
             QStringLiteral("The mouse holds your settings, but the profile files could not be "
@@ -294,7 +300,7 @@ void RecordWarning(QtMsgType type, const QMessageLogContext&, const QString& tex
 TEST_F(WriteFailureTest, WithoutATrayOrNotificationServiceTheWarningStillSaysIt) {
   faults = {{SimFaultKind::NoAck, kBegin}};
   Start();
-  Click(*form->FrameSkin(), QStringLiteral("BUTTON_CANCEL"));
+  Click(*form->FrameSkin(), Name(names::frame::kCancel));
   notifier->available = false;
   std::vector<QString> warnings;
   g_warnings = &warnings;

@@ -23,10 +23,17 @@
 #include "model/profile_files.h"
 #include "platform/bus/bus_names.h"
 #include "platform/home/folder_lock.h"
+#include "skin/names/dialog_names.h"
+#include "skin/names/frame_names.h"
+#include "skin/names/lighting_names.h"
+#include "skin/names/sensitivity_names.h"
+#include "test_support/element_name.h"
 #include "test_support/expected_profile.h"
 #include "test_support/run_process.h"
 
 namespace vermio {
+
+using testing::Name;
 
 // Collects the signals that come back over the bus.
 class SignalCounter final : public QObject {
@@ -132,7 +139,7 @@ TEST_F(BusServiceTest, SetOnTheActiveProfileGoesThroughTheProgram) {
   ASSERT_TRUE(counter.Listen());
   form->ShowPage(kPageSensitivity);
   SkinSurface& page = *form->PageSkin(kPageSensitivity);
-  ASSERT_TRUE(page.IsChecked(QStringLiteral("500Hz")));
+  ASSERT_TRUE(page.IsChecked(Name(names::sensitivity::k500Hz)));
 
   const ProcessResult r =
       Tool({QStringLiteral("set"), QStringLiteral("1"), QStringLiteral("report-rate=250")});
@@ -144,7 +151,7 @@ TEST_F(BusServiceTest, SetOnTheActiveProfileGoesThroughTheProgram) {
   header[0] = 0x04;   // 4 ms between reports
   header[58] = 0xAE;  // checksum 0x93AC + 2
   EXPECT_EQ(MouseHeader(), header);
-  EXPECT_TRUE(page.IsChecked(QStringLiteral("250Hz"))) << "the page shows the new rate";
+  EXPECT_TRUE(page.IsChecked(Name(names::sensitivity::k250Hz))) << "the page shows the new rate";
   const auto file = ReadFileBytes(tmp.path() / "config" / "Default1.pro", 20000);
   ASSERT_TRUE(file);
   EXPECT_EQ((*file)[9900], 0x04);
@@ -167,7 +174,7 @@ TEST_F(BusServiceTest, ActivateWritesTheProfileAndSelectsItsTab) {
                           QStringLiteral("name=Night")});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(TakeLog().empty()) << "profile 3 is not active: saved only";
-  EXPECT_EQ(form->FrameSkin()->FindButton(QStringLiteral("Profile 3 name"))->Caption,
+  EXPECT_EQ(form->FrameSkin()->FindButton(Name(names::frame::ProfileName(3)))->Caption,
             QStringLiteral("Night"));
 
   r = Tool({QStringLiteral("activate"), QStringLiteral("3")});
@@ -177,8 +184,8 @@ TEST_F(BusServiceTest, ActivateWritesTheProfileAndSelectsItsTab) {
   EXPECT_EQ(MouseHeader()[4], 0x00) << "the light is off";
   EXPECT_EQ(ReadFileText(tmp.path() / "config.ini").value_or(""),
             "[Setting]\r\nVID=3A41\r\nPID=5234\r\nCurrentProfile=2\r\n");
-  EXPECT_TRUE(form->FrameSkin()->IsChecked(QStringLiteral("Profile3")));
-  EXPECT_FALSE(form->PageSkin(kPageLighting)->IsChecked(QStringLiteral("Light")));
+  EXPECT_TRUE(form->FrameSkin()->IsChecked(Name(names::frame::ProfileTab(3))));
+  EXPECT_FALSE(form->PageSkin(kPageLighting)->IsChecked(Name(names::lighting::kLight)));
   QDBusInterface remote(QString::fromLatin1(bus::kServiceName),
                         QString::fromLatin1(bus::kObjectPath),
                         QString::fromLatin1(bus::kInterfaceName));
@@ -359,11 +366,11 @@ TEST_F(BusServiceTest, AResetQuestionKeepsItsProfileWhileAScriptActivatesAnother
     } else if (bus->HasQueuedRequests() || sinceStarted.elapsed() > 5000) {
       requestWaited = bus->HasQueuedRequests();
       answered = true;
-      Click(*hint->Skin(), QStringLiteral("BUTTON_OK"));  // RESET
+      Click(*hint->Skin(), Name(names::dialog::kOk));  // RESET
     }
   });
   watch.start(20);
-  Click(*form->FrameSkin(), QStringLiteral("Reset"));
+  Click(*form->FrameSkin(), Name(names::frame::kReset));
   watch.stop();
   ASSERT_TRUE(answered);
   EXPECT_TRUE(requestWaited) << "the script's request did not wait for the question";

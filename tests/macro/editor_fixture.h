@@ -19,12 +19,16 @@
 #include "macro/macro_editor.h"
 #include "macro/macro_recorder.h"
 #include "platform/keyboard/keyboard_hook.h"
+#include "skin/names/macro_manager_names.h"
 #include "skin/skin_image_control.h"
 #include "skin/skin_message_dialog.h"
 #include "skin/skin_surface.h"
+#include "test_support/element_name.h"
 #include "test_support/temp_dir.h"
 
 namespace vermio::macro_test {
+
+using testing::Name;
 
 // Virtual keys and times used by the scenarios.
 constexpr std::uint32_t kVkSpace = 0x20;
@@ -150,7 +154,7 @@ class EditorFixture : public ::testing::Test {
   void OpenPage() {
     pageImage = new SkinImageControl(&mainWindow);
     pageSkin = std::make_unique<SkinSurface>(
-        SkinHome(), QStringLiteral("skin_R4_macro_manager.ini"), 8, 20, &mainWindow, pageImage,
+        SkinHome(), Name(names::macro_manager::kPageFile), 8, 20, &mainWindow, pageImage,
         [this](SkinSurface& skin, SkinElement& element) { editor->OnPageClicked(skin, element); });
     ASSERT_FALSE(pageSkin->NormalImage().isNull());
     pageImage->show();
@@ -159,7 +163,7 @@ class EditorFixture : public ::testing::Test {
 
   // Creates a macro on the page through "New" and the name edit.
   void NewMacroOnPage(const QString& name) {
-    Click(*pageSkin, QStringLiteral("BUTTON_New"));
+    Click(*pageSkin, Name(names::macro_manager::kNew));
     ASSERT_FALSE(editor->NameEdit()->isHidden());
     Type(editor->NameEdit(), name + QStringLiteral("\r"));
   }

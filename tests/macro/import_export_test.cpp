@@ -5,9 +5,14 @@
 
 #include "editor_fixture.h"
 #include "model/macro_list.h"
+#include "skin/names/dialog_names.h"
+#include "skin/names/macro_manager_names.h"
+#include "test_support/element_name.h"
 
 namespace vermio::macro_test {
 namespace {
+
+using testing::Name;
 
 class ImportExport : public EditorFixture {
  protected:
@@ -36,7 +41,7 @@ TEST_F(ImportExport, ExportWritesTheListAndLeavesTheDefaultFileAlone) {
   OpenPage();
   NewMacroOnPage(QStringLiteral("One"));
   chosen = QString::fromStdString(Path("out.qor").string());
-  Click(*pageSkin, QStringLiteral("Export"));
+  Click(*pageSkin, Name(names::macro_manager::kExport));
   EXPECT_EQ(asked, std::vector<bool>{true});
   MacroList exported(tmp.path() / "elsewhere");
   ASSERT_TRUE(exported.LoadMacros(true, Path("out.qor")));
@@ -59,7 +64,7 @@ TEST_F(ImportExport, ImportReplacesTheListInMemory) {
   OpenPage();
   NewMacroOnPage(QStringLiteral("Mine"));
   chosen = QString::fromStdString(Path("in.qor").string());
-  Click(*pageSkin, QStringLiteral("ImPort"));
+  Click(*pageSkin, Name(names::macro_manager::kImport));
   EXPECT_EQ(asked, std::vector<bool>{false});
   ASSERT_EQ(editor->Macros().Count(), 2);
   EXPECT_EQ(editor->NameList()->count(), 2);
@@ -71,7 +76,7 @@ TEST_F(ImportExport, ImportReplacesTheListInMemory) {
 TEST_F(ImportExport, RejectedImportSaysWhyAndChangesNothing) {
   OpenPage();
   NewMacroOnPage(QStringLiteral("Mine"));
-  Click(*pageSkin, QStringLiteral("BUTTON_OK"));
+  Click(*pageSkin, Name(names::macro_manager::kOk));
   std::ofstream(Path("bad.qor"), std::ios::binary) << "not a macro file";
   // A whole file claiming 101 macros, with a checksum that matches:
   // 0x8033 + 101 = 0x8098.
@@ -106,11 +111,11 @@ TEST_F(ImportExport, RejectedImportSaysWhyAndChangesNothing) {
         return;
       }
       title = hint->windowTitle();
-      message = hint->Skin()->FindButton(QStringLiteral("Message"))->Caption;
-      note = hint->Skin()->FindButton(QStringLiteral("Message Note"))->Caption;
-      Click(*hint->Skin(), QStringLiteral("BUTTON_OK"));
+      message = hint->Skin()->FindButton(Name(names::dialog::kMessage))->Caption;
+      note = hint->Skin()->FindButton(Name(names::dialog::kMessageNote))->Caption;
+      Click(*hint->Skin(), Name(names::dialog::kOk));
     });
-    Click(*pageSkin, QStringLiteral("ImPort"));
+    Click(*pageSkin, Name(names::macro_manager::kImport));
     Pump();
     EXPECT_EQ(message, c.message);
     if (!c.message.isEmpty()) {

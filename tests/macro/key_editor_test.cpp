@@ -8,9 +8,15 @@
 #include "model/function_row.h"
 #include "model/function_row_builders.h"
 #include "model/slot_record.h"
+#include "skin/names/dialog_names.h"
+#include "skin/names/key_editor_names.h"
+#include "skin/names/macro_manager_names.h"
+#include "test_support/element_name.h"
 
 namespace vermio::macro_test {
 namespace {
+
+using testing::Name;
 
 // A slot whose row is the catalogue template of one kind, head all zero.
 SlotRecord TemplateSlot(int catalogueRow) {
@@ -29,7 +35,7 @@ using KeyEditor = EditorFixture;
 
 TEST_F(KeyEditor, FireClickRightButtonSpeed50Times10) {
   SlotRecord slot = TemplateSlot(kRowFireClickTemplate);
-  const QString skin = QStringLiteral("skin_fire_click.ini");
+  const QString skin = Name(names::key_editor::kFireClickFile);
   DialogResult result = RunPopup(skin, EditorMode::FireClick, slot, [&] {
     ASSERT_EQ(popup->Keys().ButtonMenu()->actions().size(), 3);
     // The "btn" element drops the button menu; choose its second entry.
@@ -39,25 +45,27 @@ TEST_F(KeyEditor, FireClickRightButtonSpeed50Times10) {
       menu->actions()[1]->trigger();
       menu->close();
     });
-    Click(*popup->Skin(), QStringLiteral("btn"));
+    Click(*popup->Skin(), Name(names::key_editor::kButton));
     Pump();
-    EXPECT_EQ(popup->Skin()->FindButton(QStringLiteral("btn"))->Caption, QStringLiteral("RB"));
+    EXPECT_EQ(popup->Skin()->FindButton(Name(names::key_editor::kButton))->Caption,
+              QStringLiteral("RB"));
     popup->Keys().SpeedEdit()->clear();
     Type(popup->Keys().SpeedEdit(), QStringLiteral("50"));
     popup->Keys().TimesEdit()->clear();
     Type(popup->Keys().TimesEdit(), QStringLiteral("10"));
-    Click(*popup->Skin(), QStringLiteral("BUTTON_OK"));
+    Click(*popup->Skin(), Name(names::dialog::kOk));
   });
   ASSERT_EQ(result, DialogResult::Confirmed);
   EXPECT_EQ(RowBytes(slot, 12), (std::vector<std::uint8_t>{0x02, 0x12, 0x0A, 0x04, 0x02, 0x20, 0x32,
                                                            0xC0, 0x02, 0x60, 0x32, 0xC0}));
   EXPECT_EQ(FunctionCaption(slot, kCaptionKindFireClick), "RB Click");
   result = RunPopup(skin, EditorMode::FireClick, slot, [&] {
-    EXPECT_EQ(popup->Skin()->FindButton(QStringLiteral("btn"))->Caption, QStringLiteral("RB"));
+    EXPECT_EQ(popup->Skin()->FindButton(Name(names::key_editor::kButton))->Caption,
+              QStringLiteral("RB"));
     EXPECT_EQ(popup->Keys().SpeedEdit()->text(), QStringLiteral("50"));
     EXPECT_EQ(popup->Keys().TimesEdit()->text(), QStringLiteral("10"));
     EXPECT_FALSE(popup->Keys().SpeedEdit()->isHidden());
-    Click(*popup->Skin(), QStringLiteral("BUTTON_CANCEL"));
+    Click(*popup->Skin(), Name(names::dialog::kCancel));
   });
   EXPECT_EQ(result, DialogResult::Cancelled);
 }
@@ -69,7 +77,7 @@ TEST_F(KeyEditor, SpeedEditKeepsItsLimitsWhileTyping) {
   };
   const std::vector<Case> cases = {{"1", "2"}, {"999", "255"}, {"50", "50"}, {"a7", "7"}};
   SlotRecord slot = TemplateSlot(kRowFireClickTemplate);
-  RunPopup(QStringLiteral("skin_fire_click.ini"), EditorMode::FireClick, slot, [&] {
+  RunPopup(Name(names::key_editor::kFireClickFile), EditorMode::FireClick, slot, [&] {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.typed);
       popup->Keys().SpeedEdit()->clear();
@@ -79,24 +87,24 @@ TEST_F(KeyEditor, SpeedEditKeepsItsLimitsWhileTyping) {
     popup->Keys().TimesEdit()->clear();
     Type(popup->Keys().TimesEdit(), QStringLiteral("0"));
     EXPECT_EQ(popup->Keys().TimesEdit()->text(), QStringLiteral("0")) << "times may be 0 here";
-    Click(*popup->Skin(), QStringLiteral("BUTTON_CANCEL"));
+    Click(*popup->Skin(), Name(names::dialog::kCancel));
   });
 }
 
 TEST_F(KeyEditor, HotKeyCtrlAltDelete) {
   SlotRecord slot = TemplateSlot(kRowHotKeyTemplate);
   const DialogResult result =
-      RunPopup(QStringLiteral("skin_shortcut.ini"), EditorMode::HotKey, slot, [&] {
+      RunPopup(Name(names::key_editor::kShortcutFile), EditorMode::HotKey, slot, [&] {
         EXPECT_TRUE(recorder->HookInstalled()) << "the key edit captures through the key source";
         EXPECT_EQ(popup->focusWidget(), popup->Keys().KeyEdit()) << "and has the focus";
-        Click(*popup->Skin(), QStringLiteral("Ctrl"));
-        Click(*popup->Skin(), QStringLiteral("Alt"));
+        Click(*popup->Skin(), Name(names::key_editor::kCtrl));
+        Click(*popup->Skin(), Name(names::key_editor::kAlt));
         MakeActive(popup.get());
         popup->Keys().KeyEdit()->setFocus();
         EXPECT_TRUE(Key(kVkDelete, kKeyFlagExtended | kPress, 10)) << "a captured key is consumed";
         EXPECT_TRUE(Key(kVkDelete, kKeyFlagExtended | kRelease, 10));
         EXPECT_EQ(popup->Keys().KeyEdit()->text(), QStringLiteral("Delete"));
-        Click(*popup->Skin(), QStringLiteral("BUTTON_OK"));
+        Click(*popup->Skin(), Name(names::dialog::kOk));
       });
   ASSERT_EQ(result, DialogResult::Confirmed);
   EXPECT_FALSE(recorder->HookInstalled());
@@ -121,17 +129,17 @@ TEST_F(KeyEditor, NoneReleasesTheModifiersAndKeepsTheirChoices) {
                                               0x00, 0x00, 0x00, 0x3E, 0x00};
   std::copy(words.begin(), words.end(), row.begin() + kRowWordsOffset);
   const DialogResult result =
-      RunPopup(QStringLiteral("skin_shortcut.ini"), EditorMode::HotKey, slot, [&] {
+      RunPopup(Name(names::key_editor::kShortcutFile), EditorMode::HotKey, slot, [&] {
         SkinSurface& skin = *popup->Skin();
-        EXPECT_TRUE(skin.IsChecked(QStringLiteral("Ctrl")));
-        EXPECT_TRUE(skin.IsChecked(QStringLiteral("Shift")));
-        EXPECT_FALSE(skin.IsChecked(QStringLiteral("Alt")));
+        EXPECT_TRUE(skin.IsChecked(Name(names::key_editor::kCtrl)));
+        EXPECT_TRUE(skin.IsChecked(Name(names::key_editor::kShift)));
+        EXPECT_FALSE(skin.IsChecked(Name(names::key_editor::kAlt)));
         EXPECT_EQ(popup->Keys().KeyEdit()->text(), QStringLiteral("F5"));
-        Click(skin, QStringLiteral("None"));
-        EXPECT_FALSE(skin.IsChecked(QStringLiteral("Ctrl")));
-        EXPECT_FALSE(skin.FindButton(QStringLiteral("Ctrl"))->Enabled);
-        EXPECT_FALSE(skin.FindButton(QStringLiteral("Win+"))->Enabled);
-        Click(skin, QStringLiteral("BUTTON_OK"));
+        Click(skin, Name(names::key_editor::kNone));
+        EXPECT_FALSE(skin.IsChecked(Name(names::key_editor::kCtrl)));
+        EXPECT_FALSE(skin.FindButton(Name(names::key_editor::kCtrl))->Enabled);
+        EXPECT_FALSE(skin.FindButton(Name(names::key_editor::kWin))->Enabled);
+        Click(skin, Name(names::dialog::kOk));
       });
   ASSERT_EQ(result, DialogResult::Confirmed);
   EXPECT_EQ(RowBytes(slot, 14),
@@ -147,8 +155,8 @@ TEST_F(KeyEditor, HotKeyWithoutKeyOrModifierIsNotConfirmed) {
   SlotRecord slot = TemplateSlot(kRowHotKeyTemplate);
   const SlotRecord before = slot;
   const DialogResult result =
-      RunPopup(QStringLiteral("skin_shortcut.ini"), EditorMode::HotKey, slot,
-               [&] { Click(*popup->Skin(), QStringLiteral("BUTTON_OK")); });
+      RunPopup(Name(names::key_editor::kShortcutFile), EditorMode::HotKey, slot,
+               [&] { Click(*popup->Skin(), Name(names::dialog::kOk)); });
   EXPECT_EQ(result, DialogResult::Cancelled);
   EXPECT_EQ(slot, before);
 }
@@ -156,7 +164,7 @@ TEST_F(KeyEditor, HotKeyWithoutKeyOrModifierIsNotConfirmed) {
 TEST_F(KeyEditor, FireKeyCapturesAHeldKeyOnce) {
   SlotRecord slot = TemplateSlot(kRowFireKeyTemplate);
   const DialogResult result =
-      RunPopup(QStringLiteral("skin_fire_button.ini"), EditorMode::FireKey, slot, [&] {
+      RunPopup(Name(names::key_editor::kFireKeyFile), EditorMode::FireKey, slot, [&] {
         MakeActive(popup.get());
         popup->Keys().KeyEdit()->setFocus();
         for (int i = 0; i < 5; ++i) {
@@ -167,7 +175,7 @@ TEST_F(KeyEditor, FireKeyCapturesAHeldKeyOnce) {
         EXPECT_EQ(popup->Keys().KeyWord(), 0x0004) << "the release changes nothing";
         popup->Keys().SpeedEdit()->setText(QStringLiteral("20"));
         popup->Keys().TimesEdit()->setText(QStringLiteral("3"));
-        Click(*popup->Skin(), QStringLiteral("BUTTON_OK"));
+        Click(*popup->Skin(), Name(names::dialog::kOk));
       });
   ASSERT_EQ(result, DialogResult::Confirmed);
   EXPECT_EQ(RowBytes(slot, 12), (std::vector<std::uint8_t>{
@@ -179,8 +187,8 @@ TEST_F(KeyEditor, FireKeyCapturesAHeldKeyOnce) {
 TEST_F(KeyEditor, FireKeyWithoutKeyIsNotConfirmed) {
   SlotRecord slot = TemplateSlot(kRowFireKeyTemplate);
   const DialogResult result =
-      RunPopup(QStringLiteral("skin_fire_button.ini"), EditorMode::FireKey, slot,
-               [&] { Click(*popup->Skin(), QStringLiteral("BUTTON_OK")); });
+      RunPopup(Name(names::key_editor::kFireKeyFile), EditorMode::FireKey, slot,
+               [&] { Click(*popup->Skin(), Name(names::dialog::kOk)); });
   EXPECT_EQ(result, DialogResult::Cancelled);
 }
 
@@ -189,7 +197,7 @@ TEST_F(KeyEditor, EscapeKeepsThePopupAndClosingTheWindowCancels) {
   SlotRecord slot = TemplateSlot(kRowFireKeyTemplate);
   const SlotRecord before = slot;
   const DialogResult result =
-      RunPopup(QStringLiteral("skin_fire_button.ini"), EditorMode::FireKey, slot, [&] {
+      RunPopup(Name(names::key_editor::kFireKeyFile), EditorMode::FireKey, slot, [&] {
         MakeActive(popup.get());
         popup->Keys().KeyEdit()->setFocus();
         EXPECT_TRUE(Key(kVkA, kPress, 30));
@@ -224,12 +232,12 @@ TEST(KeySource, RealHookFeedsTheRecorder) {
   MakeActive(&mainWindow);
   auto* image = new SkinImageControl(&mainWindow);
   SkinSurface page(
-      SkinHome(), QStringLiteral("skin_R4_macro_manager.ini"), 0, 0, &mainWindow, image,
+      SkinHome(), Name(names::macro_manager::kPageFile), 0, 0, &mainWindow, image,
       [&editor](SkinSurface& skin, SkinElement& element) { editor.OnPageClicked(skin, element); });
   editor.OpenOnPage(page);
-  Click(page, QStringLiteral("BUTTON_New"));
+  Click(page, Name(names::macro_manager::kNew));
   Type(editor.NameEdit(), QStringLiteral("Real\r"));
-  Click(page, QStringLiteral("BUTTON_Start_Record"));
+  Click(page, Name(names::macro_manager::kStartRecord));
   ASSERT_TRUE(recorder.HookInstalled());
   QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
   QApplication::sendEvent(editor.FixedDelayEdit(), &press);
@@ -237,7 +245,7 @@ TEST(KeySource, RealHookFeedsTheRecorder) {
   ASSERT_EQ(editor.EventList()->RowCount(), 1);
   EXPECT_EQ(editor.EventList()->Caption(0), QStringLiteral("A"));
   EXPECT_EQ(editor.EventList()->Word(0), 0x0004);
-  Click(page, QStringLiteral("BUTTON_Start_Record"));
+  Click(page, Name(names::macro_manager::kStartRecord));
   EXPECT_FALSE(recorder.HookInstalled());
 }
 

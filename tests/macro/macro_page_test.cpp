@@ -11,9 +11,14 @@
 #include "model/function_row.h"
 #include "model/function_row_builders.h"
 #include "model/slot_record.h"
+#include "skin/names/dialog_names.h"
+#include "skin/names/macro_manager_names.h"
+#include "test_support/element_name.h"
 
 namespace vermio::macro_test {
 namespace {
+
+using testing::Name;
 
 class MacroPage : public EditorFixture {
  protected:
@@ -21,11 +26,11 @@ class MacroPage : public EditorFixture {
   void RecordTwoRows() {
     OpenPage();
     NewMacroOnPage(QStringLiteral("Keys"));
-    Click(*pageSkin, QStringLiteral("BUTTON_Delay_OFF"));
-    Click(*pageSkin, QStringLiteral("BUTTON_Start_Record"));
+    Click(*pageSkin, Name(names::macro_manager::kDelayOff));
+    Click(*pageSkin, Name(names::macro_manager::kStartRecord));
     Key(kVkA, kPress, 10);
     Key(kVkA, kRelease, 10);
-    Click(*pageSkin, QStringLiteral("BUTTON_Start_Record"));
+    Click(*pageSkin, Name(names::macro_manager::kStartRecord));
     ASSERT_EQ(editor->EventList()->RowCount(), 2);
   }
 
@@ -69,8 +74,8 @@ TEST_F(MacroPage, ControlsLieOverThePageElementsOnTheMainWindow) {
   EXPECT_FALSE(editor->FixedDelayEdit()->isHidden());
   EXPECT_TRUE(editor->NameEdit()->isHidden());
   EXPECT_TRUE(editor->RepeatEdit()->isHidden()) << "the page has no repeat edit";
-  EXPECT_FALSE(pageSkin->FindButton(QStringLiteral("BUTTON_LoopTimes"))->Enabled);
-  EXPECT_FALSE(pageSkin->FindButton(QStringLiteral("Edit_Times"))->Enabled);
+  EXPECT_FALSE(pageSkin->FindButton(Name(names::macro_manager::kLoopModes[0]))->Enabled);
+  EXPECT_FALSE(pageSkin->FindButton(Name(names::macro_manager::kEditTimes))->Enabled);
   // The names list moves onto the main window over "BUTTON_List_MacroName"
   // (18,46, 224 x 216).
   QListWidget* names = editor->NameList();
@@ -87,7 +92,7 @@ TEST_F(MacroPage, ControlsLieOverThePageElementsOnTheMainWindow) {
 TEST_F(MacroPage, OneSetOfControlsMovesBetweenThePageAndThePopup) {
   OpenPage();
   NewMacroOnPage(QStringLiteral("Jump"));
-  Click(*pageSkin, QStringLiteral("BUTTON_OK"));
+  Click(*pageSkin, Name(names::macro_manager::kOk));
   const std::vector<QWidget*> controls = {editor->NameList(), editor->EventList(),
                                           editor->FixedDelayEdit()};
   // A button bound to "Jump".
@@ -95,7 +100,7 @@ TEST_F(MacroPage, OneSetOfControlsMovesBetweenThePageAndThePopup) {
   const ConstBytes jump = editor->Macros().Record(0);
   std::copy(jump.begin(), jump.end(), slot.begin());
   const DialogResult result =
-      RunPopup(QStringLiteral("skin_macro_manager_pop.ini"), EditorMode::MacroManager, slot, [&] {
+      RunPopup(Name(names::macro_manager::kPopupFile), EditorMode::MacroManager, slot, [&] {
         for (QWidget* control : controls) {
           EXPECT_EQ(control->parentWidget(), popup.get()) << control->objectName().toStdString();
           EXPECT_TRUE(control->isVisible()) << control->objectName().toStdString();
@@ -103,7 +108,7 @@ TEST_F(MacroPage, OneSetOfControlsMovesBetweenThePageAndThePopup) {
         EXPECT_FALSE(editor->RepeatEdit()->isHidden()) << "the pop-up has a repeat edit";
         EXPECT_EQ(popup->focusWidget(), editor->EventList()) << "the first control has the focus";
         EXPECT_EQ(editor->NameList()->currentRow(), 0) << "the slot's macro is selected";
-        Click(*popup->Skin(), QStringLiteral("BUTTON_CANCEL"));
+        Click(*popup->Skin(), Name(names::dialog::kCancel));
       });
   EXPECT_EQ(result, DialogResult::Cancelled);
   EXPECT_TRUE(mainWindow.findChildren<MacroEventList*>(Qt::FindDirectChildrenOnly).isEmpty())
@@ -123,8 +128,9 @@ TEST_F(MacroPage, NewMacroIsNamedAndSavedWithOk) {
   ASSERT_EQ(editor->Macros().Count(), 1);
   EXPECT_EQ(editor->Macros().MacroName(0), u"Jump");
   EXPECT_EQ(editor->NameList()->currentRow(), 0);
-  EXPECT_EQ(pageSkin->FindButton(QStringLiteral("Macro_Select"))->Caption, QStringLiteral("Jump"));
-  Click(*pageSkin, QStringLiteral("BUTTON_OK"));
+  EXPECT_EQ(pageSkin->FindButton(Name(names::macro_manager::kMacroSelect))->Caption,
+            QStringLiteral("Jump"));
+  Click(*pageSkin, Name(names::macro_manager::kOk));
   MacroList reread(tmp.path() / "config");
   ASSERT_TRUE(reread.LoadMacros(true));
   EXPECT_EQ(reread.FindMacro(u"Jump"), 0);
@@ -148,7 +154,7 @@ TEST_F(MacroPage, NamingOutcomes) {
   NewMacroOnPage(QStringLiteral("Jump"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    Click(*pageSkin, QStringLiteral("BUTTON_New"));
+    Click(*pageSkin, Name(names::macro_manager::kNew));
     EXPECT_FALSE(editor->NameList()->isEnabled()) << "naming locks the list";
     Type(editor->NameEdit(), QString::fromLatin1(c.typed));
     EXPECT_EQ(editor->Macros().Count(), c.count);
@@ -164,11 +170,11 @@ TEST_F(MacroPage, DeleteAsksFirst) {
   NewMacroOnPage(QStringLiteral("One"));
   NewMacroOnPage(QStringLiteral("Two"));
   QTimer::singleShot(20, hint.get(),
-                     [this] { Click(*hint->Skin(), QStringLiteral("BUTTON_CANCEL")); });
-  Click(*pageSkin, QStringLiteral("BUTTON_Delete"));
+                     [this] { Click(*hint->Skin(), Name(names::dialog::kCancel)); });
+  Click(*pageSkin, Name(names::macro_manager::kDelete));
   EXPECT_EQ(editor->Macros().Count(), 2);
-  QTimer::singleShot(20, hint.get(), [this] { Click(*hint->Skin(), QStringLiteral("BUTTON_OK")); });
-  Click(*pageSkin, QStringLiteral("BUTTON_Delete"));
+  QTimer::singleShot(20, hint.get(), [this] { Click(*hint->Skin(), Name(names::dialog::kOk)); });
+  Click(*pageSkin, Name(names::macro_manager::kDelete));
   ASSERT_EQ(editor->Macros().Count(), 1);
   EXPECT_EQ(editor->Macros().MacroName(0), u"One");
   EXPECT_EQ(editor->NameList()->currentRow(), 0);
@@ -177,10 +183,10 @@ TEST_F(MacroPage, DeleteAsksFirst) {
 TEST_F(MacroPage, CancelReloadsTheFileDroppingUnsavedMacros) {
   OpenPage();
   NewMacroOnPage(QStringLiteral("Saved"));
-  Click(*pageSkin, QStringLiteral("BUTTON_OK"));
+  Click(*pageSkin, Name(names::macro_manager::kOk));
   NewMacroOnPage(QStringLiteral("Unsaved"));
   ASSERT_EQ(editor->Macros().Count(), 2);
-  Click(*pageSkin, QStringLiteral("BUTTON_CANCEL"));
+  Click(*pageSkin, Name(names::macro_manager::kCancel));
   EXPECT_EQ(editor->Macros().Count(), 1);
   EXPECT_EQ(editor->NameList()->count(), 1);
   EXPECT_EQ(editor->Macros().MacroName(0), u"Saved");
@@ -189,9 +195,9 @@ TEST_F(MacroPage, CancelReloadsTheFileDroppingUnsavedMacros) {
 TEST_F(MacroPage, MacroMenuSelectsAndShowsTheMacro) {
   OpenPage();
   NewMacroOnPage(QStringLiteral("First"));
-  Click(*pageSkin, QStringLiteral("BUTTON_Start_Record"));
+  Click(*pageSkin, Name(names::macro_manager::kStartRecord));
   Key(kVkB, kPress, 5);
-  Click(*pageSkin, QStringLiteral("BUTTON_Start_Record"));
+  Click(*pageSkin, Name(names::macro_manager::kStartRecord));
   NewMacroOnPage(QStringLiteral("Second"));
   ASSERT_EQ(editor->EventList()->RowCount(), 0);
   const QList<QAction*> entries = editor->MacroMenu()->actions();
@@ -199,7 +205,8 @@ TEST_F(MacroPage, MacroMenuSelectsAndShowsTheMacro) {
   EXPECT_EQ(entries[0]->text(), QStringLiteral("First"));
   editor->SelectMacroFromMenu(*entries[0]);
   EXPECT_EQ(editor->NameList()->currentRow(), 0);
-  EXPECT_EQ(pageSkin->FindButton(QStringLiteral("Macro"))->Caption, QStringLiteral("First"));
+  EXPECT_EQ(pageSkin->FindButton(Name(names::macro_manager::kMacro))->Caption,
+            QStringLiteral("First"));
   EXPECT_EQ(Words(*editor->EventList()), (std::vector<std::uint16_t>{0x0005}));
 }
 
@@ -209,13 +216,13 @@ TEST_F(MacroPage, StartRecordWithoutAMacroWarnsAndDoesNotRecord) {
   QTimer::singleShot(20, hint.get(), [this, &warned] {
     warned = hint->Skin() != nullptr;
     if (warned) {
-      Click(*hint->Skin(), QStringLiteral("BUTTON_OK"));
+      Click(*hint->Skin(), Name(names::dialog::kOk));
     }
   });
-  Click(*pageSkin, QStringLiteral("BUTTON_Start_Record"));
+  Click(*pageSkin, Name(names::macro_manager::kStartRecord));
   EXPECT_TRUE(warned);
   EXPECT_FALSE(recorder->Recording());
-  EXPECT_FALSE(pageSkin->IsChecked(QStringLiteral("BUTTON_Start_Record")));
+  EXPECT_FALSE(pageSkin->IsChecked(Name(names::macro_manager::kStartRecord)));
 }
 
 // An event and the delay after it go together; a delay before it stays.
@@ -233,10 +240,10 @@ TEST_F(MacroPage, DeleteRemovesTheFollowingDelay) {
     Restart();
     OpenPage();
     NewMacroOnPage(QStringLiteral("Keys"));
-    Click(*pageSkin, QStringLiteral("BUTTON_Start_Record"));
+    Click(*pageSkin, Name(names::macro_manager::kStartRecord));
     Key(kVkA, kPress, 10);
     Key(kVkA, kRelease, 30);
-    Click(*pageSkin, QStringLiteral("BUTTON_Start_Record"));
+    Click(*pageSkin, Name(names::macro_manager::kStartRecord));
     ASSERT_EQ(Words(*editor->EventList()), (std::vector<std::uint16_t>{0x0004, 0xC01E, 0x4004}));
     editor->EventList()->SelectRow(c.row);
     editor->EventMenuEntry(QStringLiteral("Delete"))->trigger();
@@ -294,10 +301,10 @@ TEST_F(MacroPage, OnlyTheArmedRowCanBeEdited) {
 TEST_F(MacroPage, ContextMenuKeepsDelaysApartAndStopsInsertingWhenNearlyFull) {
   OpenPage();
   NewMacroOnPage(QStringLiteral("Keys"));
-  Click(*pageSkin, QStringLiteral("BUTTON_Start_Record"));
+  Click(*pageSkin, Name(names::macro_manager::kStartRecord));
   Key(kVkA, kPress, 10);
   Key(kVkA, kRelease, 30);
-  Click(*pageSkin, QStringLiteral("BUTTON_Start_Record"));
+  Click(*pageSkin, Name(names::macro_manager::kStartRecord));
   MacroEventList& list = *editor->EventList();
   RightClickRow(list, 1);  // the delay
   EXPECT_TRUE(Visible("EditDelay"));
@@ -311,14 +318,14 @@ TEST_F(MacroPage, ContextMenuKeepsDelaysApartAndStopsInsertingWhenNearlyFull) {
   EXPECT_TRUE(Visible("InsertMouseEvent"));
 
   // Fill the list to 124 rows with the recorder (delays off).
-  Click(*pageSkin, QStringLiteral("BUTTON_Delay_OFF"));
+  Click(*pageSkin, Name(names::macro_manager::kDelayOff));
   list.SelectRow(2);
   editor->EventMenuEntry(QStringLiteral("StartRecordAfter"))->trigger();
   ASSERT_TRUE(recorder->Recording());
   for (int i = 0; list.RowCount() < 124; ++i) {
     Key(kVkB, i % 2 == 0 ? kPress : kRelease, 5);
   }
-  Click(*pageSkin, QStringLiteral("BUTTON_Start_Record"));
+  Click(*pageSkin, Name(names::macro_manager::kStartRecord));
   ASSERT_EQ(list.RowCount(), 124);
   RightClickRow(list, 5);
   EXPECT_EQ(list.SelectedRow(), 5);

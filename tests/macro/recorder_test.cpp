@@ -11,20 +11,25 @@
 #include "model/function_row.h"
 #include "model/function_row_builders.h"
 #include "model/slot_record.h"
+#include "skin/names/dialog_names.h"
+#include "skin/names/macro_manager_names.h"
+#include "test_support/element_name.h"
 
 namespace vermio::macro_test {
 namespace {
+
+using testing::Name;
 
 class Recorder : public EditorFixture {
  protected:
   void StartOnPage(const QString& name) {
     OpenPage();
     NewMacroOnPage(name);
-    Click(*pageSkin, QStringLiteral("BUTTON_Start_Record"));
+    Click(*pageSkin, Name(names::macro_manager::kStartRecord));
     ASSERT_TRUE(recorder->Recording());
   }
   void Stop() {
-    Click(*pageSkin, QStringLiteral("BUTTON_Start_Record"));
+    Click(*pageSkin, Name(names::macro_manager::kStartRecord));
     ASSERT_FALSE(recorder->Recording());
   }
 };
@@ -42,11 +47,12 @@ TEST_F(Recorder, JumpBoundWithEachLoopMode) {
     std::array<std::uint8_t, 10> row;
   };
   const std::vector<Case> cases = {
-      {"BUTTON_LoopTimes", {0x08, 0x07, 0x03, 0x03, 0x2C, 0x00, 0x1E, 0xC0, 0x2C, 0x40}},
-      {"BUTTON_LoopTimes_Until_Release",
+      {names::macro_manager::kLoopModes[0],
+       {0x08, 0x07, 0x03, 0x03, 0x2C, 0x00, 0x1E, 0xC0, 0x2C, 0x40}},
+      {names::macro_manager::kLoopModes[2],
        {0x08, 0x07, 0x00, 0x03, 0x2C, 0x00, 0x1E, 0xC0, 0x2C, 0x40}},
       // UntilPress leaves the play count as the recording stored it (1).
-      {"BUTTON_LoopTimes_Until_Press",
+      {names::macro_manager::kLoopModes[1],
        {0x88, 0x07, 0x01, 0x03, 0x2C, 0x00, 0x1E, 0xC0, 0x2C, 0x40}},
   };
   for (const Case& c : cases) {
@@ -54,18 +60,18 @@ TEST_F(Recorder, JumpBoundWithEachLoopMode) {
     Restart();
     SlotRecord slot = MacroSlot();
     const DialogResult result =
-        RunPopup(QStringLiteral("skin_macro_manager_pop.ini"), EditorMode::MacroManager, slot, [&] {
+        RunPopup(Name(names::macro_manager::kPopupFile), EditorMode::MacroManager, slot, [&] {
           SkinSurface& skin = *popup->Skin();
-          Click(skin, QStringLiteral("BUTTON_New"));
+          Click(skin, Name(names::macro_manager::kNew));
           Type(editor->NameEdit(), QStringLiteral("Jump\r"));
-          Click(skin, QStringLiteral("BUTTON_Start_Record"));
+          Click(skin, Name(names::macro_manager::kStartRecord));
           Key(kVkSpace, kPress, 100);
           Key(kVkSpace, kPress, 10);  // auto-repeat
           Key(kVkSpace, kRelease, 20);
-          Click(skin, QStringLiteral("BUTTON_Start_Record"));
+          Click(skin, Name(names::macro_manager::kStartRecord));
           editor->RepeatEdit()->setText(QStringLiteral("3"));
           Click(skin, QString::fromLatin1(c.loopElement));
-          Click(skin, QStringLiteral("BUTTON_OK"));
+          Click(skin, Name(names::dialog::kOk));
         });
     ASSERT_EQ(result, DialogResult::Confirmed);
     const ConstBytes row = SlotRow(ConstBytes(slot));
@@ -100,7 +106,7 @@ TEST_F(Recorder, TypedRepeatCountStaysWhenAnotherMacroIsPicked) {
   slot[0] = 'A';
   slot[kSlotRepeatCountOffset] = 3;
   const DialogResult result =
-      RunPopup(QStringLiteral("skin_macro_manager_pop.ini"), EditorMode::MacroManager, slot, [&] {
+      RunPopup(Name(names::macro_manager::kPopupFile), EditorMode::MacroManager, slot, [&] {
         CentredEdit& repeat = *editor->RepeatEdit();
         EXPECT_EQ(repeat.text(), QStringLiteral("3"));
         repeat.setFocus();
@@ -112,7 +118,7 @@ TEST_F(Recorder, TypedRepeatCountStaysWhenAnotherMacroIsPicked) {
         editor->SelectMacroFromMenu(*b);
         EXPECT_EQ(editor->NameList()->currentRow(), 1);
         EXPECT_EQ(repeat.text(), QStringLiteral("7")) << "the typed count stays";
-        Click(*popup->Skin(), QStringLiteral("BUTTON_OK"));
+        Click(*popup->Skin(), Name(names::dialog::kOk));
       });
   ASSERT_EQ(result, DialogResult::Confirmed);
   // "B" played 7 times: head name 42 00, repeat count 7; row 08 07 07 01 05 00.
@@ -127,10 +133,10 @@ TEST_F(Recorder, CancelledPopupLeavesTheSlotAlone) {
   SlotRecord slot = MacroSlot();
   const SlotRecord before = slot;
   const DialogResult result =
-      RunPopup(QStringLiteral("skin_macro_manager_pop.ini"), EditorMode::MacroManager, slot, [&] {
-        Click(*popup->Skin(), QStringLiteral("BUTTON_New"));
+      RunPopup(Name(names::macro_manager::kPopupFile), EditorMode::MacroManager, slot, [&] {
+        Click(*popup->Skin(), Name(names::macro_manager::kNew));
         Type(editor->NameEdit(), QStringLiteral("Jump\r"));
-        Click(*popup->Skin(), QStringLiteral("BUTTON_EXIT"));
+        Click(*popup->Skin(), Name(names::dialog::kExit));
       });
   EXPECT_EQ(result, DialogResult::Cancelled);
   EXPECT_EQ(slot, before);
@@ -139,8 +145,8 @@ TEST_F(Recorder, CancelledPopupLeavesTheSlotAlone) {
 TEST_F(Recorder, OkWithoutAMacroIsNotConfirmed) {
   SlotRecord slot = MacroSlot();
   const DialogResult result =
-      RunPopup(QStringLiteral("skin_macro_manager_pop.ini"), EditorMode::MacroManager, slot,
-               [&] { Click(*popup->Skin(), QStringLiteral("BUTTON_OK")); });
+      RunPopup(Name(names::macro_manager::kPopupFile), EditorMode::MacroManager, slot,
+               [&] { Click(*popup->Skin(), Name(names::dialog::kOk)); });
   EXPECT_EQ(result, DialogResult::Cancelled);
 }
 
@@ -203,8 +209,8 @@ TEST_F(Recorder, FixedDelayReplacesEveryPause) {
       ASSERT_TRUE(stored.SaveMacros());
     }
     OpenPage();
-    EXPECT_TRUE(pageSkin->IsChecked(QStringLiteral("BUTTON_Delay_ON_FIXED")));
-    Click(*pageSkin, QStringLiteral("BUTTON_Start_Record"));
+    EXPECT_TRUE(pageSkin->IsChecked(Name(names::macro_manager::kDelayFixed)));
+    Click(*pageSkin, Name(names::macro_manager::kStartRecord));
     Key(kVkA, kPress, 5);
     Key(kVkA, kRelease, 700);
     Key(kVkB, kPress, 3);
@@ -223,15 +229,15 @@ TEST_F(Recorder, DelayModeElementsSwitchTheFlags) {
     return editor->WorkingRecord()[kSlotDelayFlagsOffset] & (kDelayFlagRecord | kDelayFlagFixed);
   };
   EXPECT_EQ(flags(), kDelayFlagRecord) << "a new macro records delays";
-  Click(*pageSkin, QStringLiteral("BUTTON_Delay_ON_FIXED"));
+  Click(*pageSkin, Name(names::macro_manager::kDelayFixed));
   EXPECT_EQ(flags(), kDelayFlagRecord | kDelayFlagFixed);
-  Click(*pageSkin, QStringLiteral("BUTTON_Delay_ON_FIXED"));  // released: On
+  Click(*pageSkin, Name(names::macro_manager::kDelayFixed));  // released: On
   EXPECT_EQ(flags(), kDelayFlagRecord);
-  EXPECT_TRUE(pageSkin->IsChecked(QStringLiteral("BUTTON_Delay_ON")));
-  Click(*pageSkin, QStringLiteral("BUTTON_Delay_OFF"));
+  EXPECT_TRUE(pageSkin->IsChecked(Name(names::macro_manager::kDelayOn)));
+  Click(*pageSkin, Name(names::macro_manager::kDelayOff));
   EXPECT_EQ(flags(), 0);
-  EXPECT_FALSE(pageSkin->IsChecked(QStringLiteral("BUTTON_Delay_ON")));
-  Click(*pageSkin, QStringLiteral("BUTTON_Delay_OFF"));  // released: On
+  EXPECT_FALSE(pageSkin->IsChecked(Name(names::macro_manager::kDelayOn)));
+  Click(*pageSkin, Name(names::macro_manager::kDelayOff));  // released: On
   EXPECT_EQ(flags(), kDelayFlagRecord);
 }
 
@@ -243,7 +249,8 @@ TEST_F(Recorder, RowLimitStopsRecording) {
     const char* delayElement;
     int rows;
   };
-  const std::vector<Case> cases = {{"BUTTON_Delay_ON", 123}, {"BUTTON_Delay_OFF", 124}};
+  const std::vector<Case> cases = {{names::macro_manager::kDelayOn, 123},
+                                   {names::macro_manager::kDelayOff, 124}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.delayElement);
     Restart();
@@ -252,7 +259,7 @@ TEST_F(Recorder, RowLimitStopsRecording) {
     if (!pageSkin->IsChecked(QString::fromLatin1(c.delayElement))) {
       Click(*pageSkin, QString::fromLatin1(c.delayElement));
     }
-    Click(*pageSkin, QStringLiteral("BUTTON_Start_Record"));
+    Click(*pageSkin, Name(names::macro_manager::kStartRecord));
     int keys = 0;
     while (recorder->Recording() && keys < 300) {
       Key(kVkA, keys % 2 == 0 ? kPress : kRelease, 10);
@@ -288,8 +295,8 @@ TEST_F(Recorder, ReachingTheLimitReleasesTheKeysStillHeld) {
     withDelays.insert(withDelays.end(), {0xC00A, 0x0004, 0xC00A, 0x4004});
   }
   withDelays.push_back(0x40E1);
-  const std::vector<Case> cases = {{"BUTTON_Delay_OFF", withoutDelays},
-                                   {"BUTTON_Delay_ON", withDelays}};
+  const std::vector<Case> cases = {{names::macro_manager::kDelayOff, withoutDelays},
+                                   {names::macro_manager::kDelayOn, withDelays}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.delayElement);
     Restart();
@@ -298,7 +305,7 @@ TEST_F(Recorder, ReachingTheLimitReleasesTheKeysStillHeld) {
     if (!pageSkin->IsChecked(QString::fromLatin1(c.delayElement))) {
       Click(*pageSkin, QString::fromLatin1(c.delayElement));
     }
-    Click(*pageSkin, QStringLiteral("BUTTON_Start_Record"));
+    Click(*pageSkin, Name(names::macro_manager::kStartRecord));
     Key(kVkLeftShift, kPress, 10);
     int keys = 0;
     while (recorder->Recording() && keys < 300) {
@@ -316,12 +323,12 @@ TEST_F(Recorder, ReachingTheLimitReleasesTheKeysStillHeld) {
 TEST_F(Recorder, RecordBeforeARowInsertsThere) {
   OpenPage();
   NewMacroOnPage(QStringLiteral("Insert"));
-  Click(*pageSkin, QStringLiteral("BUTTON_Delay_OFF"));
-  Click(*pageSkin, QStringLiteral("BUTTON_Start_Record"));
+  Click(*pageSkin, Name(names::macro_manager::kDelayOff));
+  Click(*pageSkin, Name(names::macro_manager::kStartRecord));
   Key(kVkA, kPress, 10);
   Key(kVkA, kRelease, 10);
   Stop();
-  Click(*pageSkin, QStringLiteral("BUTTON_Delay_OFF"));  // back to delays on
+  Click(*pageSkin, Name(names::macro_manager::kDelayOff));  // back to delays on
   editor->EventList()->SelectRow(1);
   editor->EventMenuEntry(QStringLiteral("StartRecordBefore"))->trigger();
   ASSERT_TRUE(recorder->Recording());
@@ -339,7 +346,7 @@ TEST_F(Recorder, KeySourceIsInstalledOnlyWhileRecordingAndConsumesWhileActive) {
   OpenPage();
   NewMacroOnPage(QStringLiteral("Hook"));
   EXPECT_FALSE(recorder->HookInstalled());
-  Click(*pageSkin, QStringLiteral("BUTTON_Start_Record"));
+  Click(*pageSkin, Name(names::macro_manager::kStartRecord));
   ASSERT_TRUE(recorder->HookInstalled());
   ASSERT_NE(hook, nullptr);
   ASSERT_EQ(QApplication::activeWindow(), &mainWindow);

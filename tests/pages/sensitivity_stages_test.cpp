@@ -2,6 +2,7 @@
 // without a DPI slider: every stage element shows the edited profile.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,13 +10,17 @@
 #include "model/profile_record.h"
 #include "pages/click_table.h"
 #include "pages/sensitivity_page.h"
+#include "skin/names/sensitivity_names.h"
 #include "skin/skin_surface.h"
 #include "skin/skin_test_folder.h"
+#include "test_support/element_name.h"
 
 namespace vermio {
 namespace {
 
+using testing::Name;
 using namespace skin_test;
+namespace elements = names::sensitivity;
 
 // Header bytes of DPI stage k: enabled at 5 + 5k.
 constexpr std::size_t kCurrentStageByte = 1;
@@ -26,20 +31,29 @@ std::size_t EnabledByte(int k) {
 class SixStages : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::vector<std::string> elements;
+    std::vector<std::string> lines;
     for (int k = 0; k < 6; ++k) {
-      elements.push_back("Mode" + std::to_string(k + 1) + "," + std::to_string(10 + 30 * k) +
-                         ",10,20,20");
-      elements.push_back("DPICheck" + std::to_string(k + 1) + "," + std::to_string(10 + 30 * k) +
-                         ",40,20,20");
+      lines.push_back(elements::Mode(k + 1) + "," + std::to_string(10 + 30 * k) + ",10,20,20");
+      lines.push_back(elements::DpiCheck(k + 1) + "," + std::to_string(10 + 30 * k) + ",40,20,20");
     }
     for (int k = 0; k < 3; ++k) {
-      elements.push_back("DPI" + std::to_string(k + 1) + ",10," + std::to_string(70 + 20 * k) +
-                         ",100,15");
+      lines.push_back(elements::DpiSlider(k + 1) + ",10," + std::to_string(70 + 20 * k) +
+                      ",100,15");
+    }
+    // The rest of what the page needs, in a row along the bottom.
+    int x = 0;
+    for (const std::string& name : elements::Names()) {
+      const bool placed = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.compare(0, name.size() + 1, name + ",") == 0;
+      });
+      if (!placed) {
+        lines.push_back(name + "," + std::to_string(x) + ",130,5,5");
+        x += 6;
+      }
     }
     folder_.WriteLooks(200, 140);
-    folder_.WriteSkin("skin_sensitivity.ini", elements);
-    skin_ = std::make_unique<SkinSurface>(folder_.Path(), "skin_sensitivity.ini", 0, 0, nullptr,
+    folder_.WriteSkin(Name(elements::kFile), lines);
+    skin_ = std::make_unique<SkinSurface>(folder_.Path(), Name(elements::kFile), 0, 0, nullptr,
                                           nullptr, nullptr);
     for (int p = 0; p < kProfileCount; ++p) {
       BuildDefaultProfile(state_.Profiles[static_cast<std::size_t>(p)], p);
@@ -78,34 +92,33 @@ TEST_F(SixStages, EveryStageFollowsAProfileSwitch) {
   Header(0)[kCurrentStageByte] = 4;
   ShowProfile(0);
   for (int k = 4; k <= 6; ++k) {
-    EXPECT_TRUE(Checked(QStringLiteral("DPICheck%1").arg(k))) << k;
-    EXPECT_TRUE(Enabled(QStringLiteral("Mode%1").arg(k))) << k;
+    EXPECT_TRUE(Checked(Name(elements::DpiCheck(k)))) << k;
+    EXPECT_TRUE(Enabled(Name(elements::Mode(k)))) << k;
   }
-  EXPECT_TRUE(Checked(QStringLiteral("Mode5")));
+  EXPECT_TRUE(Checked(Name(elements::Mode(5))));
 
   ShowProfile(1);
   for (int k = 4; k <= 6; ++k) {
-    EXPECT_FALSE(Checked(QStringLiteral("DPICheck%1").arg(k)))
-        << k << " kept the last profile's tick";
-    EXPECT_FALSE(Enabled(QStringLiteral("Mode%1").arg(k))) << k;
+    EXPECT_FALSE(Checked(Name(elements::DpiCheck(k)))) << k << " kept the last profile's tick";
+    EXPECT_FALSE(Enabled(Name(elements::Mode(k)))) << k;
   }
-  EXPECT_TRUE(Checked(QStringLiteral("Mode3")));
-  EXPECT_FALSE(Checked(QStringLiteral("Mode5")));
+  EXPECT_TRUE(Checked(Name(elements::Mode(3))));
+  EXPECT_FALSE(Checked(Name(elements::Mode(5))));
 }
 
 TEST_F(SixStages, ACurrentStageWithoutItsElementShowsNoStage) {
   ShowProfile(1);
-  ASSERT_TRUE(Checked(QStringLiteral("Mode3")));
+  ASSERT_TRUE(Checked(Name(elements::Mode(3))));
   // Stage 8 (0-based 7) is current, which no skin element offers.
   Header(0)[kCurrentStageByte] = 7;
   ShowProfile(0);
   for (int k = 1; k <= 6; ++k) {
-    EXPECT_FALSE(Checked(QStringLiteral("Mode%1").arg(k))) << k;
+    EXPECT_FALSE(Checked(Name(elements::Mode(k)))) << k;
   }
   // Choosing a stage on the page works again from there.
-  page_->OnElementClicked(*skin_, *skin_->FindButton(QStringLiteral("Mode6")));
+  page_->OnElementClicked(*skin_, *skin_->FindButton(Name(elements::Mode(6))));
   EXPECT_EQ(Header(0)[kCurrentStageByte], 5);
-  EXPECT_TRUE(Checked(QStringLiteral("Mode6")));
+  EXPECT_TRUE(Checked(Name(elements::Mode(6))));
 }
 
 }  // namespace

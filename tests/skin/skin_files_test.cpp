@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "skin/skin_surface.h"
+#include "skin_log_capture.h"
 #include "skin_test_folder.h"
 
 namespace vermio {
@@ -10,6 +11,7 @@ namespace {
 
 using skin_test::MakeBitmap;
 using skin_test::SkinFolder;
+using skin_test::SkinLogCapture;
 
 struct LineCase {
   const char* value;
@@ -65,10 +67,52 @@ TEST(SkinDescription, ElementsInFileOrderAndLookupsFindTheFirstOfAName) {
   ASSERT_EQ(skin.Buttons().size(), 3u);
   EXPECT_EQ(skin.Buttons()[1]->Name, "Btn1 ");
   EXPECT_EQ(skin.FindButton("Btn1"), skin.Buttons()[0].get());
-  EXPECT_EQ(skin.FindButton("Btn9"), nullptr);
+  EXPECT_EQ(skin.FindOptionalButton("Btn9"), nullptr);
   EXPECT_EQ(skin.NormalImage().size(), QSize(60, 40));
   EXPECT_TRUE(skin.OverImage().isNull());
   EXPECT_TRUE(skin.MaskPath().isEmpty());
+}
+
+// Code names elements through the names headers, so a name the skin lacks is
+// a misspelt name or a skin without an element the program needs: a debug
+// build says so, once per name. Elements a skin may leave out are asked for
+// without a word.
+TEST(SkinLookup, AMissingElementIsLoggedInDebugBuildsAndAnOptionalOneNever) {
+#ifdef NDEBUG
+  EXPECT_FALSE(SkinSurface::LogsMissingElements());
+#else
+  EXPECT_TRUE(SkinSurface::LogsMissingElements());
+#endif
+  SkinFolder folder;
+  folder.WriteLooks(60, 40);
+  folder.WriteSkin("s.ini", {"Btn1,0,0,10,10", "Btn2,20,0,10,10"});
+  SkinSurface skin(folder.Path(), "s.ini", 0, 0, nullptr, nullptr, nullptr);
+  SkinLogCapture log;
+
+  EXPECT_EQ(skin.FindButton("Btn1"), skin.Buttons()[0].get());
+  EXPECT_EQ(skin.FindOptionalButton("Btn9"), nullptr);
+  EXPECT_EQ(skin.FindOptionalButton("Btn2"), skin.Buttons()[1].get());
+  EXPECT_EQ(skin.PresentButtons({"Btn3", "Btn2", "btn1", "Btn1"}), (QStringList{"Btn2", "Btn1"}))
+      << "in the order asked, names compared exactly";
+  EXPECT_TRUE(log.Warnings().isEmpty()) << log.Warnings().join('\n').toStdString();
+
+  EXPECT_EQ(skin.FindButton("Btn9"), nullptr);
+  EXPECT_EQ(skin.FindButton("Btn9"), nullptr);
+  skin.SetCaption("Btn9", "x");
+  skin.SetChecked("Btn 1", true);
+  skin.SetEnabledList({"Btn1", "Btn10"}, false);
+  EXPECT_FALSE(skin.Buttons()[0]->Enabled) << "the names found still take the operation";
+  if (!SkinSurface::LogsMissingElements()) {
+    EXPECT_TRUE(log.Warnings().isEmpty());
+    return;
+  }
+  ASSERT_EQ(log.Warnings().size(), 3) << log.Warnings().join('\n').toStdString();
+  const QStringList missing = {"Btn9", "Btn 1", "Btn10"};
+  for (int i = 0; i < missing.size(); ++i) {
+    EXPECT_TRUE(log.Warnings()[i].contains("s.ini")) << log.Warnings()[i].toStdString();
+    EXPECT_TRUE(log.Warnings()[i].contains('"' + missing[i] + '"'))
+        << log.Warnings()[i].toStdString();
+  }
 }
 
 TEST(SkinDescription, PictureSizeComesFromTheNormalLooksHeader) {

@@ -15,11 +15,14 @@
 
 #include "skin/skin_colour.h"
 #include "skin/skin_image_control.h"
+#include "skin/skin_log_capture.h"
 #include "skin/skin_surface.h"
 #include "test_support/temp_dir.h"
 
 namespace vermio {
 namespace {
+
+using skin_test::SkinLogCapture;
 
 // What an opened menu looked like while it was on screen.
 struct OpenedMenu {
@@ -252,7 +255,10 @@ TEST_F(SkinMenuOnSkin, NoMenuWithoutImageControlOrElement) {
   PopupAtButton(menu_, unbound, QStringLiteral("Btn4"));
   auto* image = new SkinImageControl(&host_);
   const SkinSurface bound(folder_, "page.ini", 0, 0, &host_, image, {});
-  PopupAtButton(menu_, bound, QStringLiteral("btn4"));  // names compare exactly
+  {
+    SkinLogCapture log;                                   // a debug build tells of the miss
+    PopupAtButton(menu_, bound, QStringLiteral("btn4"));  // names compare exactly
+  }
 
   EXPECT_EQ(shown, 0);
   EXPECT_EQ(SharedMenuMetrics().MenuItemWidth, 0);

@@ -11,19 +11,23 @@
 #include <string>
 #include <vector>
 
+#include "skin/names/dialog_names.h"
 #include "skin/skin_surface.h"
+#include "test_support/element_name.h"
 #include "test_support/temp_dir.h"
 
 namespace vermio {
 namespace {
+
+using testing::Name;
 
 struct Element {
   std::string name;
   QRect rect;
 };
 
-// Writes "<name>.ini" with a Normal image of the given size (and a mask that
-// cuts away a 10 x 10 corner when asked) into the folder.
+// Writes the description file `name` with a Normal image of the given size
+// (and a mask that cuts away a 10 x 10 corner when asked) into the folder.
 void WriteDialogSkin(const std::filesystem::path& folder, const std::string& name, QSize size,
                      const std::vector<Element>& elements, bool withMask) {
   QImage normal(size, QImage::Format_RGB32);
@@ -47,7 +51,7 @@ void WriteDialogSkin(const std::filesystem::path& folder, const std::string& nam
            std::to_string(e.rect.y()) + "," + std::to_string(e.rect.width()) + "," +
            std::to_string(e.rect.height()) + "\n";
   }
-  QFile file(QString::fromStdString((folder / (name + ".ini")).string()));
+  QFile file(QString::fromStdString((folder / name).string()));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(ini.c_str());
 }
@@ -73,11 +77,11 @@ class SkinMessageDialogTest : public ::testing::Test {
   void SetUp() override {
     mainWindow_.setGeometry(100, 100, 863, 484);
     mainWindow_.show();
-    const std::vector<Element> buttons = {{"BUTTON_OK", QRect(20, 100, 60, 24)},
-                                          {"BUTTON_CANCEL", QRect(120, 100, 60, 24)},
-                                          {"BUTTON_EXIT", QRect(270, 5, 20, 20)},
-                                          {"OK", QRect(200, 100, 60, 24)}};
-    WriteDialogSkin(folder_.path(), "skin_reset_warn", QSize(300, 150), buttons, true);
+    const std::vector<Element> buttons = {{names::dialog::kOk, QRect(20, 100, 60, 24)},
+                                          {names::dialog::kCancel, QRect(120, 100, 60, 24)},
+                                          {names::dialog::kExit, QRect(270, 5, 20, 20)},
+                                          {names::dialog::kOkUpper, QRect(200, 100, 60, 24)}};
+    WriteDialogSkin(folder_.path(), names::dialog::kResetWarnFile, QSize(300, 150), buttons, true);
   }
 
   // Shows the dialog and runs whileShown once it is on screen; a dialog still
@@ -138,17 +142,19 @@ TEST_F(SkinMessageDialogTest, ClosingElementsAndWindowCloseGiveTheirResults) {
     DialogResult result;
   };
   const Case cases[] = {
-      {"BUTTON_OK", [](SkinMessageDialog& d) { Click(*d.Skin(), "BUTTON_OK"); },
+      {names::dialog::kOk, [](SkinMessageDialog& d) { Click(*d.Skin(), Name(names::dialog::kOk)); },
        DialogResult::Confirmed},
-      {"BUTTON_CANCEL", [](SkinMessageDialog& d) { Click(*d.Skin(), "BUTTON_CANCEL"); },
+      {names::dialog::kCancel,
+       [](SkinMessageDialog& d) { Click(*d.Skin(), Name(names::dialog::kCancel)); },
        DialogResult::Cancelled},
-      {"BUTTON_EXIT", [](SkinMessageDialog& d) { Click(*d.Skin(), "BUTTON_EXIT"); },
+      {names::dialog::kExit,
+       [](SkinMessageDialog& d) { Click(*d.Skin(), Name(names::dialog::kExit)); },
        DialogResult::Cancelled},
       {"window close", [](SkinMessageDialog& d) { d.close(); }, DialogResult::Cancelled},
   };
   for (const Case& c : cases) {
     bool modal = false;
-    const DialogResult result = Run("skin_reset_warn.ini", [&](SkinMessageDialog& d) {
+    const DialogResult result = Run(Name(names::dialog::kResetWarnFile), [&](SkinMessageDialog& d) {
       modal = QApplication::activeModalWidget() == &d;
       c.close(d);
     });
@@ -161,26 +167,28 @@ TEST_F(SkinMessageDialogTest, ClosingElementsAndWindowCloseGiveTheirResults) {
 
 TEST_F(SkinMessageDialogTest, ElementNamedOkDoesNotClose) {
   bool stillOpen = false;
-  const DialogResult result = Run("skin_reset_warn.ini", [&](SkinMessageDialog& d) {
-    Click(*d.Skin(), "OK");
+  const DialogResult result = Run(Name(names::dialog::kResetWarnFile), [&](SkinMessageDialog& d) {
+    Click(*d.Skin(), Name(names::dialog::kOkUpper));
     stillOpen = d.isVisible();
-    Click(*d.Skin(), "BUTTON_CANCEL");
+    Click(*d.Skin(), Name(names::dialog::kCancel));
   });
   EXPECT_TRUE(stillOpen);
   EXPECT_EQ(result, DialogResult::Cancelled);
 }
 
 TEST_F(SkinMessageDialogTest, TwoDialogsInARowTakeTheSizeAndShapeOfTheirOwnSkins) {
-  WriteDialogSkin(folder_.path(), "skin_click_warn", QSize(200, 120),
-                  {{"BUTTON_OK", QRect(10, 80, 50, 20)}}, false);
+  WriteDialogSkin(folder_.path(), names::dialog::kClickWarnFile, QSize(200, 120),
+                  {{names::dialog::kOk, QRect(10, 80, 50, 20)}}, false);
 
-  EXPECT_EQ(Run("skin_reset_warn.ini", [](SkinMessageDialog& d) { Click(*d.Skin(), "BUTTON_OK"); }),
+  EXPECT_EQ(Run(Name(names::dialog::kResetWarnFile),
+                [](SkinMessageDialog& d) { Click(*d.Skin(), Name(names::dialog::kOk)); }),
             DialogResult::Confirmed);
   EXPECT_EQ(shownGeometry_, QRect(381, 267, 300, 150));
   EXPECT_FALSE(shownMask_.contains(QPoint(5, 5))) << "white corner cut away";
   EXPECT_TRUE(shownMask_.contains(QPoint(150, 75)));
 
-  EXPECT_EQ(Run("skin_click_warn.ini", [](SkinMessageDialog& d) { Click(*d.Skin(), "BUTTON_OK"); }),
+  EXPECT_EQ(Run(Name(names::dialog::kClickWarnFile),
+                [](SkinMessageDialog& d) { Click(*d.Skin(), Name(names::dialog::kOk)); }),
             DialogResult::Confirmed);
   EXPECT_EQ(shownGeometry_, QRect(431, 282, 200, 120));
   EXPECT_TRUE(shownMask_.isEmpty()) << "a skin without mask shows the whole rectangle";
@@ -207,21 +215,22 @@ TEST_F(SkinMessageDialogTest, UnusableSkinsReturnCancelAtOnceWithoutShowing) {
     EXPECT_EQ(dialog_.Skin(), nullptr) << file;
   }
   // The window is still good for a usable skin afterwards.
-  EXPECT_EQ(Run("skin_reset_warn.ini", [](SkinMessageDialog& d) { Click(*d.Skin(), "BUTTON_OK"); }),
+  EXPECT_EQ(Run(Name(names::dialog::kResetWarnFile),
+                [](SkinMessageDialog& d) { Click(*d.Skin(), Name(names::dialog::kOk)); }),
             DialogResult::Confirmed);
 }
 
 TEST_F(SkinMessageDialogTest, SecondDialogWhileOneIsOpenIsRefused) {
-  WriteDialogSkin(folder_.path(), "skin_click_warn", QSize(200, 120),
-                  {{"BUTTON_OK", QRect(10, 80, 50, 20)}}, false);
+  WriteDialogSkin(folder_.path(), names::dialog::kClickWarnFile, QSize(200, 120),
+                  {{names::dialog::kOk, QRect(10, 80, 50, 20)}}, false);
   DialogResult nested = DialogResult::Confirmed;
   SkinSurface* skinDuringNested = nullptr;
   SkinSurface* skinBefore = nullptr;
-  const DialogResult result = Run("skin_reset_warn.ini", [&](SkinMessageDialog& d) {
+  const DialogResult result = Run(Name(names::dialog::kResetWarnFile), [&](SkinMessageDialog& d) {
     skinBefore = d.Skin();
-    nested = d.ShowSkinDialog("skin_click_warn.ini");
+    nested = d.ShowSkinDialog(Name(names::dialog::kClickWarnFile));
     skinDuringNested = d.Skin();
-    Click(*d.Skin(), "BUTTON_OK");
+    Click(*d.Skin(), Name(names::dialog::kOk));
   });
   EXPECT_EQ(nested, DialogResult::Cancelled);
   EXPECT_EQ(skinDuringNested, skinBefore);
@@ -229,16 +238,16 @@ TEST_F(SkinMessageDialogTest, SecondDialogWhileOneIsOpenIsRefused) {
 }
 
 TEST_F(SkinMessageDialogTest, MessagesFillTheCaptionElementsOfTheirSkin) {
-  WriteDialogSkin(folder_.path(), "skin_write_warn", QSize(400, 200),
-                  {{"Message", QRect(60, 40, 320, 50)},
-                   {"Message Note", QRect(60, 95, 320, 50)},
-                   {"BUTTON_OK", QRect(300, 160, 80, 24)}},
+  WriteDialogSkin(folder_.path(), names::dialog::kWriteWarnFile, QSize(400, 200),
+                  {{names::dialog::kMessage, QRect(60, 40, 320, 50)},
+                   {names::dialog::kMessageNote, QRect(60, 95, 320, 50)},
+                   {names::dialog::kOk, QRect(300, 160, 80, 24)}},
                   false);
   // An older skin without the caption elements still shows and closes.
-  WriteDialogSkin(folder_.path(), "skin_file_warn", QSize(300, 150),
-                  {{"BUTTON_OK", QRect(200, 110, 80, 24)}}, false);
+  WriteDialogSkin(folder_.path(), names::dialog::kFileWarnFile, QSize(300, 150),
+                  {{names::dialog::kOk, QRect(200, 110, 80, 24)}}, false);
   const SkinMessage words{
-      QStringLiteral("skin_write_warn.ini"), QStringLiteral("The mouse was not updated"),
+      Name(names::dialog::kWriteWarnFile), QStringLiteral("The mouse was not updated"),
       QStringLiteral("The mouse stopped answering."), QStringLiteral("Write the settings again.")};
   // What the two captions held while the dialog was up.
   struct Seen {
@@ -253,10 +262,10 @@ TEST_F(SkinMessageDialogTest, MessagesFillTheCaptionElementsOfTheirSkin) {
   QString title;
   QTimer::singleShot(0, &dialog_, [&] {
     if (dialog_.Skin() == nullptr) return;
-    message = see(*dialog_.Skin()->FindButton(QStringLiteral("Message")));
-    note = see(*dialog_.Skin()->FindButton(QStringLiteral("Message Note")));
+    message = see(*dialog_.Skin()->FindButton(Name(names::dialog::kMessage)));
+    note = see(*dialog_.Skin()->FindButton(Name(names::dialog::kMessageNote)));
     title = dialog_.windowTitle();
-    Click(*dialog_.Skin(), "BUTTON_OK");
+    Click(*dialog_.Skin(), Name(names::dialog::kOk));
   });
   EXPECT_TRUE(dialog_.ShowMessage(words));
   EXPECT_EQ(message.caption, words.message);
@@ -272,10 +281,10 @@ TEST_F(SkinMessageDialogTest, MessagesFillTheCaptionElementsOfTheirSkin) {
   QTimer::singleShot(0, &dialog_, [&] {
     if (dialog_.Skin() == nullptr) return;
     shown = true;
-    Click(*dialog_.Skin(), "BUTTON_OK");
+    Click(*dialog_.Skin(), Name(names::dialog::kOk));
   });
   SkinMessage older = words;
-  older.skinFile = QStringLiteral("skin_file_warn.ini");
+  older.skinFile = Name(names::dialog::kFileWarnFile);
   EXPECT_TRUE(dialog_.ShowMessage(older));
   EXPECT_TRUE(shown);
 

@@ -5,6 +5,7 @@
 
 #include "skin/skin_files.h"
 #include "skin/skin_surface.h"
+#include "skin_log_capture.h"
 #include "skin_test_folder.h"
 
 namespace vermio {
@@ -319,7 +320,10 @@ TEST_F(SkinRender, RadioGroupsAndIndependentChecks) {
   EXPECT_TRUE(skin->IsChecked("C")) << "other groups are left alone";
   skin->SetChecked("I", false);
   EXPECT_FALSE(skin->IsChecked("I"));
-  EXPECT_FALSE(skin->IsChecked("missing"));
+  {
+    SkinLogCapture log;  // a debug build tells of the miss
+    EXPECT_FALSE(skin->IsChecked("missing"));
+  }
 }
 
 TEST_F(SkinRender, TextStylesKeepColoursGivenAsNegative) {
@@ -344,7 +348,10 @@ TEST_F(SkinRender, LinkedElementMirrorsTheOwnersLookWithItsOwnCaption) {
   auto skin = Load({"Btn1,10,10,40,20", "BtnExt1,100,10,40,20"});
   skin->SetVisible("BtnExt1", false);
   skin->LinkButton("Btn1", "BtnExt1");
-  skin->LinkButton("Btn1", "missing");
+  {
+    SkinLogCapture log;  // a debug build tells of the miss
+    skin->LinkButton("Btn1", "missing");
+  }
   const SkinElement& owner = *skin->FindButton("Btn1");
   EXPECT_EQ(owner.LinkRect, (SkinRect{100, 10, 140, 30}));
   EXPECT_EQ(owner.LinkName, "BtnExt1");

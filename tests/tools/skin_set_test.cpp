@@ -11,6 +11,7 @@
 #include <set>
 
 #include "base/ini_file.h"
+#include "skin/names/skin_set_names.h"
 
 // Test names and messages show file names as text.
 void PrintTo(const QString& s, std::ostream* os) {
@@ -18,6 +19,8 @@ void PrintTo(const QString& s, std::ostream* os) {
 }
 
 namespace {
+
+namespace names = vermio::names;
 
 const QString kHome = QStringLiteral(VERMIO_SKIN_HOME);
 const QString kSkinDir = kHome + QStringLiteral("/skins/");
@@ -81,159 +84,65 @@ LoadedSkin Load(const QString& file) {
   return skin;
 }
 
-QStringList Numbered(const QString& pattern, int first, int last) {
-  QStringList names;
-  for (int i = first; i <= last; ++i) names << pattern.arg(i);
-  return names;
+QString Name(const char* name) {
+  return QString::fromLatin1(name);
 }
 
-const QStringList kConfirm = {"BUTTON_OK", "BUTTON_CANCEL", "BUTTON_EXIT"};
-
-QStringList MacroEditorNames() {
-  return {"BUTTON_New",
-          "BUTTON_Delete",
-          "BUTTON_Start_Record",
-          "BUTTON_Delay_ON",
-          "BUTTON_Delay_OFF",
-          "BUTTON_Delay_ON_FIXED",
-          "BUTTON_Delay_ON_OFF",
-          "BUTTON_LoopTimes",
-          "BUTTON_LoopTimes_Until_Press",
-          "BUTTON_LoopTimes_Until_Release",
-          "Macro_Select",
-          "BUTTON_List_MacroName",
-          "BUTTON_List_key_sequence",
-          "Edit_Times",
-          "Edit_Fixed_Delay",
-          "Edit_Macro_Name",
-          "ImPort",
-          "Export",
-          "repeat1",
-          "repeat2",
-          "repeat3",
-          "Macro",
-          "BUTTON_OK",
-          "BUTTON_CANCEL"};
+QString Name(const std::string& name) {
+  return QString::fromStdString(name);
 }
 
-QStringList PaletteCells() {
-  QStringList cells;
-  for (int i = 0; i < 33; ++i) cells << QStringLiteral("[%1][%2]").arg(i / 7).arg(i % 7);
-  return cells;
+QStringList Names(const std::vector<std::string>& names) {
+  QStringList list;
+  for (const std::string& name : names) list << Name(name);
+  return list;
 }
 
 // Every file the program opens and the element names it addresses in it.
 const std::map<QString, QStringList>& Checklist() {
-  static const std::map<QString, QStringList> list = {
-      {"skin_config.ini",
-       QStringList{"Page position", "Buttons", "Sensitivity", "Macro", "Mode Settings", "Help",
-                   "Software Version", "BUTTON_MIN", "BUTTON_OK", "BUTTON_APPLY", "BUTTON_CANCEL",
-                   "BUTTON_EXIT", "Reset", "Create", "Load", "Save", "Edit"} +
-           Numbered("Profile%1", 1, 5) + Numbered("Profile %1 name", 1, 5)},
-      {"skin_R4_main_control.ini", Numbered("Btn%1", 1, 16) + Numbered("BtnExt%1", 1, 16)},
-      {"skin_sensitivity.ini", QStringList{"DPI1",
-                                           "DPI2",
-                                           "DPI3",
-                                           "DPI1 Label",
-                                           "DPI2 Label",
-                                           "DPI3 Label",
-                                           "125Hz",
-                                           "250Hz",
-                                           "500Hz",
-                                           "1000Hz",
-                                           "Enhance pointer precision",
-                                           "Radio one page",
-                                           "Radio scrollspeed_ON_OFF",
-                                           "Check Axis Control",
-                                           "Slider Pointer Speed",
-                                           "Spin Pointer Speed",
-                                           "Double Click Tester",
-                                           "Spin Double Click Speed",
-                                           "Scroll speed",
-                                           "Spin scroll speed",
-                                           "Spin X Axis",
-                                           "Spin Y Axis",
-                                           "Spin XY Axis"} +
-                                   Numbered("DPICheck%1", 1, 3) + Numbered("Mode%1", 1, 3)},
-      {"skin_R4_macro_manager.ini", MacroEditorNames() + Numbered("Btn%1", 1, 8)},
-      {"skin_R4_color_control.ini", QStringList{"Standard Color",
-                                                "Custom Color",
-                                                "standard color",
-                                                "custom color",
-                                                "Light",
-                                                "Breath Speed",
-                                                "EffectOff",
-                                                "EffectLightened",
-                                                "EffectHeartBeat",
-                                                "EffectFluid",
-                                                "EffectMarqee",
-                                                "EffectBlink",
-                                                "EffectReact",
-                                                "EffectDpi",
-                                                "EffectRipple",
-                                                "EffectBreath",
-                                                "red",
-                                                "green",
-                                                "blue",
-                                                "red_edit",
-                                                "green_edit",
-                                                "blue_edit",
-                                                "current color",
-                                                "color_select",
-                                                "color_select_bar",
-                                                "AppendToUser"} +
-                                        PaletteCells() + Numbered("UserDef%1", 1, 9)},
-      {"skin_R4_help_control.ini", {"Online", "Software Version", "Firmware Version"}},
-      {"skin_reset_warn.ini", kConfirm},
-      {"skin_click_warn.ini", {"BUTTON_OK"}},
-      {"skin_macro_set_warn.ini", {"BUTTON_OK"}},
-      {"skin_delete_macro_warn.ini", kConfirm},
-      {"skin_write_warn.ini", {"Message", "Message Note", "BUTTON_OK"}},
-      {"skin_file_warn.ini", {"Message", "Message Note", "BUTTON_OK"}},
-      {"skin_profile.ini",
-       QStringList{"Profile name", "Gaming path to executeable", "browser1"} + kConfirm},
-      {"skin_shortcut.ini",
-       QStringList{"None", "Ctrl", "Shift", "Alt", "Win+", "Single Key"} + kConfirm},
-      {"skin_fire_click.ini", QStringList{"btn", "speed", "times"} + kConfirm},
-      {"skin_fire_button.ini", QStringList{"btn", "speed", "times"} + kConfirm},
-      {"skin_macro_manager_pop.ini", MacroEditorNames() + QStringList{"BUTTON_EXIT"}},
-      {"skin_no_tray_note.ini", {"BUTTON_OK", "Check Dont Show Again"}},
-  };
+  static const std::map<QString, QStringList> list = [] {
+    std::map<QString, QStringList> files;
+    for (const names::SkinFileNames& file : names::SkinSetNames()) {
+      files[Name(file.file)] = Names(file.names);
+    }
+    return files;
+  }();
   return list;
 }
 
-const std::set<QString> kPageFiles = {"skin_R4_main_control.ini", "skin_sensitivity.ini",
-                                      "skin_R4_macro_manager.ini", "skin_R4_color_control.ini",
-                                      "skin_R4_help_control.ini"};
+const std::set<QString> kPageFiles = {Name(names::buttons::kFile), Name(names::sensitivity::kFile),
+                                      Name(names::macro_manager::kPageFile),
+                                      Name(names::lighting::kFile), Name(names::help::kFile)};
 
 // Areas that only carry a caption or lie under a standard control: they look
 // the same in every look on purpose.
-const std::set<QString> kStaticAreas = {"Page position",
-                                        "Message",
-                                        "Message Note",
-                                        "Software Version",
-                                        "Firmware Version",
-                                        "Macro",
-                                        "BUTTON_List_MacroName",
-                                        "BUTTON_List_key_sequence",
-                                        "Edit_Times",
-                                        "Edit_Fixed_Delay",
-                                        "Edit_Macro_Name",
-                                        "Profile name",
-                                        "Gaming path to executeable",
-                                        "Single Key",
-                                        "speed",
-                                        "times",
-                                        "color_select",
-                                        "color_select_bar",
-                                        "DPI1 Label",
-                                        "DPI2 Label",
-                                        "DPI3 Label",
-                                        "Profile 1 name",
-                                        "Profile 2 name",
-                                        "Profile 3 name",
-                                        "Profile 4 name",
-                                        "Profile 5 name"};
+const std::set<QString> kStaticAreas = [] {
+  std::set<QString> areas = {Name(names::frame::kPagePosition),
+                             Name(names::dialog::kMessage),
+                             Name(names::dialog::kMessageNote),
+                             Name(names::frame::kSoftwareVersion),
+                             Name(names::help::kFirmwareVersion),
+                             Name(names::macro_manager::kMacro),
+                             Name(names::macro_manager::kListMacroName),
+                             Name(names::macro_manager::kListKeySequence),
+                             Name(names::macro_manager::kEditTimes),
+                             Name(names::macro_manager::kEditFixedDelay),
+                             Name(names::macro_manager::kEditMacroName),
+                             Name(names::profile_dialog::kProfileName),
+                             Name(names::profile_dialog::kGamePath),
+                             Name(names::key_editor::kSingleKey),
+                             Name(names::key_editor::kSpeed),
+                             Name(names::key_editor::kTimes),
+                             Name(names::lighting::kColorSelect),
+                             Name(names::lighting::kColorSelectBar)};
+  for (int k = 1; k <= names::sensitivity::kStagesWithSlider; ++k) {
+    areas.insert(Name(names::sensitivity::DpiLabel(k)));
+  }
+  for (int n = 1; n <= names::frame::kProfiles; ++n) {
+    areas.insert(Name(names::frame::ProfileName(n)));
+  }
+  return areas;
+}();
 
 // Pixels whose largest channel difference is clearly above compression noise.
 int DifferentPixels(const QImage& a, const QImage& b, const QRect& r) {
@@ -287,7 +196,8 @@ TEST_P(SkinFile, EveryActiveElementLooksDifferentInEachLook) {
   const LoadedSkin skin = Load(GetParam());
   ASSERT_EQ(skin.looks.size(), 4u);
   for (const ElementLine& e : skin.elements) {
-    if (kStaticAreas.count(e.name) || (GetParam() == "skin_fire_button.ini" && e.name == "btn")) {
+    if (kStaticAreas.count(e.name) || (GetParam() == Name(names::key_editor::kFireKeyFile) &&
+                                       e.name == Name(names::key_editor::kButton))) {
       continue;
     }
     for (int i = 0; i < 4; ++i) {
@@ -314,8 +224,8 @@ INSTANTIATE_TEST_SUITE_P(DefaultSet, SkinFile, testing::ValuesIn([] {
                          });
 
 TEST(SkinSet, PagesFitThePagePositionOfTheFrame) {
-  const LoadedSkin frame = Load(QStringLiteral("skin_config.ini"));
-  const ElementLine* origin = frame.Find(QStringLiteral("Page position"));
+  const LoadedSkin frame = Load(Name(names::frame::kFile));
+  const ElementLine* origin = frame.Find(Name(names::frame::kPagePosition));
   ASSERT_NE(origin, nullptr);
   for (const QString& file : kPageFiles) {
     const LoadedSkin page = Load(file);
@@ -326,12 +236,15 @@ TEST(SkinSet, PagesFitThePagePositionOfTheFrame) {
 
 TEST(SkinSet, SensitivityOffersOnlyTheStagesItsSlidersSet) {
   // A stage offered without a DPI slider could be switched on but not set up.
-  const LoadedSkin page = Load(QStringLiteral("skin_sensitivity.ini"));
+  namespace elements = names::sensitivity;
+  const LoadedSkin page = Load(Name(elements::kFile));
   ASSERT_FALSE(page.elements.empty());
   for (int k = 1; k <= 6; ++k) {
-    const bool slider = page.Find(QStringLiteral("DPI%1").arg(k)) != nullptr;
-    EXPECT_EQ(page.Find(QStringLiteral("Mode%1").arg(k)) != nullptr, slider) << "Mode" << k;
-    EXPECT_EQ(page.Find(QStringLiteral("DPICheck%1").arg(k)) != nullptr, slider) << "DPICheck" << k;
+    const bool slider = page.Find(Name(elements::DpiSlider(k))) != nullptr;
+    EXPECT_EQ(page.Find(Name(elements::Mode(k))) != nullptr, slider)
+        << names::sensitivity::kModePrefix << k;
+    EXPECT_EQ(page.Find(Name(elements::DpiCheck(k))) != nullptr, slider)
+        << names::sensitivity::kDpiCheckPrefix << k;
   }
 }
 
@@ -339,16 +252,16 @@ TEST(SkinSet, RepeatModesAreMarkedByTheirLampsAlone) {
   // Each repeat mode has one mark: its lamp ("repeat1".."repeat3"). The
   // chosen tile is lit by its colours, with no lit dot of its own inside.
   const QColor lit(0x1C, 0xA8, 0xCC);
-  for (const char* file : {"skin_R4_macro_manager.ini", "skin_macro_manager_pop.ini"}) {
-    const LoadedSkin skin = Load(QString::fromLatin1(file));
+  namespace elements = names::macro_manager;
+  for (const char* file : {elements::kPageFile, elements::kPopupFile}) {
+    const LoadedSkin skin = Load(Name(file));
     ASSERT_TRUE(skin.looks.count("Down")) << file;
     // The program keeps this lamp always on; beside the three it would be a
     // second lit mark.
-    EXPECT_EQ(skin.Find(QStringLiteral("BUTTON_LoopTimes_ON_OFF")), nullptr) << file;
+    EXPECT_EQ(skin.Find(Name(elements::kLoopTimesLamp)), nullptr) << file;
     const QImage& down = skin.looks.at("Down");
-    for (const char* tile :
-         {"BUTTON_LoopTimes", "BUTTON_LoopTimes_Until_Press", "BUTTON_LoopTimes_Until_Release"}) {
-      const ElementLine* e = skin.Find(QString::fromLatin1(tile));
+    for (const char* tile : elements::kLoopModes) {
+      const ElementLine* e = skin.Find(Name(tile));
       ASSERT_NE(e, nullptr) << file << ' ' << tile;
       int litPixels = 0;
       const QRect inside = e->rect.adjusted(3, 3, -3, -3);
@@ -367,9 +280,12 @@ TEST(SkinSet, RepeatModesAreMarkedByTheirLampsAlone) {
 }
 
 TEST(SkinSet, SwatchesAreWhiteInEveryLookSoTheProgramCanRecolourThem) {
-  const LoadedSkin page = Load(QStringLiteral("skin_R4_color_control.ini"));
+  namespace elements = names::lighting;
+  const LoadedSkin page = Load(Name(elements::kFile));
   ASSERT_EQ(page.looks.size(), 4u);
-  for (const QString& name : Numbered("UserDef%1", 1, 9) + QStringList{"current color"}) {
+  QStringList swatches = {Name(elements::kCurrentColor)};
+  for (int n = 1; n <= elements::kUserColours; ++n) swatches << Name(elements::UserColour(n));
+  for (const QString& name : swatches) {
     const ElementLine* e = page.Find(name);
     ASSERT_NE(e, nullptr);
     for (const auto& [key, image] : page.looks) {
@@ -383,20 +299,39 @@ TEST(SkinSet, SwatchesAreWhiteInEveryLookSoTheProgramCanRecolourThem) {
 TEST(SkinSet, RunTimeCaptionsContrastWithTheirBackground) {
   // The default caption colour is the inverse of the Normal pixel at the
   // element's centre; a mid-grey centre would give unreadable text.
+  QStringList profileNames, shiftLayer, dpiLabels, shiftMarks;
+  for (int n = 1; n <= names::frame::kProfiles; ++n) {
+    profileNames << Name(names::frame::ProfileName(n));
+  }
+  for (int n = 9; n <= names::buttons::kButtonElements; ++n) {
+    shiftLayer << Name(names::buttons::Button(n)) << Name(names::buttons::Twin(n));
+  }
+  for (int k = 1; k <= names::sensitivity::kStagesWithSlider; ++k) {
+    dpiLabels << Name(names::sensitivity::DpiLabel(k));
+  }
+  for (int n = 1; n <= names::macro_manager::kButtonMarks; ++n) {
+    shiftMarks << Name(names::macro_manager::ButtonMark(n));
+  }
+  const QStringList fireFields = {Name(names::key_editor::kButton), Name(names::key_editor::kSpeed),
+                                  Name(names::key_editor::kTimes)};
+  const QStringList messageCaptions = {Name(names::dialog::kMessage),
+                                       Name(names::dialog::kMessageNote)};
   const std::vector<std::pair<QString, QStringList>> captions = {
-      {"skin_config.ini", Numbered("Profile %1 name", 1, 5)},
-      {"skin_R4_main_control.ini", Numbered("Btn%1", 9, 16) + Numbered("BtnExt%1", 9, 16)},
-      {"skin_sensitivity.ini", {"DPI1 Label", "DPI2 Label", "DPI3 Label"}},
-      {"skin_R4_macro_manager.ini", QStringList{"Macro", "Macro_Select"} + Numbered("Btn%1", 1, 8)},
-      {"skin_fire_click.ini", {"btn", "speed", "times"}},
-      {"skin_shortcut.ini", {"Single Key"}},
-      {"skin_write_warn.ini", {"Message", "Message Note"}},
-      {"skin_file_warn.ini", {"Message", "Message Note"}},
+      {Name(names::frame::kFile), profileNames},
+      {Name(names::buttons::kFile), shiftLayer},
+      {Name(names::sensitivity::kFile), dpiLabels},
+      {Name(names::macro_manager::kPageFile),
+       QStringList{Name(names::macro_manager::kMacro), Name(names::macro_manager::kMacroSelect)} +
+           shiftMarks},
+      {Name(names::key_editor::kFireClickFile), fireFields},
+      {Name(names::key_editor::kShortcutFile), {Name(names::key_editor::kSingleKey)}},
+      {Name(names::dialog::kWriteWarnFile), messageCaptions},
+      {Name(names::dialog::kFileWarnFile), messageCaptions},
   };
-  for (const auto& [file, names] : captions) {
+  for (const auto& [file, elements] : captions) {
     const LoadedSkin skin = Load(file);
     ASSERT_TRUE(skin.looks.count("Normal")) << file.toStdString();
-    for (const QString& name : names) {
+    for (const QString& name : elements) {
       const ElementLine* e = skin.Find(name);
       ASSERT_NE(e, nullptr) << name.toStdString();
       const QRect& r = e->rect;
@@ -412,10 +347,11 @@ TEST(SkinSet, RunTimeCaptionsContrastWithTheirBackground) {
 TEST(SkinSet, MessageCaptionsLookTheSameInEveryLook) {
   // The dialog shows its words as disabled labels: the Disable look must
   // not differ from the artwork around them.
-  for (const QString file : {"skin_write_warn.ini", "skin_file_warn.ini"}) {
+  for (const QString& file :
+       {Name(names::dialog::kWriteWarnFile), Name(names::dialog::kFileWarnFile)}) {
     const LoadedSkin skin = Load(file);
     ASSERT_EQ(skin.looks.size(), 4u) << file.toStdString();
-    for (const QString name : {"Message", "Message Note"}) {
+    for (const QString& name : {Name(names::dialog::kMessage), Name(names::dialog::kMessageNote)}) {
       const ElementLine* e = skin.Find(name);
       ASSERT_NE(e, nullptr) << name.toStdString();
       for (const char* look : {"Over", "Down", "Disable"}) {
@@ -449,15 +385,24 @@ TEST(SkinSet, SliderThumbsHaveTheirKeyAtTheSamplePixelAndFitTheSliders) {
     if (t.file == std::string("scroll_arrow_up.bmp")) horizontalHeight = image.height();
   }
   // A horizontal slider gets a thumb only when its track is at least as tall.
+  namespace sensitivity = names::sensitivity;
+  namespace lighting = names::lighting;
+  QStringList sensitivitySliders = {
+      Name(sensitivity::kSliderPointerSpeed), Name(sensitivity::kDoubleClickTester),
+      Name(sensitivity::kScrollSpeed),        Name(sensitivity::kSpinXAxis),
+      Name(sensitivity::kSpinYAxis),          Name(sensitivity::kSpinXYAxis)};
+  for (int k = 1; k <= sensitivity::kStagesWithSlider; ++k) {
+    sensitivitySliders << Name(sensitivity::DpiSlider(k));
+  }
+  QStringList lightingSliders = {Name(lighting::kBreathSpeed)};
+  for (const char* channel : lighting::kChannelSliders) lightingSliders << Name(channel);
   const std::vector<std::pair<QString, QStringList>> sliders = {
-      {"skin_sensitivity.ini",
-       {"DPI1", "DPI2", "DPI3", "Slider Pointer Speed", "Double Click Tester", "Scroll speed",
-        "Spin X Axis", "Spin Y Axis", "Spin XY Axis"}},
-      {"skin_R4_color_control.ini", {"Breath Speed", "red", "green", "blue"}},
+      {Name(sensitivity::kFile), sensitivitySliders},
+      {Name(lighting::kFile), lightingSliders},
   };
-  for (const auto& [file, names] : sliders) {
+  for (const auto& [file, elements] : sliders) {
     const LoadedSkin skin = Load(file);
-    for (const QString& name : names) {
+    for (const QString& name : elements) {
       const ElementLine* e = skin.Find(name);
       ASSERT_NE(e, nullptr) << name.toStdString();
       EXPECT_GE(e->rect.width(), e->rect.height()) << name.toStdString() << " must be horizontal";

@@ -1,5 +1,10 @@
 // Window skins other than the frame and the macro pop-up: the message
 // dialogs, the profile edit window and the three key-function editors.
+#include <array>
+
+#include "skin/names/dialog_names.h"
+#include "skin/names/key_editor_names.h"
+#include "skin/names/profile_dialog_names.h"
 #include "skin_set_parts.h"
 #include "theme.h"
 
@@ -14,16 +19,16 @@ constexpr int kDialogButtonHeight = 36;
 // Close box in the title bar and OK (and cancel) at the bottom right.
 void AddWindowButtons(SkinDescription& s, const QString& okLabel, const QString& cancelLabel) {
   const int w = s.size.width(), h = s.size.height();
-  s.Add(QStringLiteral("BUTTON_EXIT"), QRect(w - 46, 8, 32, 28), Kind::CloseButton);
+  s.Add(QLatin1String(names::dialog::kExit), QRect(w - 46, 8, 32, 28), Kind::CloseButton);
   const int top = h - kDialogButtonHeight - 20;
   const int okLeft = w - kDialogButtonWidth - 20;
   if (!cancelLabel.isEmpty()) {
-    s.Add(QStringLiteral("BUTTON_CANCEL"),
+    s.Add(QLatin1String(names::dialog::kCancel),
           QRect(okLeft - kDialogButtonWidth - 8, top, kDialogButtonWidth, kDialogButtonHeight),
           Kind::Button, cancelLabel);
   }
-  s.Add(QStringLiteral("BUTTON_OK"), QRect(okLeft, top, kDialogButtonWidth, kDialogButtonHeight),
-        Kind::PrimaryButton, okLabel);
+  s.Add(QLatin1String(names::dialog::kOk),
+        QRect(okLeft, top, kDialogButtonWidth, kDialogButtonHeight), Kind::PrimaryButton, okLabel);
 }
 
 void DrawAlertMark(QPainter& p, const QPointF& centre) {
@@ -79,16 +84,17 @@ SkinDescription CaptionMessageSkin(const QString& file, const QString& stem, con
   };
   // The program fills both captions; the text is drawn in the inverse of the
   // background at their centre, so they lie on the plain window colour.
-  s.Add(QStringLiteral("Message"), QRect(90, 58, s.size.width() - 112, 64), Kind::Transparent);
-  s.Add(QStringLiteral("Message Note"), QRect(90, 124, s.size.width() - 112, 54),
+  s.Add(QLatin1String(names::dialog::kMessage), QRect(90, 58, s.size.width() - 112, 64),
+        Kind::Transparent);
+  s.Add(QLatin1String(names::dialog::kMessageNote), QRect(90, 124, s.size.width() - 112, 54),
         Kind::Transparent);
   AddWindowButtons(s, QStringLiteral("OK"), QString());
   return s;
 }
 
 SkinDescription ProfileEditSkin() {
-  SkinDescription s =
-      WindowSkin(QStringLiteral("skin_profile.ini"), QStringLiteral("profile"), QSize(540, 290));
+  SkinDescription s = WindowSkin(QLatin1String(names::profile_dialog::kFile),
+                                 QStringLiteral("profile"), QSize(540, 290));
   const QRect name(24, 84, 492, 32), path(24, 152, 384, 32);
   s.background = [size = s.size, name, path](QPainter& p) {
     DrawWindowChrome(p, size, QStringLiteral("PROFILE"));
@@ -97,17 +103,17 @@ SkinDescription ProfileEditSkin() {
     DrawNote(p, QRect(24, 190, 400, 18), QStringLiteral("Leave empty to switch by hand only."), 12,
              kTextMuted);
   };
-  s.Add(QStringLiteral("Profile name"), name, Kind::Field);
-  s.Add(QStringLiteral("Gaming path to executeable"), path, Kind::Field);
-  s.Add(QStringLiteral("browser1"), QRect(416, 152, 100, 32), Kind::Button,
+  s.Add(QLatin1String(names::profile_dialog::kProfileName), name, Kind::Field);
+  s.Add(QLatin1String(names::profile_dialog::kGamePath), path, Kind::Field);
+  s.Add(QLatin1String(names::profile_dialog::kBrowse), QRect(416, 152, 100, 32), Kind::Button,
         QStringLiteral("BROWSE"));
   AddWindowButtons(s, QStringLiteral("OK"), QStringLiteral("CANCEL"));
   return s;
 }
 
 SkinDescription ShortcutSkin() {
-  SkinDescription s =
-      WindowSkin(QStringLiteral("skin_shortcut.ini"), QStringLiteral("shortcut"), QSize(500, 296));
+  SkinDescription s = WindowSkin(QLatin1String(names::key_editor::kShortcutFile),
+                                 QStringLiteral("shortcut"), QSize(500, 296));
   const QRect key(24, 156, 452, 34);
   s.background = [size = s.size, key](QPainter& p) {
     DrawWindowChrome(p, size, QStringLiteral("KEY COMBINATION"));
@@ -116,12 +122,15 @@ SkinDescription ShortcutSkin() {
     DrawNote(p, QRect(24, 196, 452, 18), QStringLiteral("Click the key field, then press the key."),
              12, kTextMuted);
   };
-  const QStringList names = {"None", "Ctrl", "Shift", "Alt", "Win+"};
+  const std::array<const char*, 5> toggles = {names::key_editor::kNone, names::key_editor::kCtrl,
+                                              names::key_editor::kShift, names::key_editor::kAlt,
+                                              names::key_editor::kWin};
   const QStringList labels = {"None", "Ctrl", "Shift", "Alt", "Win"};
-  for (int i = 0; i < names.size(); ++i) {
-    s.Add(names[i], QRect(24 + i * 92, 88, 84, 34), Kind::Segment, labels[i]);
+  for (int i = 0; i < labels.size(); ++i) {
+    s.Add(QLatin1String(toggles[static_cast<std::size_t>(i)]), QRect(24 + i * 92, 88, 84, 34),
+          Kind::Segment, labels[i]);
   }
-  s.Add(QStringLiteral("Single Key"), key, Kind::Field);
+  s.Add(QLatin1String(names::key_editor::kSingleKey), key, Kind::Field);
   AddWindowButtons(s, QStringLiteral("OK"), QStringLiteral("CANCEL"));
   return s;
 }
@@ -146,9 +155,10 @@ SkinDescription FireSkin(const QString& file, const QString& stem, const QString
                QStringLiteral("Click the key field, then press the key."), 12, kTextMuted);
     }
   };
-  s.Add(QStringLiteral("btn"), what, mouseButton ? Kind::Dropdown : Kind::Field);
-  s.Add(QStringLiteral("speed"), speed, Kind::Field);
-  s.Add(QStringLiteral("times"), times, Kind::Field);
+  s.Add(QLatin1String(names::key_editor::kButton), what,
+        mouseButton ? Kind::Dropdown : Kind::Field);
+  s.Add(QLatin1String(names::key_editor::kSpeed), speed, Kind::Field);
+  s.Add(QLatin1String(names::key_editor::kTimes), times, Kind::Field);
   AddWindowButtons(s, QStringLiteral("OK"), QStringLiteral("CANCEL"));
   return s;
 }
@@ -156,12 +166,12 @@ SkinDescription FireSkin(const QString& file, const QString& stem, const QString
 }  // namespace
 
 SkinDescription FireClickSkin() {
-  return FireSkin(QStringLiteral("skin_fire_click.ini"), QStringLiteral("fire_click"),
+  return FireSkin(QLatin1String(names::key_editor::kFireClickFile), QStringLiteral("fire_click"),
                   QStringLiteral("MOUSE CLICK REPEAT"), true);
 }
 
 SkinDescription FireKeySkin() {
-  return FireSkin(QStringLiteral("skin_fire_button.ini"), QStringLiteral("fire_button"),
+  return FireSkin(QLatin1String(names::key_editor::kFireKeyFile), QStringLiteral("fire_button"),
                   QStringLiteral("KEY REPEAT"), false);
 }
 

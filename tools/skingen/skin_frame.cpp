@@ -1,11 +1,16 @@
 // The main window's frame: title bar with the page tabs, the profile strip,
 // the page area and the footer with the profile and window buttons.
+#include <array>
+
+#include "skin/names/frame_names.h"
 #include "skin_set_parts.h"
 #include "theme.h"
 
 namespace vermio::skingen {
 
 namespace {
+
+namespace elements = names::frame;
 
 void DrawLogo(QPainter& p, const QPoint& at) {
   p.save();
@@ -35,7 +40,7 @@ void DrawLogo(QPainter& p, const QPoint& at) {
 
 SkinDescription FrameSkin() {
   SkinDescription s;
-  s.file = QStringLiteral("skin_config.ini");
+  s.file = QLatin1String(elements::kFile);
   s.stem = QStringLiteral("config");
   s.size = QSize(960, 680);
   s.ownsWindow = true;
@@ -68,36 +73,39 @@ SkinDescription FrameSkin() {
     p.restore();
   };
 
-  s.Add(QStringLiteral("Page position"), QRect(30, 128, 900, 470), Kind::Hidden);
+  s.Add(QLatin1String(elements::kPagePosition), QRect(30, 128, 900, 470), Kind::Hidden);
 
-  const QStringList tabs = {"Buttons", "Sensitivity", "Macro", "Mode Settings", "Help"};
   const QStringList tabLabels = {"BUTTONS", "SENSITIVITY", "MACROS", "LIGHTING", "HELP"};
-  for (int i = 0; i < tabs.size(); ++i) {
-    s.Add(tabs[i], QRect(262 + i * 116, 0, 116, 58), Kind::NavTab, tabLabels[i]);
+  for (int i = 0; i < tabLabels.size(); ++i) {
+    s.Add(QLatin1String(elements::kPageTabs[static_cast<std::size_t>(i)]),
+          QRect(262 + i * 116, 0, 116, 58), Kind::NavTab, tabLabels[i]);
   }
-  s.Add(QStringLiteral("BUTTON_MIN"), QRect(870, 14, 36, 30), Kind::MinimiseButton);
-  s.Add(QStringLiteral("BUTTON_EXIT"), QRect(910, 14, 36, 30), Kind::CloseButton);
+  s.Add(QLatin1String(elements::kMinimise), QRect(870, 14, 36, 30), Kind::MinimiseButton);
+  s.Add(QLatin1String(elements::kExit), QRect(910, 14, 36, 30), Kind::CloseButton);
 
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < elements::kProfiles; ++i) {
     const int x = 112 + i * 138;
-    s.Add(QStringLiteral("Profile%1").arg(i + 1), QRect(x, 72, 44, 44), Kind::ProfileTab,
-          QString::number(i + 1));
-    s.Add(QStringLiteral("Profile %1 name").arg(i + 1), QRect(x + 44, 72, 84, 44),
+    s.Add(QString::fromStdString(elements::ProfileTab(i + 1)), QRect(x, 72, 44, 44),
+          Kind::ProfileTab, QString::number(i + 1));
+    s.Add(QString::fromStdString(elements::ProfileName(i + 1)), QRect(x + 44, 72, 84, 44),
           Kind::ProfileName);
   }
-  s.Add(QStringLiteral("Software Version"), QRect(810, 90, 120, 22), Kind::Transparent);
+  s.Add(QLatin1String(elements::kSoftwareVersion), QRect(810, 90, 120, 22), Kind::Transparent);
 
-  const QStringList manage = {"Create", "Load", "Save", "Edit"};
+  const std::array<const char*, 4> manage = {elements::kCreate, elements::kLoad, elements::kSave,
+                                             elements::kEdit};
   const QStringList manageLabels = {"CREATE", "LOAD", "SAVE", "EDIT"};
-  for (int i = 0; i < manage.size(); ++i) {
-    s.Add(manage[i], QRect(30 + i * 90, 628, 82, 34), Kind::Button, manageLabels[i]);
+  for (int i = 0; i < manageLabels.size(); ++i) {
+    s.Add(QLatin1String(manage[static_cast<std::size_t>(i)]), QRect(30 + i * 90, 628, 82, 34),
+          Kind::Button, manageLabels[i]);
   }
-  s.Add(QStringLiteral("Reset"), QRect(418, 628, 96, 34), Kind::Button, QStringLiteral("RESET"));
-  s.Add(QStringLiteral("BUTTON_CANCEL"), QRect(606, 628, 104, 34), Kind::Button,
+  s.Add(QLatin1String(elements::kReset), QRect(418, 628, 96, 34), Kind::Button,
+        QStringLiteral("RESET"));
+  s.Add(QLatin1String(elements::kCancel), QRect(606, 628, 104, 34), Kind::Button,
         QStringLiteral("CANCEL"));
-  s.Add(QStringLiteral("BUTTON_APPLY"), QRect(716, 628, 104, 34), Kind::Button,
+  s.Add(QLatin1String(elements::kApply), QRect(716, 628, 104, 34), Kind::Button,
         QStringLiteral("APPLY"));
-  s.Add(QStringLiteral("BUTTON_OK"), QRect(826, 628, 104, 34), Kind::PrimaryButton,
+  s.Add(QLatin1String(elements::kOk), QRect(826, 628, 104, 34), Kind::PrimaryButton,
         QStringLiteral("OK"));
   return s;
 }

@@ -3,6 +3,7 @@
 // the strip of shift buttons and Save/Revert, the pop-up adds a title bar and
 // OK/Cancel.
 #include "element_painter.h"
+#include "skin/names/macro_manager_names.h"
 #include "skin_set_parts.h"
 #include "theme.h"
 
@@ -10,6 +11,11 @@ namespace vermio::skingen {
 namespace {
 
 using namespace colour;
+namespace elements = names::macro_manager;
+
+QString Name(const char* name) {
+  return QLatin1String(name);
+}
 
 // The three cards of the editor, relative to its origin; kPageSize in all.
 void DrawEditorCards(QPainter& p, const QPoint& o, bool popup) {
@@ -45,57 +51,51 @@ void AddEditorElements(SkinDescription& s, const QPoint& o, bool popup) {
   // The page keeps room under the list for the shift buttons.
   const int listHeight = popup ? 300 : 216;
   const int buttonsTop = 46 + listHeight + 10;
-  s.Add(QStringLiteral("BUTTON_List_MacroName"), at(18, 46, 224, listHeight), Kind::Field);
-  s.Add(QStringLiteral("BUTTON_New"), at(18, buttonsTop, 108, 34), Kind::Button,
-        QStringLiteral("NEW"));
-  s.Add(QStringLiteral("BUTTON_Delete"), at(134, buttonsTop, 108, 34), Kind::Button,
+  s.Add(Name(elements::kListMacroName), at(18, 46, 224, listHeight), Kind::Field);
+  s.Add(Name(elements::kNew), at(18, buttonsTop, 108, 34), Kind::Button, QStringLiteral("NEW"));
+  s.Add(Name(elements::kDelete), at(134, buttonsTop, 108, 34), Kind::Button,
         QStringLiteral("DELETE"));
-  s.Add(QStringLiteral("ImPort"), at(18, buttonsTop + 42, 108, 34), Kind::Button,
+  s.Add(Name(elements::kImport), at(18, buttonsTop + 42, 108, 34), Kind::Button,
         QStringLiteral("IMPORT"));
-  s.Add(QStringLiteral("Export"), at(134, buttonsTop + 42, 108, 34), Kind::Button,
+  s.Add(Name(elements::kExport), at(134, buttonsTop + 42, 108, 34), Kind::Button,
         QStringLiteral("EXPORT"));
 
   // The name of the macro being edited, beside the card's heading.
-  s.Add(QStringLiteral("Macro"), at(430, 10, 154, 24), Kind::Transparent);
-  s.Add(QStringLiteral("BUTTON_List_key_sequence"), at(290, 46, 294, 334), Kind::Field);
-  s.Add(QStringLiteral("BUTTON_Start_Record"), at(290, 390, 294, 36), Kind::RecordButton,
+  s.Add(Name(elements::kMacro), at(430, 10, 154, 24), Kind::Transparent);
+  s.Add(Name(elements::kListKeySequence), at(290, 46, 294, 334), Kind::Field);
+  s.Add(Name(elements::kStartRecord), at(290, 390, 294, 36), Kind::RecordButton,
         QStringLiteral("RECORD"));
 
   // The name edit of a new macro takes the place of the macro chooser.
-  s.Add(QStringLiteral("Edit_Macro_Name"), at(632, 60, 250, 30), Kind::Field);
-  s.Add(QStringLiteral("Macro_Select"), at(632, 60, 250, 30), Kind::Dropdown);
-  s.Add(QStringLiteral("BUTTON_Delay_ON_OFF"), at(632, 120, 250, 24), Kind::Check,
+  s.Add(Name(elements::kEditMacroName), at(632, 60, 250, 30), Kind::Field);
+  s.Add(Name(elements::kMacroSelect), at(632, 60, 250, 30), Kind::Dropdown);
+  s.Add(Name(elements::kDelaySwitch), at(632, 120, 250, 24), Kind::Check,
         QStringLiteral("Keep recorded delays"));
-  s.Add(QStringLiteral("BUTTON_Delay_ON"), at(632, 150, 80, 30), Kind::Segment,
-        QStringLiteral("RECORDED"));
-  s.Add(QStringLiteral("BUTTON_Delay_OFF"), at(717, 150, 80, 30), Kind::Segment,
-        QStringLiteral("NONE"));
-  s.Add(QStringLiteral("BUTTON_Delay_ON_FIXED"), at(802, 150, 80, 30), Kind::Segment,
-        QStringLiteral("FIXED"));
-  s.Add(QStringLiteral("Edit_Fixed_Delay"), at(632, 188, 120, 28), Kind::Field);
+  s.Add(Name(elements::kDelayOn), at(632, 150, 80, 30), Kind::Segment, QStringLiteral("RECORDED"));
+  s.Add(Name(elements::kDelayOff), at(717, 150, 80, 30), Kind::Segment, QStringLiteral("NONE"));
+  s.Add(Name(elements::kDelayFixed), at(802, 150, 80, 30), Kind::Segment, QStringLiteral("FIXED"));
+  s.Add(Name(elements::kEditFixedDelay), at(632, 188, 120, 28), Kind::Field);
 
-  const QStringList loops = {"BUTTON_LoopTimes", "BUTTON_LoopTimes_Until_Press",
-                             "BUTTON_LoopTimes_Until_Release"};
   const QStringList loopLabels = {"Play a set number of times", "Until pressed again",
                                   "While held down"};
   // The lamp beside each tile is the one mark of its repeat mode; the
-  // always-on lamp "BUTTON_LoopTimes_ON_OFF" is left out, as it would be lit
+  // always-on lamp (elements::kLoopTimesLamp) is left out, as it would be lit
   // beside the chosen mode's.
-  for (int i = 0; i < 3; ++i) {
-    s.Add(loops[i], at(632, 252 + i * 36, 218, 30), Kind::PlainTile, loopLabels[i]);
-    s.Add(QStringLiteral("repeat%1").arg(i + 1), at(860, 257 + i * 36, 22, 20), Kind::Indicator);
+  for (std::size_t i = 0; i < elements::kLoopModes.size(); ++i) {
+    const int y = static_cast<int>(i) * 36;
+    s.Add(Name(elements::kLoopModes[i]), at(632, 252 + y, 218, 30), Kind::PlainTile,
+          loopLabels[static_cast<int>(i)]);
+    s.Add(Name(elements::kRepeatLamps[i]), at(860, 257 + y, 22, 20), Kind::Indicator);
   }
-  s.Add(QStringLiteral("Edit_Times"), at(744, 366, 80, 28), Kind::Field);
+  s.Add(Name(elements::kEditTimes), at(744, 366, 80, 28), Kind::Field);
 
   if (!popup) {
-    s.Add(QStringLiteral("BUTTON_CANCEL"), at(632, 412, 120, 36), Kind::Button,
-          QStringLiteral("REVERT"));
-    s.Add(QStringLiteral("BUTTON_OK"), at(762, 412, 120, 36), Kind::PrimaryButton,
-          QStringLiteral("SAVE"));
+    s.Add(Name(elements::kCancel), at(632, 412, 120, 36), Kind::Button, QStringLiteral("REVERT"));
+    s.Add(Name(elements::kOk), at(762, 412, 120, 36), Kind::PrimaryButton, QStringLiteral("SAVE"));
     // Buttons that carry "Shift" show it here.
-    for (int i = 0; i < 8; ++i) {
-      s.Add(QStringLiteral("Btn%1").arg(i + 1), at(30 + (i % 4) * 56, 382 + (i / 4) * 28, 38, 22),
-            Kind::ShiftLabel);
+    for (int i = 0; i < elements::kButtonMarks; ++i) {
+      s.Add(QString::fromStdString(elements::ButtonMark(i + 1)),
+            at(30 + (i % 4) * 56, 382 + (i / 4) * 28, 38, 22), Kind::ShiftLabel);
     }
   }
 }
@@ -104,7 +104,7 @@ void AddEditorElements(SkinDescription& s, const QPoint& o, bool popup) {
 
 SkinDescription MacroPageSkin() {
   SkinDescription s;
-  s.file = QStringLiteral("skin_R4_macro_manager.ini");
+  s.file = Name(elements::kPageFile);
   s.stem = QStringLiteral("macro_manager");
   s.size = kPageSize;
   s.jpeg = true;
@@ -118,7 +118,7 @@ SkinDescription MacroPageSkin() {
 
 SkinDescription MacroPopupSkin() {
   SkinDescription s;
-  s.file = QStringLiteral("skin_macro_manager_pop.ini");
+  s.file = Name(elements::kPopupFile);
   s.stem = QStringLiteral("macro_manager_pop");
   s.size = QSize(940, 600);
   s.ownsWindow = true;
@@ -127,12 +127,10 @@ SkinDescription MacroPopupSkin() {
     DrawWindowChrome(p, size, QStringLiteral("MACRO KEY"));
     DrawEditorCards(p, origin, true);
   };
-  s.Add(QStringLiteral("BUTTON_EXIT"), QRect(894, 8, 32, 28), Kind::CloseButton);
+  s.Add(Name(elements::kExit), QRect(894, 8, 32, 28), Kind::CloseButton);
   AddEditorElements(s, origin, true);
-  s.Add(QStringLiteral("BUTTON_CANCEL"), QRect(698, 546, 108, 36), Kind::Button,
-        QStringLiteral("CANCEL"));
-  s.Add(QStringLiteral("BUTTON_OK"), QRect(812, 546, 108, 36), Kind::PrimaryButton,
-        QStringLiteral("OK"));
+  s.Add(Name(elements::kCancel), QRect(698, 546, 108, 36), Kind::Button, QStringLiteral("CANCEL"));
+  s.Add(Name(elements::kOk), QRect(812, 546, 108, 36), Kind::PrimaryButton, QStringLiteral("OK"));
   return s;
 }
 

@@ -5,6 +5,10 @@
 
 #include "element_painter.h"
 #include "model/colours.h"
+#include "skin/names/buttons_names.h"
+#include "skin/names/help_names.h"
+#include "skin/names/lighting_names.h"
+#include "skin/names/sensitivity_names.h"
 #include "skin/skin_colour.h"
 #include "skin_set_parts.h"
 #include "theme.h"
@@ -140,7 +144,7 @@ void DrawLeadersAndMarkers(QPainter& p) {
 
 SkinDescription ButtonPageSkin() {
   SkinDescription s =
-      PageSkin(QStringLiteral("skin_R4_main_control.ini"), QStringLiteral("main_control"));
+      PageSkin(QLatin1String(names::buttons::kFile), QStringLiteral("main_control"));
   s.background = [](QPainter& p) {
     p.fillRect(QRect(QPoint(0, 0), kPageSize), kWindow);
     DrawCard(p, QRect(0, 0, 580, 470), QStringLiteral("BUTTON ASSIGNMENT"));
@@ -162,20 +166,22 @@ SkinDescription ButtonPageSkin() {
   // second-layer label of the same button.
   for (const Marker& m : kMarkers) {
     const QRect callout = CalloutRect(m.rightSide, m.row);
-    s.Add(QStringLiteral("Btn%1").arg(m.button), callout, Kind::Callout, QString::number(m.button));
+    s.Add(QString::fromStdString(names::buttons::Button(m.button)), callout, Kind::Callout,
+          QString::number(m.button));
   }
   for (const Marker& m : kMarkers) {
     const QRect callout = CalloutRect(m.rightSide, m.row);
-    s.Add(QStringLiteral("Btn%1").arg(m.button + 8),
+    s.Add(QString::fromStdString(names::buttons::Button(m.button + 8)),
           QRect(callout.left() + 40, callout.bottom() + 5, callout.width() - 40, 20),
           Kind::ShiftLabel);
   }
   // The table on the right mirrors the callouts (linked pairs).
   for (int i = 1; i <= 8; ++i) {
     const int y = 70 + (i - 1) * 46;
-    s.Add(QStringLiteral("BtnExt%1").arg(i), QRect(610, y, 174, 34), Kind::Callout,
+    s.Add(QString::fromStdString(names::buttons::Twin(i)), QRect(610, y, 174, 34), Kind::Callout,
           QString::number(i));
-    s.Add(QStringLiteral("BtnExt%1").arg(i + 8), QRect(790, y + 6, 92, 22), Kind::ShiftLabel);
+    s.Add(QString::fromStdString(names::buttons::Twin(i + 8)), QRect(790, y + 6, 92, 22),
+          Kind::ShiftLabel);
   }
   return s;
 }
@@ -196,23 +202,32 @@ struct SliderRow {
 }  // namespace
 
 SkinDescription SensitivityPageSkin() {
-  SkinDescription s =
-      PageSkin(QStringLiteral("skin_sensitivity.ini"), QStringLiteral("sensitivity"));
+  namespace elements = names::sensitivity;
+  SkinDescription s = PageSkin(QLatin1String(elements::kFile), QStringLiteral("sensitivity"));
 
-  const std::vector<SliderRow> dpiRows = {
-      {"STAGE 1", "DPI1", "DPI1 Label", 162, 8, {}, {}},
-      {"STAGE 2", "DPI2", "DPI2 Label", 210, 8, {}, {}},
-      {"STAGE 3", "DPI3", "DPI3 Label", 258, 8, {}, {}},
+  const auto dpiRow = [](int k, int y) {
+    return SliderRow{QStringLiteral("STAGE %1").arg(k),
+                     QString::fromStdString(elements::DpiSlider(k)),
+                     QString::fromStdString(elements::DpiLabel(k)),
+                     y,
+                     8,
+                     {},
+                     {}};
   };
+  const std::vector<SliderRow> dpiRows = {dpiRow(1, 162), dpiRow(2, 210), dpiRow(3, 258)};
+  static_assert(elements::kStagesWithSlider == 3);
   const std::vector<SliderRow> axisRows = {
-      {"X AXIS", "Spin X Axis", {}, 78, 9, {}, {}},
-      {"Y AXIS", "Spin Y Axis", {}, 108, 9, {}, {}},
-      {"BOTH AXES", "Spin XY Axis", {}, 138, 9, {}, {}},
+      {"X AXIS", QLatin1String(elements::kSpinXAxis), {}, 78, 9, {}, {}},
+      {"Y AXIS", QLatin1String(elements::kSpinYAxis), {}, 108, 9, {}, {}},
+      {"BOTH AXES", QLatin1String(elements::kSpinXYAxis), {}, 138, 9, {}, {}},
   };
   const std::vector<SliderRow> pointerRows = {
-      {"SPEED", "Slider Pointer Speed", "Spin Pointer Speed", 276, 10, "Slow", "Fast"},
-      {"DOUBLE-CLICK", "Double Click Tester", "Spin Double Click Speed", 322, 10, "Slow", "Fast"},
-      {"LINES", "Scroll speed", "Spin scroll speed", 406, 9, "1", "10"},
+      {"SPEED", QLatin1String(elements::kSliderPointerSpeed),
+       QLatin1String(elements::kSpinPointerSpeed), 276, 10, "Slow", "Fast"},
+      {"DOUBLE-CLICK", QLatin1String(elements::kDoubleClickTester),
+       QLatin1String(elements::kSpinDoubleClickSpeed), 322, 10, "Slow", "Fast"},
+      {"LINES", QLatin1String(elements::kScrollSpeed), QLatin1String(elements::kSpinScrollSpeed),
+       406, 9, "1", "10"},
   };
 
   s.background = [=](QPainter& p) {
@@ -251,36 +266,38 @@ SkinDescription SensitivityPageSkin() {
   // The stages the page gives a DPI slider, and no others: a stage offered
   // without its DPI could not be set up on the page.
   for (int k = 0; k < static_cast<int>(dpiRows.size()); ++k) {
-    s.Add(QStringLiteral("Mode%1").arg(k + 1), QRect(100 + k * 112, 64, 102, 30), Kind::Segment,
-          QString::number(k + 1));
+    s.Add(QString::fromStdString(elements::Mode(k + 1)), QRect(100 + k * 112, 64, 102, 30),
+          Kind::Segment, QString::number(k + 1));
   }
   for (int k = 0; k < static_cast<int>(dpiRows.size()); ++k) {
-    s.Add(QStringLiteral("DPICheck%1").arg(k + 1), QRect(100 + k * 112 + 6, 102, 90, 24),
+    s.Add(QString::fromStdString(elements::DpiCheck(k + 1)), QRect(100 + k * 112 + 6, 102, 90, 24),
           Kind::Check, QStringLiteral("on"));
   }
   for (const SliderRow& r : dpiRows) {
     s.Add(r.slider, QRect(100, r.y, 236, 22), Kind::Slider);
     s.Add(r.value, QRect(348, r.y - 3, 78, 28), Kind::ValueBox);
   }
-  const QStringList rates = {"125Hz", "250Hz", "500Hz", "1000Hz"};
+  const std::array<const char*, 4> rates = {elements::k125Hz, elements::k250Hz, elements::k500Hz,
+                                            elements::k1000Hz};
   const QStringList rateLabels = {"125 Hz", "250 Hz", "500 Hz", "1000 Hz"};
-  for (int i = 0; i < rates.size(); ++i) {
-    s.Add(rates[i], QRect(18 + i * 104, 376, 96, 34), Kind::Segment, rateLabels[i]);
+  for (int i = 0; i < rateLabels.size(); ++i) {
+    s.Add(QLatin1String(rates[static_cast<std::size_t>(i)]), QRect(18 + i * 104, 376, 96, 34),
+          Kind::Segment, rateLabels[i]);
   }
 
-  s.Add(QStringLiteral("Check Axis Control"), QRect(474, 46, 260, 24), Kind::Check,
+  s.Add(QLatin1String(elements::kCheckAxisControl), QRect(474, 46, 260, 24), Kind::Check,
         QStringLiteral("Separate X and Y sensitivity"));
   for (const SliderRow& r : axisRows) s.Add(r.slider, QRect(574, r.y, 308, 22), Kind::Slider);
 
-  s.Add(QStringLiteral("Enhance pointer precision"), QRect(474, 240, 300, 24), Kind::Check,
+  s.Add(QLatin1String(elements::kEnhancePointerPrecision), QRect(474, 240, 300, 24), Kind::Check,
         QStringLiteral("Enhance pointer precision"));
   for (const SliderRow& r : pointerRows) {
     s.Add(r.slider, QRect(574, r.y, 210, 22), Kind::Slider);
     s.Add(r.value, QRect(800, r.y - 3, 82, 28), Kind::Spin);
   }
-  s.Add(QStringLiteral("Radio one page"), QRect(574, 368, 150, 24), Kind::Radio,
+  s.Add(QLatin1String(elements::kRadioOnePage), QRect(574, 368, 150, 24), Kind::Radio,
         QStringLiteral("One screen"));
-  s.Add(QStringLiteral("Radio scrollspeed_ON_OFF"), QRect(728, 368, 154, 24), Kind::Radio,
+  s.Add(QLatin1String(elements::kRadioScrollLines), QRect(728, 368, 154, 24), Kind::Radio,
         QStringLiteral("Lines per notch"));
   return s;
 }
@@ -288,8 +305,8 @@ SkinDescription SensitivityPageSkin() {
 // ---- Lighting page --------------------------------------------------------
 
 SkinDescription LightingPageSkin() {
-  SkinDescription s =
-      PageSkin(QStringLiteral("skin_R4_color_control.ini"), QStringLiteral("color_control"));
+  namespace elements = names::lighting;
+  SkinDescription s = PageSkin(QLatin1String(elements::kFile), QStringLiteral("color_control"));
   s.background = [](QPainter& p) {
     p.fillRect(QRect(QPoint(0, 0), kPageSize), kWindow);
     DrawCard(p, QRect(0, 0, 292, 470), QStringLiteral("LIGHTING"));
@@ -335,47 +352,46 @@ SkinDescription LightingPageSkin() {
     DrawCaption(p, QRect(634, 322, 200, 16), QStringLiteral("USER COLOURS"));
   };
 
-  s.Add(QStringLiteral("Light"), QRect(18, 44, 220, 24), Kind::Check,
+  s.Add(QLatin1String(elements::kLight), QRect(18, 44, 220, 24), Kind::Check,
         QStringLiteral("LED lighting on"));
-  const QStringList effects = {"EffectOff",    "EffectLightened", "EffectHeartBeat", "EffectFluid",
-                               "EffectMarqee", "EffectBlink",     "EffectReact",     "EffectDpi",
-                               "EffectRipple", "EffectBreath"};
   const QStringList effectLabels = {"Off",   "Static",   "Heartbeat",  "Fluid",  "Marquee",
                                     "Blink", "Reactive", "DPI colour", "Ripple", "Breathing"};
-  for (int i = 0; i < effects.size(); ++i) {
-    s.Add(effects[i], QRect(18 + (i % 2) * 132, 100 + (i / 2) * 40, 124, 32), Kind::Tile,
-          effectLabels[i]);
+  for (int i = 0; i < effectLabels.size(); ++i) {
+    s.Add(QLatin1String(elements::kEffects[static_cast<std::size_t>(i)]),
+          QRect(18 + (i % 2) * 132, 100 + (i / 2) * 40, 124, 32), Kind::Tile, effectLabels[i]);
   }
-  s.Add(QStringLiteral("Breath Speed"), QRect(18, 326, 256, 22), Kind::Slider);
+  s.Add(QLatin1String(elements::kBreathSpeed), QRect(18, 326, 256, 22), Kind::Slider);
 
-  s.Add(QStringLiteral("Standard Color"), QRect(322, 44, 220, 24), Kind::Radio,
+  s.Add(QLatin1String(elements::kStandardColor), QRect(322, 44, 220, 24), Kind::Radio,
         QStringLiteral("Use a standard colour"));
-  s.Add(QStringLiteral("standard color"), QRect(566, 12, 20, 20), Kind::Indicator);
+  s.Add(QLatin1String(elements::kStandardColorLamp), QRect(566, 12, 20, 20), Kind::Indicator);
+  static_assert(elements::kPaletteCells == static_cast<int>(kPaletteSize));
   for (int i = 0; i < static_cast<int>(kPaletteSize); ++i) {
-    const int row = i / 7, column = i % 7;
-    Element cell{QStringLiteral("[%1][%2]").arg(row).arg(column),
+    const int row = i / elements::kPaletteColumns, column = i % elements::kPaletteColumns;
+    Element cell{QString::fromStdString(elements::PaletteCell(i)),
                  QRect(322 + column * 38, 84 + row * 38, 36, 36),
                  Kind::PaletteCell,
                  {},
                  ToQColor(Palette[static_cast<std::size_t>(i)])};
     s.elements.push_back(cell);
   }
-  s.Add(QStringLiteral("current color"), QRect(322, 312, 264, 56), Kind::Swatch);
+  s.Add(QLatin1String(elements::kCurrentColor), QRect(322, 312, 264, 56), Kind::Swatch);
 
-  s.Add(QStringLiteral("Custom Color"), QRect(634, 44, 220, 24), Kind::Radio,
+  s.Add(QLatin1String(elements::kCustomColor), QRect(634, 44, 220, 24), Kind::Radio,
         QStringLiteral("Use a custom colour"));
-  s.Add(QStringLiteral("custom color"), QRect(862, 12, 20, 20), Kind::Indicator);
-  s.Add(QStringLiteral("color_select"), QRect(634, 78, 212, 120), Kind::Hidden);
-  s.Add(QStringLiteral("color_select_bar"), QRect(856, 78, 26, 120), Kind::Hidden);
-  const QStringList sliders = {"red", "green", "blue"};
-  for (int i = 0; i < 3; ++i) {
-    s.Add(sliders[i], QRect(654, 214 + i * 36, 150, 22), Kind::Slider);
-    s.Add(sliders[i] + QStringLiteral("_edit"), QRect(812, 211 + i * 36, 70, 28), Kind::Spin);
+  s.Add(QLatin1String(elements::kCustomColorLamp), QRect(862, 12, 20, 20), Kind::Indicator);
+  s.Add(QLatin1String(elements::kColorSelect), QRect(634, 78, 212, 120), Kind::Hidden);
+  s.Add(QLatin1String(elements::kColorSelectBar), QRect(856, 78, 26, 120), Kind::Hidden);
+  for (std::size_t i = 0; i < elements::kChannelSliders.size(); ++i) {
+    const int y = static_cast<int>(i) * 36;
+    s.Add(QLatin1String(elements::kChannelSliders[i]), QRect(654, 214 + y, 150, 22), Kind::Slider);
+    s.Add(QLatin1String(elements::kChannelEdits[i]), QRect(812, 211 + y, 70, 28), Kind::Spin);
   }
-  for (int k = 0; k < 9; ++k) {
-    s.Add(QStringLiteral("UserDef%1").arg(k + 1), QRect(634 + k * 28, 342, 24, 24), Kind::Swatch);
+  for (int k = 0; k < elements::kUserColours; ++k) {
+    s.Add(QString::fromStdString(elements::UserColour(k + 1)), QRect(634 + k * 28, 342, 24, 24),
+          Kind::Swatch);
   }
-  s.Add(QStringLiteral("AppendToUser"), QRect(634, 380, 248, 34), Kind::Button,
+  s.Add(QLatin1String(elements::kAppendToUser), QRect(634, 380, 248, 34), Kind::Button,
         QStringLiteral("SAVE AS USER COLOUR"));
   return s;
 }
@@ -383,8 +399,7 @@ SkinDescription LightingPageSkin() {
 // ---- Help page ------------------------------------------------------------
 
 SkinDescription HelpPageSkin() {
-  SkinDescription s =
-      PageSkin(QStringLiteral("skin_R4_help_control.ini"), QStringLiteral("help_control"));
+  SkinDescription s = PageSkin(QLatin1String(names::help::kFile), QStringLiteral("help_control"));
   s.background = [](QPainter& p) {
     p.fillRect(QRect(QPoint(0, 0), kPageSize), kWindow);
     DrawCard(p, QRect(0, 0, 436, 470), QStringLiteral("ABOUT"));
@@ -423,9 +438,9 @@ SkinDescription HelpPageSkin() {
       DrawNote(p, QRect(508, y + 4, 372, 50), steps[i], 13, kText);
     }
   };
-  s.Add(QStringLiteral("Software Version"), QRect(14, 176, 300, 24), Kind::Transparent);
-  s.Add(QStringLiteral("Firmware Version"), QRect(14, 234, 300, 24), Kind::Transparent);
-  s.Add(QStringLiteral("Online"), QRect(18, 404, 200, 40), Kind::PrimaryButton,
+  s.Add(QLatin1String(names::help::kSoftwareVersion), QRect(14, 176, 300, 24), Kind::Transparent);
+  s.Add(QLatin1String(names::help::kFirmwareVersion), QRect(14, 234, 300, 24), Kind::Transparent);
+  s.Add(QLatin1String(names::help::kOnline), QRect(18, 404, 200, 40), Kind::PrimaryButton,
         QStringLiteral("VISIT WEBSITE"));
   return s;
 }

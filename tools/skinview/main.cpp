@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "skin/names/frame_names.h"
 #include "skin/skin_files.h"
 #include "skin/skin_surface.h"
 
@@ -96,7 +97,9 @@ void PrepareElements(SkinSurface& skin, const Options& o, bool applyLook) {
     }
     if (o.names) b->Caption = b->Name;
   }
-  for (const QString& name : o.checked) skin.SetChecked(name, true);
+  // The names checked apply to the skin and to its frame: each takes those
+  // it has.
+  for (const QString& name : skin.PresentButtons(o.checked)) skin.SetChecked(name, true);
   skin.PaintAll();
 }
 
@@ -142,12 +145,14 @@ int main(int argc, char** argv) {
     if (!o.frame.isEmpty()) {
       const std::unique_ptr<SkinSurface> frame = Load(o, o.frame, host);
       if (!frame) return 1;
-      const vermio::SkinElement* origin = frame->FindButton(QStringLiteral("Page position"));
+      const QString pagePosition = QLatin1String(vermio::names::frame::kPagePosition);
+      const vermio::SkinElement* origin = frame->FindOptionalButton(pagePosition);
       if (!origin) {
-        std::fprintf(stderr, "vermio-skinview: the frame has no \"Page position\"\n");
+        std::fprintf(stderr, "vermio-skinview: the frame has no \"%s\"\n",
+                     vermio::names::frame::kPagePosition);
         return 1;
       }
-      frame->SetVisible(QStringLiteral("Page position"), false);
+      frame->SetVisible(pagePosition, false);
       PrepareElements(*frame, o, false);
       QImage window = frame->Buffer().convertToFormat(QImage::Format_RGB32);
       QPainter p(&window);

@@ -9,6 +9,7 @@
 #include "model/colours.h"
 #include "model/device_header.h"
 #include "model/function_row.h"
+#include "model/profile_rules.h"
 #include "model/setting_ranges.h"
 #include "model/slot_record.h"
 
@@ -275,34 +276,26 @@ void AddDpi(std::vector<KeyHandler>& keys) {
   }
 }
 
-// The axes as the page's spins set them: X or Y alone makes the axes
-// separate, the common value makes them one.
+// The axes as the page's spins set them (see SetAxisSensitivity).
 void AddSensitivity(std::vector<KeyHandler>& keys) {
   struct Axis {
     const char* name;
     std::uint8_t AxisSensitivity::*field;
-    bool separate;
+    SensitivityAxis axis;
   };
-  for (const Axis axis : {Axis{"sensitivity.x", &AxisSensitivity::x, true},
-                          Axis{"sensitivity.y", &AxisSensitivity::y, true},
-                          Axis{"sensitivity.xy", &AxisSensitivity::xy, false}}) {
+  for (const Axis axis : {Axis{"sensitivity.x", &AxisSensitivity::x, SensitivityAxis::X},
+                          Axis{"sensitivity.y", &AxisSensitivity::y, SensitivityAxis::Y},
+                          Axis{"sensitivity.xy", &AxisSensitivity::xy, SensitivityAxis::Both}}) {
     AddNumber(
         keys, axis.name, kAxisRange,
         [axis](const ProfileRecord& r) { return int{ProfileAxes(r).*axis.field}; },
         [axis](ProfileRecord& r, int v) {
-          AxisSensitivity axes = ProfileAxes(r);
-          axes.*axis.field = static_cast<std::uint8_t>(v);
-          axes.separate = axis.separate;
-          SetProfileAxes(r, axes);
+          SetAxisSensitivity(r, axis.axis, static_cast<std::uint8_t>(v));
         });
   }
   AddSwitch(
       keys, "sensitivity.separate", [](const ProfileRecord& r) { return ProfileAxes(r).separate; },
-      [](ProfileRecord& r, bool on) {
-        AxisSensitivity axes = ProfileAxes(r);
-        axes.separate = on;
-        SetProfileAxes(r, axes);
-      });
+      [](ProfileRecord& r, bool on) { SetSeparateAxes(r, on); });
 }
 
 void AddLightEffect(std::vector<KeyHandler>& keys) {
@@ -427,25 +420,13 @@ KeyValues InKeyOrder(const KeyValues& assignments) {
   return ordered;
 }
 
-bool SlotIsLeftClick(const ProfileRecord& record, int b, int layer) {
-  return RowCaptionIndex(SlotRow(ProfileSlot(record, b, layer))) == kCaptionLeftClick;
-}
-
-bool HasLeftClick(const ProfileRecord& record) {
-  for (int b = 0; b < kButtonCount; ++b) {
-    for (int layer = 0; layer < kLayerCount; ++layer) {
-      if (SlotIsLeftClick(record, b, layer)) {
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
 // The first button whose Left Click the assignments took away.
 std::string ButtonThatLostLeftClick(const ProfileRecord& before, const ProfileRecord& after) {
+  const auto isLeftClick = [](const ProfileRecord& r, int b) {
+    return RowCaptionIndex(SlotRow(ProfileSlot(r, b, 0))) == kCaptionLeftClick;
+  };
   for (int b = 0; b < kButtonCount; ++b) {
-    if (SlotIsLeftClick(before, b, 0) && !SlotIsLeftClick(after, b, 0)) {
+    if (isLeftClick(before, b) && !isLeftClick(after, b)) {
       return "button." + std::to_string(b + 1);
     }
   }

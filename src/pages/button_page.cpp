@@ -9,6 +9,7 @@
 #include "model/captions.h"
 #include "model/catalogue.h"
 #include "model/function_row.h"
+#include "model/profile_rules.h"
 #include "model/slot_record.h"
 #include "pages/click_table.h"
 #include "skin/names/buttons_names.h"
@@ -96,23 +97,8 @@ void ButtonPage::OnElementClicked(SkinSurface& skin, SkinElement& button) {
   kActions.Dispatch(*this, skin, button);
 }
 
-// The profile must keep a Left Click somewhere other than the slot being
-// reassigned, or the mouse could no longer click.
-bool ButtonPage::AnotherLeftClickThan(int b) const {
-  const ProfileRecord& profile = context_.Edited();
-  for (int j = 0; j < kButtonCount; ++j) {
-    for (int layer = 0; layer < kLayerCount; ++layer) {
-      if ((j != b || layer != 0) &&
-          CaptionIndexOfSlot(ProfileSlot(profile, j, layer)) == kCaptionLeftClick) {
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
 void ButtonPage::OpenMenuForButton(SkinSurface& skin, SkinElement& element, int b) {
-  if (!AnotherLeftClickThan(b)) {
+  if (!HasLeftClickBesides(context_.Edited(), b, 0)) {
     if (context_.showSkinDialog) {
       context_.showSkinDialog(QString::fromLatin1(names::dialog::kClickWarnFile));
     }

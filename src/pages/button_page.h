@@ -59,7 +59,6 @@ class ButtonPage final : public ConfigurationPage {
  private:
   // Opens the menu for button b unless b holds the profile's last Left Click.
   void OpenMenuForButton(SkinSurface& skin, SkinElement& element, int b);
-  bool AnotherLeftClickThan(int b) const;
 
   PageContext context_;
   QMenu& menu_;

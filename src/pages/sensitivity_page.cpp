@@ -6,6 +6,7 @@
 
 #include "model/device_header.h"
 #include "model/pointer_values.h"
+#include "model/profile_rules.h"
 #include "model/setting_ranges.h"
 #include "pages/click_table.h"
 #include "skin/names/sensitivity_names.h"
@@ -101,7 +102,6 @@ QStringList AxisSpins() {
 }
 constexpr std::array<std::uint8_t AxisSensitivity::*, 3> kAxisFields = {
     &AxisSensitivity::x, &AxisSensitivity::y, &AxisSensitivity::xy};
-constexpr int kCommonAxis = 2;
 
 template <typename Change>
 void ChangePointerValues(ProfileRecord& profile, Change change) {
@@ -216,20 +216,19 @@ void SensitivityPage::ChangePointerSetting(const ElementClick& click,
 }
 
 void SensitivityPage::SetSeparateAxes(bool separate) {
-  AxisSensitivity axes = ProfileAxes(context_.Edited());
-  axes.separate = separate;
-  StoreAxes(axes);
+  vermio::SetSeparateAxes(context_.Edited(), separate);
+  ShowAxes();
 }
 
 void SensitivityPage::SetAxis(int axis, int value) {
-  AxisSensitivity axes = ProfileAxes(context_.Edited());
-  axes.*kAxisFields[static_cast<std::size_t>(axis)] = static_cast<std::uint8_t>(value);
-  axes.separate = axis != kCommonAxis;
-  StoreAxes(axes);
+  static constexpr std::array<SensitivityAxis, 3> kAxes = {SensitivityAxis::X, SensitivityAxis::Y,
+                                                           SensitivityAxis::Both};
+  SetAxisSensitivity(context_.Edited(), kAxes[static_cast<std::size_t>(axis)],
+                     static_cast<std::uint8_t>(value));
+  ShowAxes();
 }
 
-void SensitivityPage::StoreAxes(const AxisSensitivity& axes) {
-  SetProfileAxes(context_.Edited(), axes);
+void SensitivityPage::ShowAxes() {
   ShowRateAndAxes();
   ShowStages();
 }

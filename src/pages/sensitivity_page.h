@@ -37,7 +37,8 @@ class SensitivityPage final : public ConfigurationPage {
   void SetSeparateAxes(bool separate);
   // axis 0 X, 1 Y, 2 both together.
   void SetAxis(int axis, int value);
-  void StoreAxes(const AxisSensitivity& axes);
+  // Shows the axes (and the stages beside them) after a change.
+  void ShowAxes();
   void ChooseStage(int k);
   void EnableStage(int k, bool enabled);
   void SetStageDpi(int k, int position);

@@ -21,6 +21,7 @@
 #include "model/slot_record.h"
 #include "platform/dialogs/file_chooser.h"
 #include "skin/centred_edit.h"
+#include "skin/element_name_list.h"
 #include "skin/names/dialog_names.h"
 #include "skin/names/macro_manager_names.h"
 #include "skin/skin_menu.h"
@@ -43,15 +44,6 @@ const QString kMacroFileFilter = QStringLiteral("Gaming Mouse Macro (*.qor)");
 
 namespace elements = names::macro_manager;
 
-template <std::size_t N>
-QStringList NameList(const std::array<const char*, N>& names) {
-  QStringList list;
-  for (const char* name : names) {
-    list << QLatin1String(name);
-  }
-  return list;
-}
-
 const QString kNewMacro = QLatin1String(elements::kNew);
 const QString kDeleteMacro = QLatin1String(elements::kDelete);
 const QString kDelayOn = QLatin1String(elements::kDelayOn);
@@ -66,8 +58,8 @@ const QString kImport = QLatin1String(elements::kImport);
 const QString kExport = QLatin1String(elements::kExport);
 const QStringList kDelayModes = {kDelayOn, kDelayOff, kDelayFixed};
 // Loop-mode elements and their indicators, in the order of kLoopModeOrder.
-const QStringList kLoopModes = NameList(elements::kLoopModes);
-const QStringList kLoopIndicators = NameList(elements::kRepeatLamps);
+const QStringList kLoopModes = ElementNameList(elements::kLoopModes);
+const QStringList kLoopIndicators = ElementNameList(elements::kRepeatLamps);
 constexpr std::array<LoopMode, 3> kLoopModeOrder = {LoopMode::LoopTimes, LoopMode::UntilPress,
                                                     LoopMode::UntilRelease};
 // The confirming elements; a skin has one of them, or none.

@@ -9,6 +9,7 @@
 #include "model/device_header.h"
 #include "model/setting_ranges.h"
 #include "pages/colour_panel.h"
+#include "skin/element_name_list.h"
 #include "skin/names/lighting_names.h"
 #include "skin/skin_surface.h"
 
@@ -20,18 +21,9 @@ namespace {
 
 namespace elements = names::lighting;
 
-template <std::size_t N>
-QStringList NameList(const std::array<const char*, N>& names) {
-  QStringList list;
-  for (const char* name : names) {
-    list << QLatin1String(name);
-  }
-  return list;
-}
-
-const QStringList kEffects = NameList(elements::kEffects);
-const QStringList kChannelSliders = NameList(elements::kChannelSliders);
-const QStringList kChannelEdits = NameList(elements::kChannelEdits);
+const QStringList kEffects = ElementNameList(elements::kEffects);
+const QStringList kChannelSliders = ElementNameList(elements::kChannelSliders);
+const QStringList kChannelEdits = ElementNameList(elements::kChannelEdits);
 
 static_assert(elements::kPaletteCells == static_cast<int>(kPaletteSize));
 static_assert(elements::kUserColours == kOfferedUserColourSlots);

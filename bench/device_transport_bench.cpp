@@ -16,20 +16,16 @@
 
 #include "device/device_link.h"
 #include "device/poll_waiter.h"
-#include "model/profile_files.h"
-#include "model/profile_store.h"
+#include "session/mouse_session.h"
 #include "sim/sim_mouse.h"
+#include "wake_up_floor.h"
 
 namespace vermio {
 namespace {
 
-namespace fs = std::filesystem;
-
 class Rig {
  public:
   explicit Rig(std::chrono::microseconds latency) {
-    folder_ = fs::temp_directory_path() / ("vermio-bench-" + std::to_string(::getpid()));
-    fs::create_directories(folder_);
     SimOptions options;
     options.vid = 0x3A41;
     options.pid = 0x5234;
@@ -37,37 +33,22 @@ class Rig {
     sim_ = std::make_unique<SimMouse>(options);
     waiter_ = std::make_unique<PollWaiter>(*sim_, std::chrono::milliseconds(3000),
                                            std::chrono::milliseconds(0));
-    LoadProfiles(state_, folder_, -1);
-    store_ = std::make_unique<ProfileFileStore>(folder_, folder_ / "config.ini");
-    link_ = std::make_unique<DeviceLink>(*sim_, state_, *waiter_, *pointer_, host_, *store_,
-                                         MouseIds{0x3A41, 0x5234});
+    link_ = std::make_unique<DeviceLink>(*sim_, *waiter_, MouseIds{0x3A41, 0x5234});
     link_->SetStartedOk(true);
     link_->EnumerateDevices();
   }
   ~Rig() {
     link_.reset();
     sim_.reset();
-    fs::remove_all(folder_);
   }
   DeviceLink& link() { return *link_; }
   SimMouse& sim() { return *sim_; }
 
  private:
-  fs::path folder_;
-  ModelState state_;
-  std::unique_ptr<PointerSettings> pointer_ = MakeNullPointerSettings();
-  DeviceLinkHost host_;
-  std::unique_ptr<ProfileFileStore> store_;
   std::unique_ptr<SimMouse> sim_;
   std::unique_ptr<PollWaiter> waiter_;
   std::unique_ptr<DeviceLink> link_;
 };
-
-double ProcessCpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 // Writes and reads only the device blocks: the same commands ApplyToMouse and
 // ReadDeviceConfig send, without the profile files they also save and load.
@@ -138,15 +119,29 @@ void BM_FullWriteWithLatency(benchmark::State& state) {
 }
 BENCHMARK(BM_FullWriteWithLatency)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// What one sleep until an answer and the wake-up cost on this machine, with
-// nothing else done: a timer descriptor armed for the report interval and
-// polled, as a wait for an acknowledgement does. The floor under the CPU
-// share of any write that waits once per command.
-void BM_WakeUpFloor(benchmark::State& state) {
-  const long interval = state.range(0) * 1000;
-  const int timer = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
-  if (timer < 0) {
-    state.SkipWithError("no timer descriptor");
+// A full forced write through the mouse session, whose device thread waits
+// for each reply while the session's own thread sleeps until the write's
+// end: the CPU share of the whole process against the wake-up floor.
+void BM_SessionFullWriteWithLatency(benchmark::State& state) {
+  const auto latency = std::chrono::microseconds(state.range(0));
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("vermio-bench-" + std::to_string(::getpid()));
+  SimOptions options;
+  options.vid = 0x3A41;
+  options.pid = 0x5234;
+  options.latency = latency;
+  SessionSetup setup;
+  setup.configFolder = folder / "config";
+  setup.settingsFile = folder / "config.ini";
+  setup.settings.vid = 0x3A41;
+  setup.settings.pid = 0x5234;
+  setup.controller = std::make_unique<SimMouse>(options);
+  setup.timing.arrivalPause = std::chrono::milliseconds(0);
+  auto session = std::make_unique<MouseSession>(std::move(setup));
+  session->LoadProfiles();
+  session->Start();
+  if (!session->WaitIdle() || !session->Connected()) {
+    state.SkipWithError("the simulated mouse did not connect");
     return;
   }
   double wall = 0;
@@ -154,19 +149,30 @@ void BM_WakeUpFloor(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = ProcessCpuSeconds();
-    const itimerspec due{{0, 0}, {0, interval}};
-    pollfd watched{timer, POLLIN, 0};
-    std::uint64_t expirations = 0;
-    if (::timerfd_settime(timer, 0, &due, nullptr) != 0 || ::poll(&watched, 1, 1000) != 1 ||
-        ::read(timer, &expirations, sizeof expirations) != sizeof expirations) {
-      state.SkipWithError("the timer did not fire");
+    bool done = false;
+    session->Activate(0, WriteMode::Force, RequestOrigin::Outside,
+                      [&done](const RequestOutcome&) { done = true; });
+    if (!session->WaitUntil([&done] { return done; })) {
+      state.SkipWithError("the write did not end");
       break;
     }
     cpu += ProcessCpuSeconds() - cpuStart;
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  ::close(timer);
+  session.reset();
+  std::filesystem::remove_all(folder);
+  const double floor = 84 * std::chrono::duration<double>(latency).count();
+  const double n = static_cast<double>(state.iterations());
+  state.counters["vs_floor"] = n > 0 ? wall / n / floor : 0;
   state.counters["cpu_share"] = wall > 0 ? cpu / wall : 0;
+}
+BENCHMARK(BM_SessionFullWriteWithLatency)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What one sleep until an answer and the wake-up cost on this machine, with
+// nothing else done: the floor under the CPU share of any write that waits
+// once per command (wake_up_floor.h).
+void BM_WakeUpFloor(benchmark::State& state) {
+  RunWakeUpFloor(state);
 }
 BENCHMARK(BM_WakeUpFloor)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

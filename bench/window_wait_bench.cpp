@@ -1,7 +1,9 @@
 // The window's event loop while OK writes the mouse: the longest gap between
 // two passes of the loop from the click to the end of the write, in ms
-// (counter longest_gap_ms). The goal is that the window answers within 50 ms
-// throughout, also while a write blocks in the kernel.
+// (counter longest_gap_ms), and the process's CPU share over the write
+// (counter cpu_share), to be set against BM_WakeUpFloor of the same run. The
+// goals: the window answers within 50 ms throughout, also while a write
+// blocks in the kernel, and waiting costs at most 1.15 times the floor.
 //
 // BM_EventLoopGapDuringOk/0 is a mouse that answers each command after 1 ms;
 // BM_EventLoopGapDuringOk/N also blocks the write of the header's first
@@ -26,6 +28,7 @@
 #include "sim/sim_mouse.h"
 #include "skin/skin_surface.h"
 #include "test_support/temp_dir.h"
+#include "wake_up_floor.h"
 
 namespace vermio {
 namespace {
@@ -84,7 +87,8 @@ struct Rig {
     // As on a desktop with a tray: OK hides the window to it without a note.
     setup.trayAvailable = [] { return true; };
     form = std::make_unique<MainWindow>(std::move(setup));
-    for (int waited = 0; waited < 10000 && sim->CommandLog().size() < kCommandsAtStart;
+    for (int waited = 0;
+         waited < 10000 && (sim->CommandLog().size() < kCommandsAtStart || form->Session().Busy());
          waited += 20) {
       Pump(20);
     }
@@ -101,8 +105,8 @@ void BM_EventLoopGapDuringOk(benchmark::State& state) {
       state.SkipWithError("the window did not start and synchronise the mouse");
       return;
     }
-    rig.form->ShowPage(kPageSensitivity);
-    Click(*rig.form->PageSkin(kPageSensitivity), "1000Hz");
+    rig.form->Pages().ShowPage(kPageSensitivity);
+    Click(*rig.form->Pages().PageSkin(kPageSensitivity), "1000Hz");
     // A pass of the event loop every millisecond, timed against the last.
     QElapsedTimer clock;
     qint64 last = 0;
@@ -117,10 +121,9 @@ void BM_EventLoopGapDuringOk(benchmark::State& state) {
     state.ResumeTiming();
     clock.start();
     tick.start(1);
-    Click(*rig.form->FrameSkin(), "BUTTON_OK");
-    // Until the write has ended (its end command) and the loop ran again.
-    for (int waited = 0; waited < stallMs + 10000 && rig.sim->CommandLog().back() != "7 0000 0";
-         waited += 5) {
+    Click(*rig.form->Pages().FrameSkin(), "BUTTON_OK");
+    // Until the write has ended and the loop ran again.
+    for (int waited = 0; waited < stallMs + 10000 && rig.form->Session().Busy(); waited += 5) {
       Pump(5);
     }
     Pump(20);
@@ -139,6 +142,41 @@ BENCHMARK(BM_EventLoopGapDuringOk)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The process's CPU share while a forced write (every block, 84 commands)
+// waits for a mouse that answers after 1 ms a report, with the window shown
+// and nothing else running: the event loop sleeps until the write's answer.
+void BM_CpuWhileAWriteWaits(benchmark::State& state) {
+  double wall = 0;
+  double cpu = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Rig rig(0);
+    if (!rig.form->StartedOk() || !rig.form->isVisible()) {
+      state.SkipWithError("the window did not start and show");
+      return;
+    }
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ProcessCpuSeconds();
+    QEventLoop written;
+    rig.form->Session().Activate(0, WriteMode::Force, RequestOrigin::Window,
+                                 [&written](const RequestOutcome&) { written.quit(); });
+    written.exec();
+    cpu += ProcessCpuSeconds() - cpuStart;
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.PauseTiming();
+    rig.form.reset();
+    state.ResumeTiming();
+  }
+  state.counters["cpu_share"] = wall > 0 ? cpu / wall : 0;
+}
+BENCHMARK(BM_CpuWhileAWriteWaits)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WakeUpFloor(benchmark::State& state) {
+  RunWakeUpFloor(state);
+}
+BENCHMARK(BM_WakeUpFloor)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 }  // namespace vermio

@@ -1,6 +1,7 @@
 // Feeds arbitrary input reports to the device link while it is connected and
 // has commands pending: reports of any id, size and content must be taken or
-// dropped without touching memory outside the images and the profile.
+// dropped without touching memory outside the image of the mouse's memory,
+// and every status report told must name a stage and interval as sent.
 //
 // Input: a sequence of records. Byte 0 selects the action: below 0x40 a
 // report follows (report id, length, that many bytes), below 0x80 a command
@@ -12,8 +13,6 @@
 #include <vector>
 
 #include "device/device_link.h"
-#include "model/profile_store.h"
-#include "platform/pointer/pointer_settings.h"
 
 namespace {
 
@@ -59,6 +58,16 @@ class OneDevice final : public HidController {
   std::shared_ptr<Device> device;
 };
 
+// The status reports the link tells: each one's stage must be a byte of a
+// report, which the check below compares with the DPI table's fill.
+class Statuses final : public DeviceLinkEvents {
+ public:
+  void OnDpiTable(const DpiTable&) override { ++tables; }
+  void OnStatus(std::uint8_t, std::uint8_t) override { ++told; }
+  int tables = 0;
+  int told = 0;
+};
+
 // Returns at once: a command's reply comes from the fuzz input instead.
 class NoWait final : public Waiter {
  public:
@@ -70,11 +79,8 @@ class NoWait final : public Waiter {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static OneDevice controller;
   static NoWait waiter;
-  static const auto pointer = MakeNullPointerSettings();
-  static DeviceLinkHost host;
-  static ProfileFileStore store("/nonexistent", "/nonexistent/config.ini");
-  auto state = std::make_unique<ModelState>();
-  DeviceLink link(controller, *state, waiter, *pointer, host, store, MouseIds{0x3A41, 0x5234});
+  Statuses statuses;
+  DeviceLink link(controller, waiter, MouseIds{0x3A41, 0x5234}, &statuses);
   link.SetStartedOk(true);
   if (!link.ClaimConfigInterface()) {
     std::abort();
@@ -85,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (action < 0x40 && i + 2 <= size) {
       const std::uint8_t id = data[i];
       const std::size_t length = std::min<std::size_t>(data[i + 1], size - i - 2);
-      link.OnDeviceReport(controller.device, id, std::span(data + i + 2, length));
+      link.OnInputReport(controller.device, id, std::span(data + i + 2, length));
       i += 2 + length;
     } else if (action < 0x80 && i + 4 <= size) {
       const std::uint8_t payload[kMaxCommandData] = {};
@@ -93,8 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                              data[i + 3], payload);
       i += 4;
     } else if (action >= 0x80) {
-      if (state->DpiTableValid && state->ActiveProfile != 0) {
-        std::abort();  // reports never change which profile is active
+      // The table comes with the first status report of the connection only.
+      if (statuses.tables > 1 || (statuses.told > 0 && statuses.tables != 1) ||
+          link.DpiTableValid() != (statuses.tables == 1)) {
+        std::abort();
       }
     }
   }

@@ -10,7 +10,6 @@
 
 namespace {
 
-
 void Check(bool condition) {
   if (!condition) {
     std::abort();
@@ -28,16 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(size == kProfileRecordSize && RecordChecksumMatches(*record));
   Check(ProfileName(*record).size() <= kProfileNameMaxUnits);
 
-  auto state = std::make_unique<ModelState>();
-  for (ProfileRecord& profile : state->Profiles) {
+  auto profiles = std::make_unique<ProfileSet>();
+  for (ProfileRecord& profile : *profiles) {
     profile = *record;
   }
-  // Indices taken from the record itself, so that out-of-range ones occur.
-  state->EditedProfile = static_cast<std::int8_t>(data[0]);
-  state->ActiveProfile = static_cast<std::int8_t>(data[1]);
-  PrepareDeviceImages(*state);
+  PrepareDeviceImages(*profiles);
 
-  const ProfileRecord prepared = state->Profiles[0];
+  const ProfileRecord prepared = (*profiles)[0];
   Check(RecordChecksumMatches(prepared));
   const ConstBytes header = ProfileHeader(prepared);
   Check(ReadU16(header, kHeaderChecksum) == BlockSum(header.first(kHeaderChecksum)));
@@ -46,9 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ConstBytes page = ProfilePage(prepared, b);
     Check(ReadU16(page, kPageChecksumOffset) == BlockSum(page.first(kPageChecksumOffset)));
   }
-  PrepareDeviceImages(*state);
-  Check(state->Profiles[4] == prepared);
+  PrepareDeviceImages(*profiles);
+  Check((*profiles)[4] == prepared);
 
-  SetDeviceImagesFromProfile(*state, state->ActiveProfile);
+  DeviceMemory memory;
+  memory.TakeProfile(prepared);
+  Check(memory.Holds(prepared));
   return 0;
 }

@@ -6,13 +6,13 @@
 # ROOT is a source tree (the folder holding src/). Every #include of src/ is
 # checked against the direction of the layers:
 #
-#   base <- model <- platform, device, sim <- skin <- pages, macro, switching <- app
+#   base <- model <- platform, device, sim <- session <- skin <- pages, macro, switching <- app
 #
-# cli sits beside app on device, sim, platform, model and base; diag is a Qt
-# window leaf that only app uses; tools/ and tests/ may use anything. device
-# and sim reach platform only through its interfaces (listed below), and
-# nothing below skin includes Qt except the Qt platform backends (listed
-# below).
+# cli sits beside app on session, device, sim, platform, model and base; diag
+# is a Qt window leaf that only app uses; tools/ and tests/ may use anything.
+# device, sim and session reach platform only through its interfaces (listed
+# below), and nothing below skin includes Qt except the Qt platform backends
+# (listed below).
 #
 # MANIFEST, written by the build (scripts/include-manifest.cmake), lists each
 # target's files and the libraries it links. With it, every file of every
@@ -43,16 +43,17 @@ model      base
 platform   base model
 device     base model platform
 sim        base model platform
-skin       base model platform device sim
-pages      base model platform device sim skin
-macro      base model platform device sim skin
-switching  base model platform device sim skin
+session    base model platform device sim
+skin       base model platform device sim session
+pages      base model platform device sim session skin
+macro      base model platform device sim session skin
+switching  base model platform device sim session skin
 diag       base model
-app        base model platform device sim skin pages macro switching diag
-cli        base model platform device sim
+app        base model platform device sim session skin pages macro switching diag
+cli        base model platform device sim session
 EOF
 
-# The platform headers device and sim may include.
+# The platform headers device, sim and session may include.
 read -r -d '' platform_interfaces <<'EOF' || true
 platform/hid/hid_controller.h
 platform/pointer/pointer_settings.h
@@ -63,7 +64,7 @@ EOF
 # watchers, the Qt key hook, the file dialog, the KDE pointer settings,
 # KWin's input devices and the desktop notifications, which talk D-Bus through
 # Qt, and sway's pointer settings, whose IPC answers in JSON that Qt reads.
-no_qt_folders="base model platform device sim cli"
+no_qt_folders="base model platform device sim session cli"
 read -r -d '' qt_backends <<'EOF' || true
 platform/instance/
 platform/shell/
@@ -150,7 +151,8 @@ function checkDirection(file, line, name, resolved,    from, to, path) {
   if (to == from) return
   if (!((from SUBSEP to) in may)) {
     report(file ":" line, from " may not include " path " (" from " sits on: " allowed[from] ")")
-  } else if (to == "platform" && (from == "device" || from == "sim") && !(path in platformInterface)) {
+  } else if (to == "platform" && (from == "device" || from == "sim" || from == "session") &&
+             !(path in platformInterface)) {
     report(file ":" line, from " reaches platform only through its interfaces, not " path)
   }
 }

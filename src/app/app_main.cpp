@@ -246,7 +246,7 @@ int Serve(MainWindow& form, SingleInstance& instance, SimMouse* sim) {
 
   // Scripts and vermio-mousectl reach the program on the session bus; the
   // program works the same without one.
-  BusService bus(form, QDBusConnection::sessionBus());
+  BusService bus(form.Session(), QDBusConnection::sessionBus());
   [[maybe_unused]] const bool offered = bus.Register();
 
   if (sim != nullptr) {

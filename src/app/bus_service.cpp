@@ -6,10 +6,9 @@
 #include <QDBusMetaType>
 #include <QDBusVariant>
 #include <QLoggingCategory>
-#include <QTimer>
 #include <string_view>
 
-#include "app/main_window.h"
+#include "device/device_link.h"
 #include "model/button_function.h"
 #include "platform/bus/bus_names.h"
 
@@ -89,46 +88,49 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, BusFunction& func
   return argument;
 }
 
-BusService::BusService(MainWindow& window, QDBusConnection connection)
-    : window_(window), connection_(std::move(connection)), requests_(window) {
+namespace {
+
+// The reply to call for outcome: the values on success, else the error the
+// outcome's kind calls for with its words.
+QDBusMessage Answer(const QDBusMessage& call, const RequestOutcome& outcome,
+                    const QVariantList& values = {}) {
+  switch (outcome.kind) {
+    case RequestOutcome::Kind::Done:
+      return call.createReply(values);
+    case RequestOutcome::Kind::InvalidValue:
+      return call.createErrorReply(QString::fromLatin1(bus::kErrorInvalidValue),
+                                   FromStd(outcome.message));
+    case RequestOutcome::Kind::NotConnected:
+      return call.createErrorReply(QString::fromLatin1(bus::kErrorNotConnected),
+                                   FromStd(outcome.message));
+    case RequestOutcome::Kind::Failed:
+    case RequestOutcome::Kind::Closing:
+      break;
+  }
+  return call.createErrorReply(QString::fromLatin1(bus::kErrorFailed), FromStd(outcome.message));
+}
+
+// Profiles are numbered 1..5 on the bus, 0..4 in the session.
+int SessionProfile(int profile) {
+  return profile - 1;
+}
+
+}  // namespace
+
+BusService::BusService(MouseSession& session, QDBusConnection connection)
+    : session_(session), connection_(std::move(connection)) {
   qDBusRegisterMetaType<BusFunction>();
   qDBusRegisterMetaType<QList<BusFunction>>();
   qDBusRegisterMetaType<QList<int>>();
   announcedActive_ = ActiveProfile();
-  connect(&window_, &MainWindow::ProfileChanged, this,
-          [this](int index) { emit ProfileChanged(index + 1); });
-  connect(&window_, &MainWindow::ActiveProfileStored, this,
-          [this](int) { AnnounceActiveProfileIfChanged(); });
-  const QStringList connectionProperties = {QString::fromLatin1(bus::kPropertyConnected),
-                                            QString::fromLatin1(bus::kPropertyFirmwareVersion),
-                                            QString::fromLatin1(bus::kPropertyDevicePath)};
-  connect(&window_, &MainWindow::MouseConnected, this,
-          [this, connectionProperties](const QString& v) {
-            emit MouseConnected(v);
-            AnnounceProperties(connectionProperties);
-            // A connection makes the confirmed profile the active one.
-            AnnounceActiveProfileIfChanged();
-          });
-  connect(&window_, &MainWindow::MouseDisconnected, this, [this, connectionProperties] {
-    emit MouseDisconnected();
-    AnnounceProperties(connectionProperties);
-  });
-  connect(&window_.Waiter(), &QtWaiter::Idle, this, [this] {
-    if (!queue_.empty()) {
-      QTimer::singleShot(0, this, &BusService::Drain);
-    }
-  });
+  session_.AddListener(this);
 }
 
 BusService::~BusService() {
+  session_.RemoveListener(this);
   if (registered_) {
     connection_.unregisterService(QString::fromLatin1(bus::kServiceName));
     connection_.unregisterObject(QString::fromLatin1(bus::kObjectPath));
-  }
-  // Calls still waiting get an answer rather than a timeout.
-  for (const auto& [call, work] : queue_) {
-    connection_.send(
-        call.createErrorReply(QDBusError::Failed, QStringLiteral("the program is quitting")));
   }
 }
 
@@ -155,23 +157,47 @@ bool BusService::Register() {
 }
 
 int BusService::ActiveProfile() const {
-  return ProfileIndexOrFirst(window_.State().ActiveProfile, "active profile") + 1;
+  return session_.ActiveProfile() + 1;
 }
 
 bool BusService::Connected() const {
-  return window_.Link().Connected();
+  return session_.Connected();
 }
 
 QString BusService::FirmwareVersion() const {
-  return window_.FirmwareText();
+  return session_.Connected() ? FromStd(FirmwareVersionText(session_.Mouse().version)) : QString();
 }
 
 QString BusService::DevicePath() const {
-  return window_.DevicePath();
+  return session_.Connected() ? FromStd(session_.Mouse().path) : QString();
 }
 
 QString BusService::ConfigFolder() const {
-  return QString::fromStdString(window_.Folders().ConfigFolder().string());
+  return FromStd(session_.ConfigFolder().string());
+}
+
+void BusService::OnMouseArrived(const HidDeviceInfo& info, const WriteOutcome&) {
+  emit MouseConnected(FromStd(FirmwareVersionText(info.version)));
+  AnnounceProperties({QString::fromLatin1(bus::kPropertyConnected),
+                      QString::fromLatin1(bus::kPropertyFirmwareVersion),
+                      QString::fromLatin1(bus::kPropertyDevicePath)});
+  // A connection makes the confirmed profile the active one.
+  AnnounceActiveProfileIfChanged();
+}
+
+void BusService::OnMouseLeft() {
+  emit MouseDisconnected();
+  AnnounceProperties({QString::fromLatin1(bus::kPropertyConnected),
+                      QString::fromLatin1(bus::kPropertyFirmwareVersion),
+                      QString::fromLatin1(bus::kPropertyDevicePath)});
+}
+
+void BusService::OnProfileFileChanged(int profile) {
+  emit ProfileChanged(profile + 1);
+}
+
+void BusService::OnActiveProfileStored(int) {
+  AnnounceActiveProfileIfChanged();
 }
 
 // The session bus already keeps other users out; the program still checks
@@ -187,33 +213,9 @@ bool BusService::CallerIsOwner() {
   return false;
 }
 
-void BusService::Serve(Work work) {
+QDBusMessage BusService::TakeCall() {
   setDelayedReply(true);
-  queue_.emplace_back(message(), std::move(work));
-  Drain();
-}
-
-// Runs the queued requests in order while nothing holds them: a wait of the
-// device link (its end drains again) or a dialog of the program (looked at
-// again shortly).
-void BusService::Drain() {
-  if (draining_) {
-    return;
-  }
-  draining_ = true;
-  while (!queue_.empty() && !window_.Waiter().Waiting() && !window_.HoldsOutsideRequests()) {
-    auto [call, work] = std::move(queue_.front());
-    queue_.pop_front();
-    connection_.send(work(call));
-  }
-  draining_ = false;
-  if (!queue_.empty() && window_.HoldsOutsideRequests() && !retryPending_) {
-    retryPending_ = true;
-    QTimer::singleShot(kOutsideRequestRetry, this, [this] {
-      retryPending_ = false;
-      Drain();
-    });
-  }
+  return message();
 }
 
 void BusService::AnnounceProperties(const QStringList& names) {
@@ -238,32 +240,15 @@ void BusService::AnnounceActiveProfileIfChanged() {
   }
 }
 
-QDBusMessage BusService::Answer(const QDBusMessage& call, const RequestOutcome& outcome,
-                                const QVariantList& values) const {
-  switch (outcome.kind) {
-    case RequestOutcome::Kind::Done:
-      return call.createReply(values);
-    case RequestOutcome::Kind::InvalidValue:
-      return call.createErrorReply(QString::fromLatin1(bus::kErrorInvalidValue),
-                                   FromStd(outcome.message));
-    case RequestOutcome::Kind::NotConnected:
-      return call.createErrorReply(QString::fromLatin1(bus::kErrorNotConnected),
-                                   FromStd(outcome.message));
-    case RequestOutcome::Kind::Failed:
-      break;
-  }
-  return call.createErrorReply(QString::fromLatin1(bus::kErrorFailed), FromStd(outcome.message));
-}
-
 // Queued like every request that touches the profiles, so that it answers
 // with what the changes queued before it made.
 QVariantMap BusService::GetProfile(int profile) {
   if (CallerIsOwner()) {
-    Serve([this, profile](const QDBusMessage& call) {
-      KeyValues values;
-      const RequestOutcome outcome = requests_.GetProfile(profile, values);
-      return Answer(call, outcome, {MapOf(values)});
-    });
+    session_.GetProfile(SessionProfile(profile), RequestOrigin::Outside,
+                        [conn = connection_, call = TakeCall()](const RequestOutcome& outcome,
+                                                                const KeyValues& values) {
+                          conn.send(Answer(call, outcome, {MapOf(values)}));
+                        });
   }
   return {};
 }
@@ -282,24 +267,27 @@ void BusService::SetProfileValues(int profile, const QVariantMap& values) {
     }
     keys.emplace_back(it.key().toStdString(), std::move(*value));
   }
-  Serve([this, profile, keys](const QDBusMessage& call) {
-    return Answer(call, requests_.SetProfileValues(profile, keys));
-  });
+  session_.SetValues(SessionProfile(profile), std::move(keys), RequestOrigin::Outside,
+                     [conn = connection_, call = TakeCall()](const RequestOutcome& outcome) {
+                       conn.send(Answer(call, outcome));
+                     });
 }
 
 void BusService::Activate(int profile) {
   if (CallerIsOwner()) {
-    Serve([this, profile](const QDBusMessage& call) {
-      return Answer(call, requests_.Activate(profile, false));
-    });
+    session_.Activate(SessionProfile(profile), WriteMode::Normal, RequestOrigin::Outside,
+                      [conn = connection_, call = TakeCall()](const RequestOutcome& outcome) {
+                        conn.send(Answer(call, outcome));
+                      });
   }
 }
 
 void BusService::Rewrite(int profile) {
   if (CallerIsOwner()) {
-    Serve([this, profile](const QDBusMessage& call) {
-      return Answer(call, requests_.Activate(profile, true));
-    });
+    session_.Activate(SessionProfile(profile), WriteMode::Force, RequestOrigin::Outside,
+                      [conn = connection_, call = TakeCall()](const RequestOutcome& outcome) {
+                        conn.send(Answer(call, outcome));
+                      });
   }
 }
 
@@ -316,29 +304,31 @@ QList<BusFunction> BusService::ListFunctions() {
 
 QVariantMap BusService::GetStatus() {
   if (CallerIsOwner()) {
-    Serve([this](const QDBusMessage& call) {
-      StatusAnswer status;
-      const RequestOutcome outcome = requests_.GetStatus(status);
-      const QList<int> table(status.dpiTable.begin(), status.dpiTable.end());
-      const QVariantMap map = {
-          {QString::fromLatin1(bus::kStatusReportRate), status.reportRate},
-          {QString::fromLatin1(bus::kStatusDpiStage), status.dpiStage},
-          {QString::fromLatin1(bus::kStatusDpiTable), QVariant::fromValue(table)}};
-      return Answer(call, outcome, {map});
-    });
+    session_.GetStatus(
+        RequestOrigin::Outside, [conn = connection_, call = TakeCall()](
+                                    const RequestOutcome& outcome, const MouseStatus& status) {
+          const QList<int> table(status.dpiTable.begin(), status.dpiTable.end());
+          const QVariantMap map = {
+              {QString::fromLatin1(bus::kStatusReportRate), status.reportRate},
+              {QString::fromLatin1(bus::kStatusDpiStage), status.dpiStage},
+              {QString::fromLatin1(bus::kStatusDpiTable), QVariant::fromValue(table)}};
+          conn.send(Answer(call, outcome, {map}));
+        });
   }
   return {};
 }
 
 QByteArray BusService::ReadMemory() {
   if (CallerIsOwner()) {
-    Serve([this](const QDBusMessage& call) {
-      std::vector<std::uint8_t> memory;
-      const RequestOutcome outcome = requests_.ReadMemory(memory);
-      const QByteArray bytes(reinterpret_cast<const char*>(memory.data()),
-                             static_cast<qsizetype>(memory.size()));
-      return Answer(call, outcome, {bytes});
-    });
+    session_.ReadMemory(RequestOrigin::Outside,
+                        [conn = connection_, call = TakeCall()](const RequestOutcome& outcome,
+                                                                const DeviceMemory& memory) {
+                          QByteArray bytes(reinterpret_cast<const char*>(memory.header.data()),
+                                           static_cast<qsizetype>(memory.header.size()));
+                          bytes.append(reinterpret_cast<const char*>(memory.buttons.data()),
+                                       static_cast<qsizetype>(memory.buttons.size()));
+                          conn.send(Answer(call, outcome, {outcome.Ok() ? bytes : QByteArray()}));
+                        });
   }
   return {};
 }

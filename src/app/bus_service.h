@@ -3,11 +3,11 @@
 // command-line tool read and change profiles, make one active and talk to
 // the mouse through the program that owns it.
 //
-// Every method checks that the caller runs as the program's user. Requests
-// that touch the mouse or the profiles are answered later when they arrive
-// while the device link waits for the mouse (inside a write, a read or the
-// connection sequence) or while a dialog of the program is open: they queue
-// and run one after another, in the order they came, once nothing holds them.
+// Every method checks that the caller runs as the program's user and hands
+// the request to the mouse session, whose one queue runs it in turn with the
+// window's own requests and the switches by application; the answer goes out
+// when the session has run it. Requests from outside wait while a dialog of
+// the window is open.
 #pragma once
 
 #include <QByteArray>
@@ -19,14 +19,11 @@
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
-#include <deque>
-#include <functional>
 
-#include "app/remote_requests.h"
+#include "session/mouse_session.h"
+#include "session/session_listener.h"
 
 namespace vermio {
-
-class MainWindow;
 
 // One entry of ListFunctions: a function a button can be given by name.
 struct BusFunction {
@@ -38,7 +35,7 @@ struct BusFunction {
 QDBusArgument& operator<<(QDBusArgument& argument, const BusFunction& function);
 const QDBusArgument& operator>>(const QDBusArgument& argument, BusFunction& function);
 
-class BusService final : public QObject, protected QDBusContext {
+class BusService final : public QObject, protected QDBusContext, private SessionListener {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "io.github.vermio.VermioMouse")
   Q_PROPERTY(int ActiveProfile READ ActiveProfile)
@@ -48,15 +45,12 @@ class BusService final : public QObject, protected QDBusContext {
   Q_PROPERTY(QString ConfigFolder READ ConfigFolder)
 
  public:
-  BusService(MainWindow& window, QDBusConnection connection);
+  BusService(MouseSession& session, QDBusConnection connection);
   ~BusService() override;
 
   // Publishes the object and takes the well-known name; false (and a log
   // line) when the bus refuses either.
   bool Register();
-
-  // Requests wait their turn (for tests and the log).
-  bool HasQueuedRequests() const { return !queue_.empty(); }
 
   int ActiveProfile() const;
   bool Connected() const;
@@ -79,25 +73,23 @@ class BusService final : public QObject, protected QDBusContext {
   void MouseDisconnected();
 
  private:
-  using Work = std::function<QDBusMessage(const QDBusMessage& call)>;
+  // SessionListener
+  void OnMouseArrived(const HidDeviceInfo& info, const WriteOutcome& sync) override;
+  void OnMouseLeft() override;
+  void OnProfileFileChanged(int profile) override;
+  void OnActiveProfileStored(int profile) override;
 
   bool CallerIsOwner();
-  // Runs work for the current call now, or queues it while the link waits.
-  void Serve(Work work);
-  void Drain();
+  // The call being handled, answered later; the answer goes out on the
+  // connection even if this object is gone by then.
+  QDBusMessage TakeCall();
   void AnnounceProperties(const QStringList& names);
   void AnnounceActiveProfileIfChanged();
-  QDBusMessage Answer(const QDBusMessage& call, const RequestOutcome& outcome,
-                      const QVariantList& values = {}) const;
 
-  MainWindow& window_;
+  MouseSession& session_;
   QDBusConnection connection_;
-  RemoteRequests requests_;
   bool registered_ = false;
-  bool draining_ = false;
-  bool retryPending_ = false;
   int announcedActive_ = -1;
-  std::deque<std::pair<QDBusMessage, Work>> queue_;
 };
 
 }  // namespace vermio

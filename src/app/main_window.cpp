@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
 #include <QFontDatabase>
 #include <QLoggingCategory>
 #include <QScreen>
@@ -11,39 +10,57 @@
 #include "app/no_tray_note.h"
 #include "app/timing.h"
 #include "base/log.h"
-#include "model/catalogue.h"
-#include "model/profile_files.h"
-#include "skin/skin_menu.h"
-#include "skin/skin_message_dialog.h"
+#include "device/device_link.h"
+#include "skin/names/dialog_names.h"
 #include "skin/skin_window.h"
 
 Q_LOGGING_CATEGORY(lcMainWindow, "vermio.app.window")
 
 namespace vermio {
 
+namespace {
+
+SessionSetup MakeSessionSetup(MainWindowSetup& setup) {
+  SessionSetup session;
+  session.configFolder = setup.folders.ConfigFolder();
+  session.settingsFile = setup.folders.SettingsFile();
+  session.settings = setup.settings;
+  session.controller = std::move(setup.controller);
+  session.pointer = std::move(setup.pointer);
+  session.timing.ackTimeout = setup.ackTimeout;
+  return session;
+}
+
+}  // namespace
+
 MainWindow::MainWindow(MainWindowSetup setup)
-    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Window),
-      setup_(std::move(setup)),
-      controller_(std::move(setup_.controller)),
-      pointer_(std::move(setup_.pointer)),
-      shellHook_(std::move(setup_.shellHook)),
-      notifier_(std::move(setup_.notifier)) {
+    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Window), setup_(std::move(setup)) {
   setObjectName(QStringLiteral("mainWindow"));
   // Before anything creates the native window (the shell hook asks for it).
   PrepareSkinnedWindow(*this);
-  state_.ActiveProfile = state_.BaseProfile = state_.EditedProfile = setup_.settings.currentProfile;
-  ClearLaunchState(state_);
-  waiter_ = std::make_unique<QtWaiter>(*controller_, this);
-  store_ = std::make_unique<WatchedProfileStore>(setup_.folders.ConfigFolder(),
-                                                 setup_.folders.SettingsFile());
-  store_->SetListeners([this](int p) { emit ProfileChanged(p); },
-                       [this](int p) { emit ActiveProfileStored(p); });
-  link_ = std::make_unique<DeviceLink>(*controller_, state_, *waiter_, *pointer_,
-                                       static_cast<DeviceLinkHost&>(*this), *store_,
-                                       MouseIds{setup_.settings.vid, setup_.settings.pid});
-
-  CreateControls();
-  ConnectShellHook();
+  session_ = std::make_unique<MouseSession>(MakeSessionSetup(setup_));
+  session_->AddListener(this);
+  pump_ = std::make_unique<SessionPump>(
+      *session_, [this] { return HoldsOutsideRequests(); }, this);
+  tray_ = new TrayPresence(this, setup_.folders.dataDir, std::move(setup_.notifier),
+                           setup_.trayAvailable);
+  connect(tray_, &TrayPresence::configRequested, this, &MainWindow::OpenConfiguration);
+  connect(tray_, &TrayPresence::exitRequested, this, &MainWindow::ExitProgram);
+  pages_ = std::make_unique<PageStack>(*this, *session_, MakePageStackSetup());
+  shellHook_ = std::move(setup_.shellHook);
+  switching_ = std::make_unique<AppSwitching>(
+      *session_, shellHook_.get(), static_cast<ShellWindowHandle>(winId()),
+      [this](const RequestOutcome& outcome) {
+        Later([this, outcome] {
+          if (outcome.write) {
+            ReportWriteOutcome(*outcome.write);
+          } else if (!outcome.Ok()) {
+            qCDebug(lcMainWindow) << "profile switch not made:"
+                                  << QString::fromStdString(outcome.message);
+          }
+        });
+      },
+      this);
   captions_ = ChooseCaptionLists(setup_.systemLanguage);
   SetCaptionListInUse(captions_.inUse);
 
@@ -51,7 +68,7 @@ MainWindow::MainWindow(MainWindowSetup setup)
   if (startedOk_) {
     ChooseFont();
     OwnFilesAndLoadProfiles();
-    if (!ReadFrameSize()) {
+    if (!pages_->ReadFrameSize()) {
       startedOk_ = false;
       skinsMissing_ = true;
       qCDebug(lcMainWindow) << "the frame's skin could not be read from" << SkinFolder();
@@ -60,6 +77,37 @@ MainWindow::MainWindow(MainWindowSetup setup)
   if (startedOk_) {
     PlaceAndShowInTray();
   }
+}
+
+// The session ends first: it releases the interface and answers the requests
+// still waiting while everything their answers reach is still there.
+MainWindow::~MainWindow() {
+  session_->Shutdown();
+  session_->RemoveListener(this);
+  switching_.reset();
+  pages_.reset();
+}
+
+QString MainWindow::SkinFolder() const {
+  return QString::fromStdString(setup_.folders.SkinsFolder().string()) + QLatin1Char('/');
+}
+
+PageStackSetup MainWindow::MakePageStackSetup() {
+  PageStackSetup setup;
+  setup.skinFolder = SkinFolder();
+  setup.configFolder = setup_.folders.ConfigFolder();
+  setup.supportAddress = setup_.settings.wwwLink;
+  FrameActions& actions = setup.actions;
+  actions.confirm = [this](bool closeAfter) { ConfirmAndApply(closeAfter); };
+  actions.cancel = [this] { close(); };
+  actions.reset = [this] { ResetShownProfile(); };
+  actions.minimise = [this] { showMinimized(); };
+  actions.showMessage = [this](const SkinMessage& message) { ShowMessage(message); };
+  actions.showSkinDialog = [this](const QString& file) {
+    return hint_ ? hint_->ShowSkinDialog(file) : DialogResult::Cancelled;
+  };
+  actions.clicked = [this](const QString& name) { emit FrameClicked(name); };
+  return setup;
 }
 
 void MainWindow::OwnFilesAndLoadProfiles() {
@@ -79,21 +127,7 @@ void MainWindow::OwnFilesAndLoadProfiles() {
   if (!changes) {
     qCWarning(lcMainWindow) << "a vermio-mousectl kept changing the files; they are read anyway";
   }
-  LoadProfiles(state_, setup_.folders.ConfigFolder(), -1);
-}
-
-void MainWindow::ConnectShellHook() {
-  if (!shellHook_) {
-    return;
-  }
-  switching_.ownWindow = static_cast<ShellWindowHandle>(winId());
-  switching_.senderToken = SwitchToken();
-  switching_.post = QueuedSwitchPoster(
-      this, [this](const SwitchRequest& request) { OnProfileSwitchRequested(request); });
-  shellHook_->SetOnShellMessage(
-      [this](int message, ShellWindowHandle window, const std::string& path) {
-        OnDesktopWindowEvent(state_, switching_, message, window, path);
-      });
+  session_->LoadProfiles();
 }
 
 // The rest of a successful start: the window's place, the tray, the menu of
@@ -101,22 +135,20 @@ void MainWindow::ConnectShellHook() {
 void MainWindow::PlaceAndShowInTray() {
   // The window is as large as the frame's picture and opens centred on the
   // screen (a Wayland compositor places it itself).
-  FixSkinnedWindowSize(*this, frameSize_);
+  FixSkinnedWindowSize(*this, pages_->FrameSize());
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
     move(area.center() - QPoint(width() / 2, height() / 2));
   }
   setWindowTitle(QString::fromUtf8(kProductTitle));
   QApplication::setApplicationDisplayName(QString::fromUtf8(kProductTitle));
-  CreateTray();
-  BuildButtonMenu();
-  buttonMenu_.setProperty(
-      "ownerDraw",
-      PrepareOwnerDrawMenu(
-          buttonMenu_, [this](QAction& entry) { buttonPage_->OnFunctionChosen(entry); }, this));
-  SetMenuCaptions();
-  UpdateDeviceIndicators();
-  link_->SetStartedOk(true);
+  if (!tray_->Available()) {
+    qCDebug(lcMainWindow) << "the desktop has no system tray; the program says so when its window "
+                             "is first closed";
+  }
+  tray_->SetMenuCaptions();
+  pages_->SetMenuCaptions();
+  tray_->SetConnected(false);
   // The first pass of the event loop: everything the start does before the
   // program waits (tray icon, bus name, the first look for the mouse) is done.
   QTimer::singleShot(0, this, [this] {
@@ -125,89 +157,10 @@ void MainWindow::PlaceAndShowInTray() {
     // When the window will show on the mouse's arrival, its frame and first
     // page are built while the program waits for the mouse.
     if (setup_.showOnArrival && !isVisible()) {
-      static_cast<void>(EnsurePage(currentPage_));
+      static_cast<void>(pages_->PageSkin(pages_->CurrentPage()));
     }
   });
-  if (!link_->Connected()) {
-    controller_->Rescan();
-    controller_->DispatchEvents();
-    link_->EnumerateDevices();
-  }
-}
-
-MainWindow::~MainWindow() {
-  waiter_->SetTerminating();
-  if (shellHook_) {
-    shellHook_->Deactivate();
-  }
-  link_.reset();  // releases the interface before the controller goes
-  DestroySkins();
-}
-
-void MainWindow::CreateControls() {
-  frameImage_ = new SkinImageControl(this);
-  frameImage_->setObjectName(QStringLiteral("frameImage"));
-  static const char* const kPageImages[kPageCount] = {"buttonsPageImage", "sensitivityPageImage",
-                                                      "macroPageImage", "lightingPageImage",
-                                                      "helpPageImage"};
-  for (int i = 0; i < kPageCount; ++i) {
-    pageImages_[static_cast<std::size_t>(i)] = new SkinImageControl(this);
-    pageImages_[static_cast<std::size_t>(i)]->setObjectName(QString::fromLatin1(kPageImages[i]));
-  }
-  // Each control shows once its skin is built; until then it would be an
-  // empty patch in the corner.
-  frameImage_->hide();
-  for (SkinImageControl* image : pageImages_) {
-    image->hide();
-  }
-  CreatePages();
-}
-
-PageContext MainWindow::MakePageContext() {
-  PageContext context;
-  context.state = &state_;
-  // Pages reach each other's skins only where they were built: a page built
-  // later shows the edited profile as it is then.
-  context.pageSkin = [this](int page) { return BuiltPageSkin(page); };
-  context.showSkinDialog = [this](const QString& file) {
-    return hint_ ? hint_->ShowSkinDialog(file) : DialogResult::Cancelled;
-  };
-  context.showMessage = [this](const SkinMessage& message) { ShowMessage(message); };
-  context.repaintSkins = [this] { RepaintSkins(); };
-  return context;
-}
-
-void MainWindow::CreatePages() {
-  buttonPage_ = std::make_unique<ButtonPage>(
-      MakePageContext(), buttonMenu_, [this](const QString& skinFile, EditorMode mode, Bytes slot) {
-        return editor_.openEditor ? editor_.openEditor(skinFile, mode, slot)
-                                  : DialogResult::Cancelled;
-      });
-  lightingPage_ = std::make_unique<LightingPage>(
-      MakePageContext(), *this, setup_.folders.ConfigFolder() / kCustomColourFileName);
-  sensitivityPage_ = std::make_unique<SensitivityPage>(
-      MakePageContext(), [this] { lightingPage_->ShowLightColour(); });
-  macroPage_ = std::make_unique<MacroPage>(editor_);
-  helpPage_ =
-      std::make_unique<HelpPage>(QStringLiteral(VERMIO_FILE_VERSION), setup_.settings.wwwLink);
-  profiles_ = std::make_unique<ProfileManagement>(MakePageContext(), *this, SkinFolder(),
-                                                  setup_.folders.ConfigFolder(),
-                                                  [this] { RefreshPages(); });
-}
-
-ConfigurationPage& MainWindow::PageAt(int index) {
-  const std::array<ConfigurationPage*, kPageCount> pages = {
-      buttonPage_.get(), sensitivityPage_.get(), macroPage_.get(), lightingPage_.get(),
-      helpPage_.get()};
-  return *pages[static_cast<std::size_t>(index)];
-}
-
-QString MainWindow::SkinFolder() const {
-  return QString::fromStdString(setup_.folders.SkinsFolder().string()) + QLatin1Char('/');
-}
-
-SkinSurface* MainWindow::BuiltPageSkin(int index) const {
-  return index >= 0 && index < kPageCount ? pages_[static_cast<std::size_t>(index)].get() : nullptr;
+  session_->Start();
 }
 
 void MainWindow::ChooseFont() {
@@ -222,119 +175,7 @@ void MainWindow::ChooseFont() {
     setFont(font);
   }
   SkinSurface::SetDefaultFontFace(face);
-  for (SkinSurface* skin : {frame_.get(), BuiltPageSkin(0), BuiltPageSkin(1), BuiltPageSkin(2),
-                            BuiltPageSkin(3), BuiltPageSkin(4)}) {
-    if (skin != nullptr) {
-      skin->SetFontFace(face);
-      skin->PaintAll();
-    }
-  }
-}
-
-void MainWindow::LoadTrayIcons() {
-  const QString home = QString::fromStdString(setup_.folders.dataDir.string());
-  const QString unplugged = home + QStringLiteral("/IconUnplug.ico");
-  const QString normal = home + QStringLiteral("/Icon.ico");
-  if (QFile::exists(unplugged)) {
-    trayIconUnplugged_ = QIcon(unplugged);
-  }
-  if (QFile::exists(normal)) {
-    trayIconNormal_ = QIcon(normal);
-    if (!trayIconNormal_.isNull()) {
-      QApplication::setWindowIcon(trayIconNormal_);
-    }
-  }
-}
-
-void MainWindow::CreateTray() {
-  LoadTrayIcons();
-  trayIcon_ = new QSystemTrayIcon(this);
-  trayIcon_->setToolTip(QString::fromUtf8(kProductTitle));
-  configAction_ = trayMenu_.addAction(QStringLiteral("Config"));
-  configAction_->setObjectName(QStringLiteral("Config"));
-  trayMenu_.addSeparator();
-  exitAction_ = trayMenu_.addAction(QStringLiteral("Exit"));
-  exitAction_->setObjectName(QStringLiteral("Exit"));
-  trayIcon_->setContextMenu(&trayMenu_);
-  connect(configAction_, &QAction::triggered, this, &MainWindow::OpenConfiguration);
-  connect(exitAction_, &QAction::triggered, this, &MainWindow::ExitProgram);
-  connect(trayIcon_, &QSystemTrayIcon::activated, this,
-          [this](QSystemTrayIcon::ActivationReason reason) {
-            if (reason == QSystemTrayIcon::DoubleClick) {
-              OpenConfiguration();
-            }
-          });
-  if (!TrayAvailable()) {
-    qCDebug(lcMainWindow) << "the desktop has no system tray; the program says so when its window "
-                             "is first closed";
-  }
-}
-
-// The menu of assignable functions: submenus and leaf entries in menu order,
-// each leaf carrying its catalogue row.
-void MainWindow::BuildButtonMenu() {
-  buttonMenu_.setObjectName(QStringLiteral("functionMenu"));
-  QMenu* submenu = nullptr;
-  for (const ButtonMenuEntry& entry : ButtonMenuEntries()) {
-    const QString name =
-        QString::fromLatin1(entry.name.data(), static_cast<int>(entry.name.size()));
-    if (entry.row < 0) {
-      submenu = buttonMenu_.addMenu(name);
-      submenu->setObjectName(name);
-      submenu->menuAction()->setObjectName(name);
-      submenu->menuAction()->setVisible(entry.visible);
-      continue;
-    }
-    QMenu* parent = entry.depth > 0 && submenu != nullptr ? submenu : &buttonMenu_;
-    QAction* action = parent->addAction(name);
-    action->setObjectName(name);
-    action->setData(entry.row);
-    action->setVisible(entry.visible);
-  }
-}
-
-void MainWindow::SetMenuCaptions() {
-  configAction_->setText(QString::fromStdString(CaptionText(kCaptionTrayConfiguration)));
-  exitAction_->setText(QString::fromStdString(CaptionText(kCaptionTrayExit)));
-  const auto caption = [](const ButtonMenuEntry& entry) {
-    return QString::fromStdString(CaptionText(entry.captionIndex));
-  };
-  for (const ButtonMenuEntry& entry : ButtonMenuEntries()) {
-    const QString name =
-        QString::fromLatin1(entry.name.data(), static_cast<int>(entry.name.size()));
-    for (QAction* action : buttonMenu_.findChildren<QAction*>(name)) {
-      action->setText(caption(entry));
-    }
-    if (QMenu* sub = buttonMenu_.findChild<QMenu*>(name)) {
-      sub->setTitle(caption(entry));
-    }
-  }
-}
-
-void MainWindow::UpdateDeviceIndicators() {
-  const bool connected = link_->Connected();
-  if (trayIcon_ != nullptr) {
-    trayIcon_->setVisible(connected);
-    SetTrayImage(connected);
-    configAction_->setEnabled(connected);
-  }
-  if (connected) {
-    if (SkinSurface* help = BuiltPageSkin(kPageHelp)) {
-      HelpPage::ShowFirmwareVersion(*help, firmwareText_);
-    }
-  } else {
-    hide();
-  }
-}
-
-void MainWindow::SetTrayImage(bool connected) {
-  const QIcon* candidate = trayIconNormal_.isNull() ? nullptr : &trayIconNormal_;
-  if (candidate != nullptr && !trayIconUnplugged_.isNull() && !connected) {
-    candidate = &trayIconUnplugged_;
-  }
-  if (candidate != nullptr) {
-    trayIcon_->setIcon(*candidate);
-  }
+  pages_->SetFontFace(face);
 }
 
 void MainWindow::ExitProgram() {
@@ -342,40 +183,17 @@ void MainWindow::ExitProgram() {
   close();
 }
 
-void MainWindow::OpenConfiguration() {
-  ShowConfiguration(true, false);
-}
-
-void MainWindow::OnCloseRequested() {
-  ExitProgram();
-}
-
-void MainWindow::OnShowRequested() {
-  ShowConfiguration(true, false);
+void MainWindow::Later(std::function<void()> work) {
+  QTimer::singleShot(0, this, std::move(work));
 }
 
 bool MainWindow::HoldsOutsideRequests() const {
-  return QApplication::activeModalWidget() != nullptr;
-}
-
-void MainWindow::OnProfileSwitchRequested(const SwitchRequest& request) {
-  if (HoldsOutsideRequests()) {
-    QTimer::singleShot(kOutsideRequestRetry, this,
-                       [this, request] { OnProfileSwitchRequested(request); });
-    return;
-  }
-  const std::optional<WriteOutcome> outcome = HandleSwitchProfile(
-      state_, *link_, SwitchToken(), request, [this] { SelectProfileTab(state_.EditedProfile); });
-  if (!outcome) {
-    qCDebug(lcMainWindow) << "profile switch request" << request.profile << "ignored";
-    return;
-  }
-  ReportWriteOutcome(*outcome);
+  return holding_ > 0 || QApplication::activeModalWidget() != nullptr;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (editor_.removeKeyboardHook) {
-    editor_.removeKeyboardHook();
+  if (pages_->MacroEditor().removeKeyboardHook) {
+    pages_->MacroEditor().removeKeyboardHook();
   }
   for (const QPointer<QWidget>& window : auxiliary_) {
     if (window) {
@@ -386,25 +204,27 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     hint_->reject();
   }
   if (exitMark_) {
-    waiter_->SetTerminating();
+    session_->Shutdown();
     event->accept();
     QApplication::quit();
     return;
   }
   event->ignore();
   ExplainRunningWithoutTray();
+  const bool wasVisible = isVisible();
   hide();
-}
-
-bool MainWindow::TrayAvailable() const {
-  return setup_.trayAvailable ? setup_.trayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
+  // Edits that were not written go with the window: a script's request or a
+  // switch by application works on what the files hold.
+  if (wasVisible) {
+    session_->Reload(RequestOrigin::Window, false, [](const RequestOutcome&) {});
+  }
 }
 
 // On a desktop without a tray, the first time the user closes the window
 // (once per run, until the note's "don't show again" is ticked), over the
 // window that is about to go.
 void MainWindow::ExplainRunningWithoutTray() {
-  if (noTrayNoteShown_ || !isVisible() || !link_->Connected() || TrayAvailable() ||
+  if (noTrayNoteShown_ || !isVisible() || !session_->Connected() || tray_->Available() ||
       NoTrayNoteHidden(setup_.folders.SettingsFile())) {
     return;
   }
@@ -421,10 +241,7 @@ void MainWindow::ExplainRunningWithoutTray() {
 }
 
 void MainWindow::SetUiEnabled(bool enable) {
-  if (trayIcon_ != nullptr) {
-    configAction_->setEnabled(enable && link_->Connected());
-    exitAction_->setEnabled(enable);
-  }
+  tray_->SetEnabled(enable);
   if (enable) {
     unsetCursor();
   } else {
@@ -433,64 +250,149 @@ void MainWindow::SetUiEnabled(bool enable) {
   for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
     child->setEnabled(enable);
   }
-  RepaintSkins();
+  pages_->RepaintSkins();
 }
 
-bool MainWindow::ShellHookActive() const {
-  return shellHook_ && shellHook_->Active();
+// --- The frame's actions -------------------------------------------------------------
+
+// OK and Apply: the shown profile becomes the confirmed one and the mouse's.
+// A write that failed keeps the window open with the edits, so that the next
+// OK or Apply sends the blocks that did not arrive.
+void MainWindow::ConfirmAndApply(bool closeAfter) {
+  session_->Activate(pages_->ShownProfile(), WriteMode::Normal, RequestOrigin::Window,
+                     [this, closeAfter](const RequestOutcome& outcome) {
+                       Later([this, closeAfter, outcome] {
+                         const bool written =
+                             outcome.write ? ReportWriteOutcome(*outcome.write) : outcome.Ok();
+                         if (written && closeAfter) {
+                           close();
+                         } else {
+                           pages_->ShowPage(pages_->CurrentPage());
+                         }
+                         emit RequestEnded();
+                       });
+                     });
 }
 
-void MainWindow::SetShellHookActive(bool active) {
-  if (!shellHook_ || active == shellHook_->Active()) {
-    return;
+// The question belongs to the profile shown when it was asked: requests from
+// outside wait while it is open, and the reset it leads to is queued before
+// them.
+void MainWindow::ResetShownProfile() {
+  const int profile = pages_->ShownProfile();
+  ++holding_;
+  const bool confirmed =
+      hint_ && hint_->ShowSkinDialog(QString::fromLatin1(names::dialog::kResetWarnFile)) ==
+                   DialogResult::Confirmed;
+  if (confirmed) {
+    session_->Reset(profile, [this](const RequestOutcome& outcome) {
+      Later([this, outcome] {
+        pages_->RefreshPages();
+        if (outcome.write) {
+          ReportWriteOutcome(*outcome.write);
+        }
+        pages_->ShowPage(pages_->CurrentPage());
+        emit RequestEnded();
+      });
+    });
   }
-  if (!active) {
-    shellHook_->Deactivate();
-  } else if (!shellHook_->Activate()) {
-    qCDebug(lcMainWindow) << "the watcher of linked applications could not be started";
-  }
+  --holding_;
+  session_->RetryHeld();
 }
 
-void MainWindow::Connected(const HidDeviceInfo& info) {
-  firmwareText_ = QString::fromStdString(FirmwareVersionText(info.version));
-  UpdateDeviceIndicators();
+void MainWindow::ShowConfiguration(bool showWindow) {
+  // Without its frame the window would be an empty rectangle.
+  showWindow = showWindow && (pages_->FrameBuilt() || pages_->FrameSkin() != nullptr);
+  pages_->RepaintSkins();
+  if (session_->Connected()) {
+    if (!isVisible()) {
+      // The files as they are, and the mouse's status; the pages follow when
+      // the reload has run.
+      session_->Reload(RequestOrigin::Window, true, [](const RequestOutcome&) {});
+      pages_->SelectProfileTab(session_->ActiveProfile());
+      // A hidden window builds no skin: the tray program holds none until
+      // the user opens it.
+      if (showWindow) {
+        pages_->ShowPage(pages_->CurrentPage());
+      }
+      setVisible(showWindow);
+    }
+    if (showWindow) {
+      if (isMinimized()) {
+        showNormal();
+      }
+      show();
+      raise();
+      activateWindow();
+    }
+  }
+  pages_->RepaintSkins();
+}
+
+// --- What the session tells -------------------------------------------------------
+
+void MainWindow::OnMouseArrived(const HidDeviceInfo& info, const WriteOutcome& sync) {
+  const QString firmware = QString::fromStdString(FirmwareVersionText(info.version));
+  tray_->SetConnected(true);
+  pages_->ShowFirmwareVersion(firmware);
   const bool show = setup_.showOnArrival;
-  ShowConfiguration(show, true);
+  ShowConfiguration(show);
   setup_.showOnArrival = false;
   qCDebug(lcTiming).nospace() << "mouse arrived; synchronised" << (show ? " and shown" : "")
-                              << " after " << MillisecondsSince(link_->ArrivedAt()) << " ms";
-  emit MouseConnected(firmwareText_);
-  ReportArrivalOutcome();
+                              << " after " << MillisecondsSince(session_->ArrivedAt()) << " ms";
+  emit MouseConnected(firmware);
+  tray_->SetOutOfStep(!sync.MouseWritten());
+  if (!sync.Succeeded()) {
+    // Once the window is on screen (or not), where the user is.
+    Later([this, sync] { TellWriteFailure(sync); });
+  }
 }
 
-void MainWindow::Disconnected() {
-  UpdateDeviceIndicators();
+void MainWindow::OnMouseLeft() {
+  tray_->SetConnected(false);
+  pages_->ShowFirmwareVersion(QString());
   close();
   emit MouseDisconnected();
 }
 
-QString MainWindow::FirmwareText() const {
-  return link_->Connected() ? firmwareText_ : QString();
+void MainWindow::OnBusyChanged(bool busy) {
+  SetUiEnabled(!busy);
+  if (busy) {
+    writeStarted_ = TimingClock::now();
+    writeCpuStarted_ = ProcessCpuTime();
+  }
 }
 
-QString MainWindow::DevicePath() const {
-  return link_->Connected() && link_->ConfigDevice()
-             ? QString::fromStdString(link_->ConfigDevice()->Info().path)
-             : QString();
-}
-
-WriteOutcome MainWindow::ApplyToMouse(bool makeActive, bool force) {
-  const WaitTotals before = waiter_->Totals();
-  const auto started = TimingClock::now();
-  WriteOutcome outcome = link_->ApplyToMouse(makeActive, force);
+void MainWindow::OnWriteEnded(int, const WriteOutcome& outcome) {
+  tray_->SetOutOfStep(!outcome.MouseWritten());
   using Ms = std::chrono::duration<double, std::milli>;
-  const double waited = Ms(waiter_->Totals().wall - before.wall).count();
-  const double cpu = Ms(waiter_->Totals().cpu - before.cpu).count();
-  qCDebug(lcTiming).nospace() << "write took " << MillisecondsSince(started) << " ms, " << waited
+  const double took = MillisecondsSince(writeStarted_);
+  const double cpu = Ms(ProcessCpuTime() - writeCpuStarted_).count();
+  // The window's thread does not wait: the whole write is the device
+  // thread's wait for the mouse.
+  qCDebug(lcTiming).nospace() << "write took " << took << " ms, " << took
                               << " ms of it waiting for the mouse, with " << cpu
-                              << " ms of CPU meanwhile ("
-                              << (waited > 0 ? 100.0 * cpu / waited : 0.0) << " %)";
-  return outcome;
+                              << " ms of CPU meanwhile (" << (took > 0 ? 100.0 * cpu / took : 0.0)
+                              << " %)";
+}
+
+void MainWindow::OnProfilesChanged() {
+  if (isVisible()) {
+    pages_->RefreshPages();
+  }
+}
+
+void MainWindow::OnProfileFileChanged(int profile) {
+  emit ProfileChanged(profile);
+}
+
+void MainWindow::OnActiveProfileStored(int profile) {
+  emit ActiveProfileStored(profile);
+}
+
+void MainWindow::OnDpiTable() {
+  if (isVisible()) {
+    pages_->Sensitivity().ShowSensitivity(false);
+  }
 }
 
 }  // namespace vermio

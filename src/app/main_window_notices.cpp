@@ -1,7 +1,5 @@
-// Failures the user must know about: where the window shows them, and the
-// tray's word on whether the mouse holds the profile.
+// Failures the user must know about: where the window shows them.
 #include <QLoggingCategory>
-#include <QMetaObject>
 
 #include "app/main_window.h"
 #include "skin/names/dialog_names.h"
@@ -11,9 +9,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcMainWindow)
 namespace vermio {
 
 namespace {
-
-const QString kOutOfStepHint = QStringLiteral(
-    "The mouse does not hold your latest settings: open the window and press Apply.");
 
 // With the window hidden (a switch by application, an arrival at a hidden
 // start) the user is told to open it; with it in front, to press OK or Apply.
@@ -29,7 +24,7 @@ void MainWindow::ShowMessage(const SkinMessage& message) {
   qCWarning(lcMainWindow).noquote() << message.title + QStringLiteral(":") << message.Body();
   if (isVisible() && hint_ && hint_->ShowMessage(message)) {
     // The window takes the input back, so that the next click on it counts.
-    RepaintSkins();
+    pages_->RepaintSkins();
     activateWindow();
     return;
   }
@@ -37,12 +32,7 @@ void MainWindow::ShowMessage(const SkinMessage& message) {
 }
 
 void MainWindow::NotifyOutsideWindow(const SkinMessage& message) {
-  if (trayIcon_ != nullptr && trayIcon_->isVisible() && QSystemTrayIcon::isSystemTrayAvailable() &&
-      QSystemTrayIcon::supportsMessages()) {
-    trayIcon_->showMessage(message.title, message.Body(), QSystemTrayIcon::Warning);
-    return;
-  }
-  if (notifier_ && notifier_->Notify(message.title.toStdString(), message.Body().toStdString())) {
+  if (tray_->Notify(message.title, message.Body())) {
     return;
   }
   qCWarning(lcMainWindow) << "the desktop has neither a tray nor a notification service; the "
@@ -50,7 +40,6 @@ void MainWindow::NotifyOutsideWindow(const SkinMessage& message) {
 }
 
 bool MainWindow::ReportWriteOutcome(const WriteOutcome& outcome) {
-  SetOutOfStep(!outcome.MouseWritten());
   if (outcome.Succeeded()) {
     return true;
   }
@@ -63,14 +52,6 @@ void MainWindow::TellWriteFailure(const WriteOutcome& outcome) {
     qCWarning(lcMainWindow).noquote() << QString::fromStdString(outcome.detail);
   }
   ShowMessage(WriteFailureMessage(outcome, isVisible()));
-}
-
-void MainWindow::SetOutOfStep(bool outOfStep) {
-  outOfStep_ = outOfStep;
-  if (trayIcon_ != nullptr) {
-    const QString title = QString::fromUtf8(kProductTitle);
-    trayIcon_->setToolTip(outOfStep ? title + QLatin1Char('\n') + kOutOfStepHint : title);
-  }
 }
 
 void MainWindow::TellLockFolderPassedOver(const std::vector<std::string>& passedOver) {
@@ -93,18 +74,6 @@ void MainWindow::TellLockFolderPassedOver(const std::vector<std::string>& passed
       "The program keeps the lock in a private folder instead and runs as usual. Ask your system's "
       "administrator to make the folder yours alone (mode 700).");
   ShowMessage(message);
-}
-
-// The arrival's read and write ran inside the device's notification; its
-// outcome is told once that has returned, after the window was shown.
-void MainWindow::ReportArrivalOutcome() {
-  const WriteOutcome outcome = link_->ArrivalOutcome();
-  SetOutOfStep(!outcome.MouseWritten());
-  if (outcome.Succeeded()) {
-    return;
-  }
-  QMetaObject::invokeMethod(
-      this, [this, outcome] { TellWriteFailure(outcome); }, Qt::QueuedConnection);
 }
 
 }  // namespace vermio

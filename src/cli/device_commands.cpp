@@ -12,8 +12,8 @@
 #include "base/log.h"
 #include "cli/json_documents.h"
 #include "cli/mousectl.h"
+#include "cli/own_session.h"
 #include "device/device_link.h"
-#include "device/poll_waiter.h"
 #include "device/write_outcome.h"
 #include "model/button_function.h"
 #include "model/button_label.h"
@@ -21,95 +21,11 @@
 #include "model/device_header.h"
 #include "model/profile_files.h"
 #include "model/profile_keys.h"
-#include "model/profile_store.h"
 #include "model/setting_ranges.h"
-#include "platform/hid/linux_hidraw_controller.h"
-#include "platform/pointer/pointer_settings.h"
-#include "sim/sim_mouse.h"
 
 namespace vermio {
 
 namespace {
-
-// The controller, model and link of one run of the tool. The tool has no
-// window, tray or desktop settings, so the host and pointer settings do
-// nothing; the profiles live in the same files as the window's.
-struct DeviceSession {
-  std::unique_ptr<HidController> controller;
-  ModelState state;
-  std::unique_ptr<PointerSettings> pointer = MakeNullPointerSettings();
-  DeviceLinkHost host;
-  std::unique_ptr<ProfileFileStore> store;
-  std::unique_ptr<PollWaiter> waiter;
-  std::unique_ptr<DeviceLink> link;
-
-  ~DeviceSession() {
-    link.reset();  // checks the interface in before the controller goes
-  }
-};
-
-// The real HID devices, or the simulated mouse the options describe; nothing
-// (after saying why) when the simulation options do not make sense.
-std::unique_ptr<HidController> OpenController(const Context& context) {
-  const Options& options = context.options;
-  if (options.sim.simulate) {
-    std::string error;
-    std::optional<SimOptions> sim =
-        MakeSimOptions(options.sim, context.settings.vid, context.settings.pid, error);
-    if (!sim) {
-      std::fprintf(stderr, "vermio-mousectl: %s\n", error.c_str());
-      return nullptr;
-    }
-    return std::make_unique<SimMouse>(std::move(*sim));
-  }
-  LinuxHidOptions hid;
-  hid.watchNodes = false;
-  // sysfs and the device nodes where the system mounts them elsewhere (and a
-  // tree of a test's); udev's database does not describe such a tree.
-  if (const char* sysfs = std::getenv("VERMIO_SYSFS_ROOT"); sysfs != nullptr && *sysfs != '\0') {
-    hid.sysfsRoot = sysfs;
-    hid.udevControl.clear();
-  }
-  if (const char* dev = std::getenv("VERMIO_DEV_ROOT"); dev != nullptr && *dev != '\0') {
-    hid.devRoot = dev;
-  }
-  std::unique_ptr<HidController> controller = MakeLinuxHidController(std::move(hid));
-  controller->Rescan();
-  controller->DispatchEvents();
-  return controller;
-}
-
-// Opens the controller and loads the profiles as the program does at start.
-// Prints why and returns nothing when it cannot.
-std::unique_ptr<DeviceSession> OpenSession(const Context& context) {
-  auto session = std::make_unique<DeviceSession>();
-  session->controller = OpenController(context);
-  if (!session->controller) {
-    return nullptr;
-  }
-  ModelState& state = session->state;
-  state.ActiveProfile = state.BaseProfile = state.EditedProfile = context.settings.currentProfile;
-  session->store = std::make_unique<ProfileFileStore>(context.folders.ConfigFolder(),
-                                                      context.folders.SettingsFile());
-  session->store->LoadProfiles(state, -1);
-  session->waiter = std::make_unique<PollWaiter>(*session->controller);
-  session->link = std::make_unique<DeviceLink>(
-      *session->controller, state, *session->waiter, *session->pointer, session->host,
-      *session->store, MouseIds{context.settings.vid, context.settings.pid});
-  session->link->SetStartedOk(true);
-  return session;
-}
-
-int NoMouse(const Context& context) {
-  return Complain(kExitFailure,
-                  Format("no mouse configuration interface %04X:%04X was found or it could not "
-                         "be opened",
-                         context.settings.vid, context.settings.pid));
-}
-
-int Failed(const DeviceLink& link, const char* what) {
-  return Complain(kExitFailure, std::string(what) + " failed: " + link.LastFailure());
-}
 
 // A write that did not reach the mouse or the profile files: the plain
 // message, then the failed command.
@@ -122,22 +38,16 @@ int WriteFailed(const WriteOutcome& outcome, const char* what) {
   return kExitFailure;
 }
 
-// The status as the mouse reported it, wherever it came from.
-struct StatusView {
-  int reportRate = 0;
-  int stage = 1;  // 1..9
-  std::array<int, 9> dpiTable{};
-};
-
-StatusView StatusOfState(const ModelState& state, ConstBytes header) {
-  StatusView view;
-  view.reportRate = ReportRateOfInterval(ReportInterval(header)).value_or(0);
-  view.stage = CurrentDpiStage(header) + 1;
-  std::copy(state.DpiTable.begin(), state.DpiTable.end(), view.dpiTable.begin());
-  return view;
+// A request of the tool's own session that failed: a write in its two lines,
+// anything else in its message.
+int OwnRequestFailed(const RequestOutcome& outcome, const char* what) {
+  if (outcome.write && !outcome.write->Succeeded()) {
+    return WriteFailed(*outcome.write, what);
+  }
+  return RequestFailed(outcome);
 }
 
-JsonArray DpiTableJson(const StatusView& status) {
+JsonArray DpiTableJson(const MouseStatus& status) {
   JsonArray table;
   for (const int dpi : status.dpiTable) {
     table.emplace_back(dpi);
@@ -145,10 +55,10 @@ JsonArray DpiTableJson(const StatusView& status) {
   return table;
 }
 
-void PrintStatus(const StatusView& status) {
+void PrintStatus(const MouseStatus& status) {
   std::printf("Report rate: %d Hz (interval %u ms)\n", status.reportRate,
               IntervalOfReportRate(status.reportRate).value_or(0));
-  std::printf("DPI stage: %d\n", status.stage);
+  std::printf("DPI stage: %d\n", status.dpiStage);
   std::printf("DPI table:");
   for (const int dpi : status.dpiTable) {
     std::printf(" %d", dpi);
@@ -156,13 +66,13 @@ void PrintStatus(const StatusView& status) {
   std::printf("\n");
 }
 
-void PrintStatusOrJson(const Context& context, const StatusView& status) {
+void PrintStatusOrJson(const Context& context, const MouseStatus& status) {
   if (!context.options.json) {
     PrintStatus(status);
     return;
   }
   PrintJson(Document({{"report-rate", JsonValue(status.reportRate)},
-                      {"dpi.current", JsonValue(status.stage)},
+                      {"dpi.current", JsonValue(status.dpiStage)},
                       {"dpi-table", JsonValue(DpiTableJson(status))}}));
 }
 
@@ -184,8 +94,8 @@ std::string ColourText(const DeviceColour& c) {
   return Format("#%02X%02X%02X", c[0], c[1], c[2]);
 }
 
-void PrintMemorySummary(const StatusView& status, const ModelState& state) {
-  const ConstBytes header = state.DeviceHeaderImage;
+void PrintMemorySummary(const MouseStatus& status, const DeviceMemory& memory) {
+  const ConstBytes header = memory.header;
   PrintStatus(status);
   const DeviceColour light = LightColourBytes(header);
   std::printf("Light: %s, effect %u, speed %u, colour %02X %02X %02X\n",
@@ -200,12 +110,12 @@ void PrintMemorySummary(const StatusView& status, const ModelState& state) {
                 stage.colour[2]);
   }
   for (int b = 0; b < kButtonCount; ++b) {
-    const ConstBytes row = PageRow(DevicePage(state.DeviceButtonImage, b), 0);
+    const ConstBytes row = PageRow(DevicePage(memory.buttons, b), 0);
     std::printf("  Button %d: %s\n", b + 1, RowLabel(row).c_str());
   }
 }
 
-JsonObject MemoryStages(const StatusView& status, ConstBytes header, JsonObject members) {
+JsonObject MemoryStages(const MouseStatus& status, ConstBytes header, JsonObject members) {
   JsonArray stages;
   for (int k = 0; k < kDpiStageCount; ++k) {
     const DpiStage stage = ReadDpiStage(header, k);
@@ -220,12 +130,12 @@ JsonObject MemoryStages(const StatusView& status, ConstBytes header, JsonObject 
   return members;
 }
 
-void PrintMemoryJson(const StatusView& status, const ModelState& state) {
-  const ConstBytes header = state.DeviceHeaderImage;
+void PrintMemoryJson(const MouseStatus& status, const DeviceMemory& memory) {
+  const ConstBytes header = memory.header;
   const std::uint8_t effect = LightEffect(header);
   JsonObject members = {
       {"report-rate", JsonValue(status.reportRate)},
-      {"dpi.current", JsonValue(status.stage)},
+      {"dpi.current", JsonValue(status.dpiStage)},
       {"dpi-table", JsonValue(DpiTableJson(status))},
       {"light", JsonValue(LightOn(header))},
       {"light.effect", JsonValue(effect < kLightEffectCount ? std::string(kLightEffectNames[effect])
@@ -237,7 +147,7 @@ void PrintMemoryJson(const StatusView& status, const ModelState& state) {
   members = MemoryStages(status, header, std::move(members));
   JsonArray buttons;
   for (int b = 0; b < kButtonCount; ++b) {
-    const SlotRecord slot = SlotOfRow(PageRow(DevicePage(state.DeviceButtonImage, b), 0));
+    const SlotRecord slot = SlotOfRow(PageRow(DevicePage(memory.buttons, b), 0));
     buttons.push_back(JsonObject{{"button", JsonValue(b + 1)},
                                  {"function", JsonValue(ButtonFunctionText(slot))}});
   }
@@ -245,18 +155,18 @@ void PrintMemoryJson(const StatusView& status, const ModelState& state) {
   PrintJson(Document(std::move(members)));
 }
 
-int PrintMemory(const Context& context, const StatusView& status, const ModelState& state,
+int PrintMemory(const Context& context, const MouseStatus& status, const DeviceMemory& memory,
                 const std::string& rawFile) {
   if (context.options.json) {
-    PrintMemoryJson(status, state);
+    PrintMemoryJson(status, memory);
   } else {
-    PrintMemorySummary(status, state);
+    PrintMemorySummary(status, memory);
   }
   if (rawFile.empty()) {
     return kExitOk;
   }
-  std::vector<std::uint8_t> image(state.DeviceHeaderImage.begin(), state.DeviceHeaderImage.end());
-  image.insert(image.end(), state.DeviceButtonImage.begin(), state.DeviceButtonImage.end());
+  std::vector<std::uint8_t> image(memory.header.begin(), memory.header.end());
+  image.insert(image.end(), memory.buttons.begin(), memory.buttons.end());
   if (!WriteFileAtomic(rawFile, image)) {
     return Complain(kExitFailure, "cannot write " + rawFile);
   }
@@ -273,14 +183,13 @@ int ReadThroughProgram(const Context& context, ProgramClient& program, const std
   if (const BusOutcome outcome = program.ReadMemory(memory); !outcome.Ok()) {
     return ExitOfOutcome(outcome);
   }
-  ModelState state;
   if (memory.size() != kDeviceHeaderSize + kDeviceButtonAreaSize) {
     return Complain(kExitFailure, "the program answered with a memory image of the wrong size");
   }
-  std::copy(memory.begin(), memory.begin() + kDeviceHeaderSize, state.DeviceHeaderImage.begin());
-  std::copy(memory.begin() + kDeviceHeaderSize, memory.end(), state.DeviceButtonImage.begin());
-  return PrintMemory(context, {status.reportRate, status.dpiStage, status.dpiTable}, state,
-                     rawFile);
+  DeviceMemory image;
+  std::copy(memory.begin(), memory.begin() + kDeviceHeaderSize, image.header.begin());
+  std::copy(memory.begin() + kDeviceHeaderSize, memory.end(), image.buttons.begin());
+  return PrintMemory(context, status, image, rawFile);
 }
 
 void PrintInterfaces(const Context& context, const std::vector<HidDeviceInfo>& found) {
@@ -527,26 +436,26 @@ std::uint16_t VersionOfText(const std::string& text) {
 // Writes profile (1..5) and makes it active, with every block when force:
 // the connection sequence first, as on plugging in.
 int WriteProfileOnOwn(const Context& context, int profile, bool force) {
-  const auto session = OpenSession(context);
+  const auto session = OpenOwnSession(context, true);
   if (!session) {
     return kExitUsage;
   }
-  DeviceLink& link = *session->link;
-  link.EnumerateDevices();
-  if (!link.Connected()) {
-    return link.LastFailure().empty() ? NoMouse(context) : Failed(link, "connecting");
+  StartAndSettle(*session);
+  if (!session->Connected()) {
+    return NoMouse(context);
   }
-  if (!link.ArrivalOutcome().Succeeded()) {
-    return WriteFailed(link.ArrivalOutcome(), "synchronising the mouse on connection");
+  if (!session->ArrivalOutcome().Succeeded()) {
+    return WriteFailed(session->ArrivalOutcome(), "synchronising the mouse on connection");
   }
-  session->state.EditedProfile = session->state.BaseProfile = profile - 1;
-  if (const WriteOutcome outcome = link.ApplyToMouse(true, force); !outcome.Succeeded()) {
-    return WriteFailed(outcome, "writing the profile");
+  const RequestOutcome outcome = Await(*session, [&](const MouseSession::Done& done) {
+    session->Activate(profile - 1, force ? WriteMode::Force : WriteMode::Normal,
+                      RequestOrigin::Outside, done);
+  });
+  if (!outcome.Ok()) {
+    return OwnRequestFailed(outcome, "writing the profile");
   }
-  std::printf(
-      "Profile %d (%s) written to the mouse.\n", profile,
-      Utf16ToUtf8(ProfileName(session->state.Profiles[static_cast<std::size_t>(profile - 1)]))
-          .c_str());
+  std::printf("Profile %d (%s) written to the mouse.\n", profile,
+              Utf16ToUtf8(ProfileName(session->Profile(profile - 1))).c_str());
   return kExitOk;
 }
 
@@ -592,17 +501,58 @@ int CommandList(const Context& context) {
     PrintInterfaces(context, found);
     return kExitOk;
   }
-  const auto session = OpenSession(context);
-  if (!session) {
+  const std::unique_ptr<HidController> controller = OpenController(context);
+  if (!controller) {
     return kExitUsage;
   }
-  for (const HidDeviceHandle& device : session->controller->Devices()) {
-    if (session->link->IsConfigInterface(device)) {
+  const MouseIds ids{context.settings.vid, context.settings.pid};
+  for (const HidDeviceHandle& device : controller->Devices()) {
+    if (device->IsPluggedIn() && !ConfigInterfaceMismatch(device->Info(), ids)) {
       found.push_back(device->Info());
     }
   }
   PrintInterfaces(context, found);
   return kExitOk;
+}
+
+// The status and the memory, asked of a session of the tool's own that claims
+// the mouse without writing it.
+int StatusOnOwn(const Context& context, const std::string* rawFile) {
+  const auto session = OpenOwnSession(context, false);
+  if (!session) {
+    return kExitUsage;
+  }
+  StartAndSettle(*session);
+  if (!session->Connected()) {
+    return NoMouse(context);
+  }
+  MouseStatus status;
+  const RequestOutcome asked = Await(*session, [&](const MouseSession::Done& done) {
+    session->GetStatus(RequestOrigin::Outside,
+                       [&status, done](const RequestOutcome& outcome, const MouseStatus& s) {
+                         status = s;
+                         done(outcome);
+                       });
+  });
+  if (!asked.Ok()) {
+    return RequestFailed(asked);
+  }
+  if (rawFile == nullptr) {
+    PrintStatusOrJson(context, status);
+    return kExitOk;
+  }
+  DeviceMemory memory;
+  const RequestOutcome read = Await(*session, [&](const MouseSession::Done& done) {
+    session->ReadMemory(RequestOrigin::Outside,
+                        [&memory, done](const RequestOutcome& outcome, const DeviceMemory& m) {
+                          memory = m;
+                          done(outcome);
+                        });
+  });
+  if (!read.Ok()) {
+    return RequestFailed(read);
+  }
+  return PrintMemory(context, status, memory, *rawFile);
 }
 
 int CommandStatus(const Context& context) {
@@ -611,25 +561,10 @@ int CommandStatus(const Context& context) {
     if (const BusOutcome outcome = program->GetStatus(status); !outcome.Ok()) {
       return ExitOfOutcome(outcome);
     }
-    PrintStatusOrJson(context, {status.reportRate, status.dpiStage, status.dpiTable});
+    PrintStatusOrJson(context, status);
     return kExitOk;
   }
-  const auto session = OpenSession(context);
-  if (!session) {
-    return kExitUsage;
-  }
-  if (!session->link->ClaimConfigInterface()) {
-    return NoMouse(context);
-  }
-  if (!session->link->SendCommand(kCmdStatus, 0, 0, nullptr)) {
-    return Failed(*session->link, "the status request");
-  }
-  const ModelState& state = session->state;
-  PrintStatusOrJson(
-      context,
-      StatusOfState(state, ProfileHeader(state.Profiles[static_cast<std::size_t>(
-                               ProfileIndexOrFirst(state.ActiveProfile, "active profile"))])));
-  return kExitOk;
+  return StatusOnOwn(context, nullptr);
 }
 
 int CommandRead(const Context& context) {
@@ -644,18 +579,7 @@ int CommandRead(const Context& context) {
   if (const auto program = RunningProgram(context)) {
     return ReadThroughProgram(context, *program, rawFile);
   }
-  const auto session = OpenSession(context);
-  if (!session) {
-    return kExitUsage;
-  }
-  if (!session->link->ClaimConfigInterface()) {
-    return NoMouse(context);
-  }
-  if (!session->link->ReadDeviceConfig()) {
-    return Failed(*session->link, "reading the mouse");
-  }
-  const ModelState& state = session->state;
-  return PrintMemory(context, StatusOfState(state, state.DeviceHeaderImage), state, rawFile);
+  return StatusOnOwn(context, &rawFile);
 }
 
 int CommandApply(const Context& context) {
@@ -687,42 +611,34 @@ int CommandActivate(const Context& context) {
   return WriteProfileOnOwn(context, *profile, false);
 }
 
-int SetActiveProfileKeys(const Context& context, const KeyValues& values, const MacroList* macros) {
-  const auto session = OpenSession(context);
+int SetOnOwn(const Context& context, int profile, const KeyValues& values) {
+  // A change of the active profile goes through the mouse's connection,
+  // whose status report the change must come after; any other profile is
+  // only a file.
+  const bool active =
+      profile - 1 == ProfileIndexOrFirst(context.settings.currentProfile, "CurrentProfile");
+  const auto session = active ? OpenOwnSession(context, true) : OpenFileSession(context);
   if (!session) {
     return kExitUsage;
   }
-  DeviceLink& link = *session->link;
-  link.EnumerateDevices();
-  const std::string connecting = link.LastFailure();
-  ModelState& state = session->state;
-  const int index = ProfileIndexOrFirst(state.ActiveProfile, "active profile");
-  const KeyChange change =
-      ApplyProfileKeys(state.Profiles[static_cast<std::size_t>(index)], values, macros);
-  if (change.error) {
-    return Complain(kExitUsage, change.error->Message());
-  }
-  if (link.Connected() && connecting.empty()) {
-    if (!link.ArrivalOutcome().Succeeded()) {
-      return WriteFailed(link.ArrivalOutcome(), "synchronising the mouse on connection");
+  if (active) {
+    StartAndSettle(*session);
+    if (session->Connected() && !session->ArrivalOutcome().Succeeded()) {
+      return WriteFailed(session->ArrivalOutcome(), "synchronising the mouse on connection");
     }
-    if (!change.changed) {
-      return kExitOk;
-    }
-    const WriteOutcome outcome = link.ApplyToMouse(false, false);
-    return outcome.Succeeded() ? kExitOk : WriteFailed(outcome, "writing the change to the mouse");
   }
-  if (change.changed && !SaveProfiles(state, context.folders.ConfigFolder(), index)) {
-    return Complain(kExitFailure, Format("the file of profile %d could not be written", index + 1));
+  const RequestOutcome outcome = Await(*session, [&](const MouseSession::Done& done) {
+    session->SetValues(profile - 1, values, RequestOrigin::Window, done);
+  });
+  if (!outcome.Ok()) {
+    return OwnRequestFailed(outcome, "writing the change to the mouse");
   }
-  if (!connecting.empty()) {
-    return Complain(kExitFailure,
-                    "the change is saved; connecting to the mouse failed: " + connecting);
+  if (active && !session->Connected() && !outcome.write) {
+    std::fputs(
+        "vermio-mousectl: the mouse is not connected; the change is saved and reaches the "
+        "mouse when it is next synchronised\n",
+        stderr);
   }
-  std::fputs(
-      "vermio-mousectl: the mouse is not connected; the change is saved and reaches the "
-      "mouse when it is next synchronised\n",
-      stderr);
   return kExitOk;
 }
 

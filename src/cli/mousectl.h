@@ -20,8 +20,6 @@
 
 namespace vermio {
 
-class MacroList;
-
 // Exit codes.
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;  // no mouse, a command to it failed, or a file not written
@@ -78,10 +76,11 @@ int CommandStatus(const Context& context);
 int CommandRead(const Context& context);
 int CommandApply(const Context& context);
 int CommandActivate(const Context& context);
-// set of the active profile without the program: connects as on plugging
-// in, then changes the profile and writes it to the mouse, saving the files.
-// A mouse that is not there is no failure: the change is saved, and the mouse
-// receives it when it is next synchronised.
-int SetActiveProfileKeys(const Context& context, const KeyValues& values, const MacroList* macros);
+// set without the program. A change of the active profile connects as on
+// plugging in, then changes the profile and writes it to the mouse, saving
+// the files; a change of another profile saves its file. A mouse that is not
+// there is no failure: the change is saved, and the mouse receives it when it
+// is next synchronised.
+int SetOnOwn(const Context& context, int profile, const KeyValues& values);
 
 }  // namespace vermio

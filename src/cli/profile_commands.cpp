@@ -9,11 +9,11 @@
 #include "base/log.h"
 #include "cli/json_documents.h"
 #include "cli/mousectl.h"
+#include "cli/own_session.h"
 #include "model/button_function.h"
 #include "model/button_label.h"
 #include "model/function_row.h"
 #include "model/macro_list.h"
-#include "model/profile_files.h"
 #include "model/profile_keys.h"
 #include "model/profile_record.h"
 
@@ -21,24 +21,11 @@ namespace vermio {
 
 namespace {
 
-// The five profiles as the files hold them (a missing or damaged file is
-// replaced by its defaults, as the program does at start).
-ModelState LoadAllProfiles(const Context& context) {
-  ModelState state;
-  state.ActiveProfile = state.BaseProfile = state.EditedProfile = context.settings.currentProfile;
-  LoadProfiles(state, context.folders.ConfigFolder(), -1);
-  return state;
-}
-
-int ActiveProfileNumber(const ModelState& state) {
-  return ProfileIndexOrFirst(state.ActiveProfile, "active profile") + 1;
-}
-
-void PrintProfileSummary(const ModelState& state, int p) {
-  const ProfileRecord& record = state.Profiles[static_cast<std::size_t>(p)];
+void PrintProfileSummary(const MouseSession& session, int p) {
+  const ProfileRecord& record = session.Profile(p);
   const std::u16string path = ProfileExePath(record);
   std::printf("Profile %d: %s%s\n", p + 1, Utf16ToUtf8(ProfileName(record)).c_str(),
-              p == state.ActiveProfile ? " (active)" : "");
+              p == session.ActiveProfile() ? " (active)" : "");
   std::printf("  Application: %s\n", path.empty() ? "(none)" : Utf16ToUtf8(path).c_str());
   for (int b = 0; b < kButtonCount; ++b) {
     std::printf("  Button %d: %s\n", b + 1, ButtonLabel(ProfileSlot(record, b, 0)).c_str());
@@ -97,33 +84,6 @@ std::optional<KeyValues> Assignments(const std::vector<std::string>& args) {
   return values;
 }
 
-// set without the program. The values are checked against the files first;
-// a change of the active profile then goes through the mouse's connection,
-// whose status report the change must come after.
-int SetOnOwn(const Context& context, int profile, const KeyValues& values) {
-  MacroList macros(context.folders.ConfigFolder());
-  const bool needMacros = AssignmentsNameAMacro(values);
-  if (needMacros && !macros.LoadMacros(false)) {
-    LogDebug("the macro file was missing or damaged; an empty one was written");
-  }
-  const MacroList* lookup = needMacros ? &macros : nullptr;
-  ModelState state = LoadAllProfiles(context);
-  const int index = profile - 1;
-  const KeyChange change =
-      ApplyProfileKeys(state.Profiles[static_cast<std::size_t>(index)], values, lookup);
-  if (change.error) {
-    return Complain(kExitUsage, change.error->Message());
-  }
-  if (index == state.ActiveProfile) {
-    return SetActiveProfileKeys(context, values, lookup);
-  }
-  if (change.changed && !SaveProfiles(state, context.folders.ConfigFolder(), index)) {
-    return Complain(kExitFailure,
-                    "the file of profile " + std::to_string(profile) + " could not be written");
-  }
-  return kExitOk;
-}
-
 // The values of the keys named (all when none are), or nothing after saying
 // which key is unknown.
 std::optional<KeyValues> Selected(const KeyValues& all, const std::vector<std::string>& keys) {
@@ -146,20 +106,20 @@ std::optional<KeyValues> Selected(const KeyValues& all, const std::vector<std::s
 }  // namespace
 
 int CommandProfiles(const Context& context) {
-  const ModelState state = LoadAllProfiles(context);
+  const std::unique_ptr<MouseSession> session = OpenFileSession(context);
   if (!context.options.json) {
     for (int p = 0; p < kProfileCount; ++p) {
-      PrintProfileSummary(state, p);
+      PrintProfileSummary(*session, p);
     }
     return kExitOk;
   }
   JsonArray profiles;
   for (int p = 0; p < kProfileCount; ++p) {
-    profiles.push_back(JsonObject{{"profile", JsonValue(p + 1)},
-                                  {"settings", SettingsObject(ReadProfileKeys(
-                                                   state.Profiles[static_cast<std::size_t>(p)]))}});
+    profiles.push_back(
+        JsonObject{{"profile", JsonValue(p + 1)},
+                   {"settings", SettingsObject(ReadProfileKeys(session->Profile(p)))}});
   }
-  PrintJson(Document({{"active", JsonValue(ActiveProfileNumber(state))},
+  PrintJson(Document({{"active", JsonValue(session->ActiveProfile() + 1)},
                       {"profiles", JsonValue(std::move(profiles))}}));
   return kExitOk;
 }
@@ -241,9 +201,9 @@ int CommandGet(const Context& context) {
     }
     profile = p;
   } else {
-    ModelState state = LoadAllProfiles(context);
-    profile = profile.value_or(ActiveProfileNumber(state));
-    all = ReadProfileKeys(state.Profiles[static_cast<std::size_t>(*profile - 1)]);
+    const std::unique_ptr<MouseSession> session = OpenFileSession(context);
+    profile = profile.value_or(session->ActiveProfile() + 1);
+    all = ReadProfileKeys(session->Profile(*profile - 1));
   }
   const std::optional<KeyValues> values = Selected(all, keys);
   if (!values) {

@@ -14,22 +14,19 @@ bool Contains(const std::vector<std::uint8_t>& ids, std::uint8_t id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
-ProfileRecord& ProfileAt(ModelState& state, int index, std::string_view what) {
-  return state.Profiles[static_cast<std::size_t>(ProfileIndexOrFirst(index, what))];
+DeviceLinkEvents& NoEvents() {
+  static DeviceLinkEvents none;
+  return none;
 }
 
 }  // namespace
 
-DeviceLink::DeviceLink(HidController& controller, ModelState& state, Waiter& waiter,
-                       PointerSettings& pointer, DeviceLinkHost& host, ProfileStore& store,
-                       MouseIds ids)
+DeviceLink::DeviceLink(HidController& controller, Waiter& waiter, MouseIds ids,
+                       DeviceLinkEvents* events)
     : controller_(controller),
-      state_(state),
       waiter_(waiter),
-      pointer_(pointer),
-      host_(host),
-      store_(store),
       ids_(ids),
+      events_(events != nullptr ? events : &NoEvents()),
       transport_(controller, waiter, *this) {
   controller_.SetListener(this);
 }
@@ -79,23 +76,11 @@ bool DeviceLink::IsConfigInterface(const HidDeviceHandle& device) const {
 
 void DeviceLink::EnumerateDevices() {
   for (const HidDeviceHandle& device : controller_.Devices()) {
-    if (!OfferDevice(device)) {
-      break;
+    if (Stopped() || Connected()) {
+      return;
     }
+    OnArrival(device);
   }
-}
-
-bool DeviceLink::OfferDevice(const HidDeviceHandle& device) {
-  if (Stopped()) {
-    return false;
-  }
-  if (IsConfigInterface(device)) {
-    OnDeviceArrived(device);
-    if (Connected()) {
-      return false;
-    }
-  }
-  return true;
 }
 
 bool DeviceLink::ClaimConfigInterface() {
@@ -105,8 +90,10 @@ bool DeviceLink::ClaimConfigInterface() {
         controller_.CheckOut(device)) {
       transport_.SetDevice(device);
       LogDebug(Format("claimed the configuration interface %s", device->Info().path.c_str()));
-      ClearLaunchState(state_);
-      state_.ActiveProfile = state_.BaseProfile;
+      // Nothing is known of the new mouse's memory until it is read.
+      memory_ = DeviceMemory{};
+      dpiTableValid_ = false;
+      events_->OnClaimed(device->Info());
       return true;
     }
   }
@@ -114,9 +101,10 @@ bool DeviceLink::ClaimConfigInterface() {
   return false;
 }
 
-// Arrival: claim, settle, read, compare, write when the mouse differs, then
-// tell the window.
-void DeviceLink::OnDeviceArrived(const HidDeviceHandle& device) {
+// An arrival claims the mouse when it is the configured one with the
+// configuration interface; what follows (reading and writing it) is the
+// owner's to start.
+void DeviceLink::OnArrival(const HidDeviceHandle& device) {
   if (Stopped() || Connected() || !device) {
     return;
   }
@@ -124,50 +112,26 @@ void DeviceLink::OnDeviceArrived(const HidDeviceHandle& device) {
       !IsConfigInterface(device)) {
     return;
   }
-  if (!ClaimConfigInterface()) {
-    return;
-  }
-  arrivedAt_ = Waiter::Clock::now();
-  waiter_.WaitUntil([] { return false; }, Waiter::Clock::now() + waiter_.ArrivalPause());
-
-  arrivalOutcome_ = SynchroniseOnArrival();
-  if (!Connected()) {
-    return;  // unplugged while the sequences ran
-  }
-  host_.Connected(ConfigDevice()->Info());
-  host_.SetShellHookActive(true);
+  static_cast<void>(ClaimConfigInterface());
 }
 
-// Read, compare, and write when the mouse differs from the active profile.
-WriteOutcome DeviceLink::SynchroniseOnArrival() {
-  if (!ReadDeviceConfig()) {
-    LogDebug("reading the mouse's configuration failed; nothing is written on this connection");
-    return FailedAt(WriteStage::Read);
-  }
-  ApplyDesktopPointerSettings(state_.ActiveProfile);
-  if (DeviceMatchesProfile()) {
-    return {};
-  }
-  return ApplyToMouse(false, false);
-}
-
-void DeviceLink::OnDeviceUnplugged(const HidDeviceHandle& device) {
-  if (Stopped() || !device || device != ConfigDevice()) {
+void DeviceLink::OnUnplug(const HidDeviceHandle& device) {
+  if (!device || device != ConfigDevice()) {
     return;
   }
   LogDebug(Format("the configuration interface %s went away", device->Info().path.c_str()));
-  host_.SetShellHookActive(false);
   controller_.CheckIn(ConfigDevice());
   transport_.SetDevice(nullptr);
-  state_.DpiTableValid = false;
-  host_.Disconnected();
+  dpiTableValid_ = false;
+  heldStatus_.reset();
+  events_->OnReleased();
 }
 
 // Reports in: the transport takes the reports of the claimed interface and
 // hands their content here before it settles the pending command.
 
-void DeviceLink::OnDeviceReport(const HidDeviceHandle& device, std::uint8_t reportId,
-                                std::span<const std::uint8_t> data) {
+void DeviceLink::OnInputReport(const HidDeviceHandle& device, std::uint8_t reportId,
+                               std::span<const std::uint8_t> data) {
   if (Stopped() || !IsOurDevice(device)) {
     CommandTransport::DropReport(reportId, data.size());
     return;
@@ -179,7 +143,12 @@ void DeviceLink::OnReply(std::span<const std::uint8_t, kCommandSize> reply) {
   const CommandReply fields = DecodeReply(reply);
   if (fields.code == kCmdStatus) {
     const StatusReply status = DecodeStatus(reply);
-    TakeDpiTable(status);
+    // The first status report of a connection fills the DPI table.
+    if (!dpiTableValid_) {
+      std::copy(status.dpiTable.begin(), status.dpiTable.end(), dpiTable_.begin());
+      dpiTableValid_ = true;
+      events_->OnDpiTable(dpiTable_);
+    }
     if (!writing_) {
       TakeStatus(status);
     } else if (headerPending_) {
@@ -192,25 +161,18 @@ void DeviceLink::OnReply(std::span<const std::uint8_t, kCommandSize> reply) {
   }
 }
 
-// The first status report of a connection fills the DPI table.
-void DeviceLink::TakeDpiTable(const StatusReply& status) {
-  if (!state_.DpiTableValid) {
-    std::copy(status.dpiTable.begin(), status.dpiTable.end(), state_.DpiTable.begin());
-    state_.DpiTableValid = true;
-    host_.DpiTableFilled();
-  }
-}
-
-// A status report tells what the mouse runs: every one updates the active
-// profile's report interval and DPI stage and the image of the mouse's
-// header.
+// A status report tells what the mouse runs: the two fields it reports are
+// kept in the image of the mouse's header, so that they do not by themselves
+// count as a difference, and the owner is told.
 void DeviceLink::TakeStatus(const StatusReply& status) {
-  const Bytes header = ProfileHeader(ProfileAt(state_, state_.ActiveProfile, "active profile"));
-  TakeReportedStatus(header, status.interval, status.dpiStage);
-  CopyReportedFields(header, state_.DeviceHeaderImage);
-  if (state_.EditedProfile == state_.ActiveProfile) {
-    host_.StatusRefreshed();
+  const Bytes header(memory_.header);
+  if (ReportRateOfInterval(status.interval)) {
+    SetReportInterval(header, status.interval);
   }
+  if (status.dpiStage < kDpiStageCount) {
+    SetCurrentDpiStage(header, status.dpiStage);
+  }
+  events_->OnStatus(status.interval, status.dpiStage);
 }
 
 void DeviceLink::TakeReadData(const CommandReply& reply) {
@@ -219,56 +181,33 @@ void DeviceLink::TakeReadData(const CommandReply& reply) {
   if (address >= kHeaderBlockAddress &&
       address + count <= kHeaderBlockAddress + kDeviceHeaderSize) {
     std::copy(reply.data.begin(), reply.data.end(),
-              state_.DeviceHeaderImage.begin() + (address - kHeaderBlockAddress));
+              memory_.header.begin() + (address - kHeaderBlockAddress));
   } else if (address >= kButtonAreaAddress &&
              address + count <= kButtonAreaAddress + kDeviceButtonAreaSize) {
     std::copy(reply.data.begin(), reply.data.end(),
-              state_.DeviceButtonImage.begin() + (address - kButtonAreaAddress));
+              memory_.buttons.begin() + (address - kButtonAreaAddress));
   } else {
     LogDebug(Format("read reply for %04X+%u lies outside the device memory", address,
                     static_cast<unsigned>(count)));
   }
 }
 
-// The read and compare sequences.
-
-bool DeviceLink::ReadDeviceConfig() {
-  store_.LoadProfiles(state_, ProfileIndexOrFirst(state_.ActiveProfile, "active profile"));
-  if (!SendCommand(kCmdStatus, 0, 0, nullptr)) {
-    return false;
-  }
-  return ReadDeviceMemory();
-}
+// The read sequence.
 
 bool DeviceLink::ReadDeviceMemory() {
   // A block whose reads did not all arrive holds a mix of earlier bytes and
   // the mouse's, so it no longer says what the mouse holds.
-  state_.DeviceHeaderKnown = ReadDeviceBlock(kHeaderBlockAddress, kDeviceHeaderSize);
-  if (!state_.DeviceHeaderKnown) {
+  memory_.headerKnown = ReadDeviceBlock(kHeaderBlockAddress, kDeviceHeaderSize);
+  if (!memory_.headerKnown) {
+    memory_.pageKnown.fill(false);
     return false;
   }
   const bool pagesRead = ReadDeviceBlock(kButtonAreaAddress, kDeviceButtonAreaSize);
-  state_.DevicePageKnown.fill(pagesRead);
+  memory_.pageKnown.fill(pagesRead);
   return pagesRead;
 }
 
-bool DeviceLink::DeviceMatchesProfile() {
-  ProfileRecord& active = ProfileAt(state_, state_.ActiveProfile, "active profile");
-  const Bytes header = ProfileHeader(active);
-  StoreHeaderChecksum(header);
-  const bool allKnown = state_.DeviceHeaderKnown &&
-                        std::all_of(state_.DevicePageKnown.begin(), state_.DevicePageKnown.end(),
-                                    [](bool known) { return known; });
-  const ConstBytes pages = ProfileButtonPages(active);
-  return allKnown && std::equal(header.begin(), header.end(), state_.DeviceHeaderImage.begin()) &&
-         std::equal(pages.begin(), pages.end(), state_.DeviceButtonImage.begin());
-}
-
 // The write sequence.
-
-void DeviceLink::ApplyDesktopPointerSettings(int profile) {
-  pointer_.Apply(ProfilePointerValues(ProfileAt(state_, profile, "pointer profile")));
-}
 
 WriteOutcome DeviceLink::FailedAt(WriteStage stage, int button) const {
   WriteOutcome outcome;
@@ -282,35 +221,35 @@ WriteOutcome DeviceLink::FailedAt(WriteStage stage, int button) const {
   return outcome;
 }
 
-bool DeviceLink::HeaderNeedsWrite(const ProfileRecord& p, bool force) const {
-  const ConstBytes header = ProfileHeader(p);
-  return force || !state_.DeviceHeaderKnown ||
-         !std::equal(header.begin(), header.end(), state_.DeviceHeaderImage.begin());
+bool DeviceLink::HeaderNeedsWrite(const ProfileRecord& record, bool force) const {
+  const ConstBytes header = ProfileHeader(record);
+  return force || !memory_.headerKnown ||
+         !std::equal(header.begin(), header.end(), memory_.header.begin());
 }
 
-WriteOutcome DeviceLink::WriteHeaderBlock(const ProfileRecord& p, bool force) {
-  if (!HeaderNeedsWrite(p, force)) {
+WriteOutcome DeviceLink::WriteHeaderBlock(const ProfileRecord& record, bool force) {
+  if (!HeaderNeedsWrite(record, force)) {
     return {};
   }
-  const ConstBytes header = ProfileHeader(p);
+  const ConstBytes header = ProfileHeader(record);
   const bool written =
       WriteDeviceBlock(kHeaderBlockAddress, kDeviceHeaderSize, header.data(), true);
   // From here on a status report tells what the mouse runs with this header.
   headerPending_ = false;
   if (!written) {
-    state_.DeviceHeaderKnown = false;
+    memory_.headerKnown = false;
     return FailedAt(WriteStage::Header);
   }
-  std::copy(header.begin(), header.end(), state_.DeviceHeaderImage.begin());
-  state_.DeviceHeaderKnown = true;
+  std::copy(header.begin(), header.end(), memory_.header.begin());
+  memory_.headerKnown = true;
   return {};
 }
 
-WriteOutcome DeviceLink::WritePages(const ProfileRecord& p, bool force) {
+WriteOutcome DeviceLink::WritePages(const ProfileRecord& record, bool force) {
   for (int b = 0; b < kButtonCount; ++b) {
-    const ConstBytes page = ProfilePage(p, b);
-    const Bytes image = DevicePage(state_.DeviceButtonImage, b);
-    bool& known = state_.DevicePageKnown[static_cast<std::size_t>(b)];
+    const ConstBytes page = ProfilePage(record, b);
+    const Bytes image = DevicePage(memory_.buttons, b);
+    bool& known = memory_.pageKnown[static_cast<std::size_t>(b)];
     if (!force && known && std::equal(page.begin(), page.end(), image.begin())) {
       continue;
     }
@@ -330,15 +269,14 @@ WriteOutcome DeviceLink::WritePages(const ProfileRecord& p, bool force) {
 // content; a block that failed part-way is sent again by the next write. The
 // end of the write is sent whatever happened in between, and the failure
 // reported is the first one.
-WriteOutcome DeviceLink::WriteBlocks(const ProfileRecord& p, bool force) {
-  headerPending_ = HeaderNeedsWrite(p, force);
+WriteOutcome DeviceLink::WriteBlocks(const ProfileRecord& record, bool force) {
   if (!SendCommand(kCmdBeginWrite, 0, 0, nullptr)) {
     LogDebug("the mouse did not accept the start of a write");
     return FailedAt(WriteStage::Begin);
   }
-  WriteOutcome outcome = WriteHeaderBlock(p, force);
+  WriteOutcome outcome = WriteHeaderBlock(record, force);
   if (outcome.MouseWritten()) {
-    outcome = WritePages(p, force);
+    outcome = WritePages(record, force);
   }
   if (!outcome.MouseWritten()) {
     LogDebug("the write stopped early; the blocks not written stay marked for the next write");
@@ -355,27 +293,10 @@ WriteOutcome DeviceLink::WriteBlocks(const ProfileRecord& p, bool force) {
   return outcome;
 }
 
-// The order of effects: watcher and window off; the profile made active and
-// stored as such; derived bytes rebuilt; the desktop's pointer settings; all
-// profile files saved; then the commands; window and watcher back on.
-WriteOutcome DeviceLink::ApplyToMouse(bool makeActive, bool force) {
-  const bool hookWasActive = host_.ShellHookActive();
-  host_.SetShellHookActive(false);
-  host_.SetUiEnabled(false);
-  if (makeActive) {
-    SetActiveProfile(-1);
-  }
-  PrepareDeviceImages(state_);
-  ApplyDesktopPointerSettings(state_.EditedProfile);
-  const bool saved = store_.SaveAllProfiles(state_);
-  if (!saved) {
-    LogDebug("saving the profile files before writing the mouse failed");
-  }
-  // The bytes sent are fixed here, checksums included: whatever runs while
-  // the write waits for the mouse cannot change them on the way.
-  const ProfileRecord sent = ProfileAt(state_, state_.EditedProfile, "edited profile");
+WriteOutcome DeviceLink::WriteProfile(const ProfileRecord& record, bool force) {
+  headerPending_ = HeaderNeedsWrite(record, force);
   writing_ = true;
-  WriteOutcome outcome = WriteBlocks(sent, force);
+  WriteOutcome outcome = WriteBlocks(record, force);
   writing_ = false;
   headerPending_ = false;
   if (heldStatus_) {
@@ -387,25 +308,7 @@ WriteOutcome DeviceLink::ApplyToMouse(bool makeActive, bool force) {
       TakeStatus(status);
     }
   }
-  outcome.profilesSaved = saved;
-  host_.SetUiEnabled(true);
-  if (hookWasActive) {
-    host_.SetShellHookActive(true);
-  }
   return outcome;
-}
-
-void DeviceLink::SetActiveProfile(int index) {
-  if (index < 0) {
-    index = state_.EditedProfile;
-  }
-  if (index < 0 || index >= kProfileCount) {
-    return;
-  }
-  state_.ActiveProfile = index;
-  if (!store_.StoreActiveProfile(index)) {
-    LogDebug("storing CurrentProfile failed");
-  }
 }
 
 std::string FirmwareVersionText(std::uint16_t version) {

@@ -10,20 +10,20 @@
 namespace vermio {
 
 void PollWaiter::WaitUntil(const std::function<bool()>& done, Clock::time_point deadline) {
-  while (!done()) {
+  while (!Terminating() && !done()) {
     const auto now = Clock::now();
     if (now >= deadline) {
       return;
     }
     // Round up so that a wait of less than a millisecond still blocks.
     const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
-    pollfd fd{controller_.EventFd(), POLLIN, 0};
-    const int n = ::poll(&fd, 1, static_cast<int>(remaining));
+    pollfd fds[2] = {{controller_.EventFd(), POLLIN, 0}, {stopFd_, POLLIN, 0}};
+    const int n = ::poll(fds, stopFd_ >= 0 ? 2 : 1, static_cast<int>(remaining));
     if (n < 0 && errno != EINTR) {
       LogDebug(Format("poll on the HID events failed: %s", std::strerror(errno)));
       return;
     }
-    if (n > 0) {
+    if (n > 0 && (fds[0].revents & POLLIN) != 0) {
       controller_.DispatchEvents();
     }
   }

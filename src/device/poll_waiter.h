@@ -1,7 +1,10 @@
 // A Waiter that waits in poll() on the HID controller's event descriptor and
-// hands each batch of events to the controller's listener.
+// hands each batch of events to the controller's listener. It runs on the
+// thread that owns the controller: the device thread of the programs, or a
+// test's own thread.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 
 #include "device/waiter.h"
@@ -16,7 +19,15 @@ class PollWaiter final : public Waiter {
                       std::chrono::milliseconds arrivalPause = std::chrono::milliseconds(100))
       : controller_(controller), ackTimeout_(ackTimeout), arrivalPause_(arrivalPause) {}
 
+  // A descriptor that becomes readable when waits are to end, and the mark
+  // that says so (both owned by whoever stops the waits).
+  void SetStop(int stopFd, const std::atomic<bool>* stopping) {
+    stopFd_ = stopFd;
+    stopping_ = stopping;
+  }
+
   void WaitUntil(const std::function<bool()>& done, Clock::time_point deadline) override;
+  bool Terminating() const override { return stopping_ != nullptr && stopping_->load(); }
   std::chrono::milliseconds AckTimeout() const override { return ackTimeout_; }
   std::chrono::milliseconds ArrivalPause() const override { return arrivalPause_; }
 
@@ -24,6 +35,8 @@ class PollWaiter final : public Waiter {
   HidController& controller_;
   std::chrono::milliseconds ackTimeout_;
   std::chrono::milliseconds arrivalPause_;
+  int stopFd_ = -1;
+  const std::atomic<bool>* stopping_ = nullptr;
 };
 
 }  // namespace vermio

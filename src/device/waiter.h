@@ -1,9 +1,10 @@
 // How the device link waits for the mouse without stopping the program.
 //
-// While a command waits for its acknowledgement, everything else keeps being
-// handled: device reports (one of which is the acknowledgement), arrivals and
-// removals, and in the window the user's input. The command-line tool waits
-// in its own poll loop, the window in a nested event loop.
+// While a command waits for its acknowledgement, the controller's other
+// events keep being handled: device reports (one of which is the
+// acknowledgement), arrivals and removals. The waits run on the thread that
+// owns the controller (the device thread of the programs), never on the
+// window's.
 #pragma once
 
 #include <chrono>

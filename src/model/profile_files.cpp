@@ -56,7 +56,7 @@ std::optional<ProfileRecord> ParseProfileFile(ConstBytes bytes) {
   return record;
 }
 
-void LoadProfiles(ModelState& state, const std::filesystem::path& configFolder, int index) {
+void LoadProfiles(ProfileSet& profiles, const std::filesystem::path& configFolder, int index) {
   if (index >= kProfileCount) {
     return;
   }
@@ -66,21 +66,19 @@ void LoadProfiles(ModelState& state, const std::filesystem::path& configFolder, 
     }
     const std::optional<ProfileRecord> record = ReadProfileFile(ProfileFilePath(configFolder, j));
     if (record) {
-      state.Profiles[static_cast<std::size_t>(j)] = *record;
+      profiles[static_cast<std::size_t>(j)] = *record;
       continue;
     }
-    ResetProfileToDefaults(state, j);
+    ResetProfileToDefaults(profiles, j);
     // The defaults are in memory either way; a file that cannot be written
     // back is simply replaced again at the next load.
-    if (!SaveProfiles(state, configFolder, j)) {
+    if (!SaveProfiles(profiles, configFolder, j)) {
       LogDebug(Format("default profile %d not written back", j + 1));
     }
   }
-  RefreshLaunchPaths(state);
-  SetDeviceImagesFromProfile(state, ProfileIndexOrFirst(state.ActiveProfile, "ActiveProfile"));
 }
 
-bool SaveProfiles(ModelState& state, const std::filesystem::path& configFolder, int index) {
+bool SaveProfiles(ProfileSet& profiles, const std::filesystem::path& configFolder, int index) {
   if (index >= kProfileCount) {
     return true;
   }
@@ -96,30 +94,24 @@ bool SaveProfiles(ModelState& state, const std::filesystem::path& configFolder, 
     if (index >= 0 && index != j) {
       continue;
     }
-    if (!WriteRecord(state.Profiles[static_cast<std::size_t>(j)],
-                     ProfileFilePath(configFolder, j))) {
+    if (!WriteRecord(profiles[static_cast<std::size_t>(j)], ProfileFilePath(configFolder, j))) {
       LogDebug(Format("profile %d not saved", j + 1));
       allWritten = false;
     }
   }
-  RefreshLaunchPaths(state);
   return allWritten;
 }
 
-bool ExportProfile(ModelState& state, int profile, const std::filesystem::path& path) {
-  const int index = ProfileIndexOrFirst(profile, "exported profile");
-  return WriteRecord(state.Profiles[static_cast<std::size_t>(index)], path);
+bool ExportProfile(ProfileRecord& record, const std::filesystem::path& path) {
+  return WriteRecord(record, path);
 }
 
-FileCheck ImportProfile(ModelState& state, int profile, const std::filesystem::path& path) {
+FileCheck ImportProfile(ProfileRecord& record, const std::filesystem::path& path) {
   FileCheck check;
-  const std::optional<ProfileRecord> record = ReadProfileFile(path, check);
-  if (!record) {
-    return check;
+  const std::optional<ProfileRecord> read = ReadProfileFile(path, check);
+  if (read) {
+    record = *read;
   }
-  const int index = ProfileIndexOrFirst(profile, "imported profile");
-  state.Profiles[static_cast<std::size_t>(index)] = *record;
-  RefreshLaunchPaths(state);
   return check;
 }
 

@@ -27,23 +27,21 @@ std::optional<ProfileRecord> ParseProfileFile(ConstBytes bytes);
 
 // 0..4 loads that profile, a negative index all five, above 4 nothing. Each
 // missing or invalid file is replaced by the profile's defaults, in memory
-// and on disk. Ends by setting both device images from ActiveProfile.
-void LoadProfiles(ModelState& state, const std::filesystem::path& configFolder, int index);
+// and on disk.
+void LoadProfiles(ProfileSet& profiles, const std::filesystem::path& configFolder, int index);
 
 // Writes the profile files (same index rule), each with a fresh checksum,
 // creating configFolder (one level) when missing. False when a file could
 // not be written; the profile then stays in memory only.
-[[nodiscard]] bool SaveProfiles(ModelState& state, const std::filesystem::path& configFolder,
+[[nodiscard]] bool SaveProfiles(ProfileSet& profiles, const std::filesystem::path& configFolder,
                                 int index);
 
-// Writes Profiles[profile] (0..4; another index means the first), with a
-// fresh checksum, to path. The folder is not created.
-[[nodiscard]] bool ExportProfile(ModelState& state, int profile, const std::filesystem::path& path);
+// Writes record, with a fresh checksum, to path. The folder is not created.
+[[nodiscard]] bool ExportProfile(ProfileRecord& record, const std::filesystem::path& path);
 
-// Replaces Profiles[profile] (the same index rule), name and linked
-// application included, with the record in path when the file is valid;
-// otherwise leaves it alone and says why. Only memory changes.
-[[nodiscard]] FileCheck ImportProfile(ModelState& state, int profile,
-                                      const std::filesystem::path& path);
+// Replaces record, name and linked application included, with the record in
+// path when the file is valid; otherwise leaves it alone and says why. Only
+// memory changes.
+[[nodiscard]] FileCheck ImportProfile(ProfileRecord& record, const std::filesystem::path& path);
 
 }  // namespace vermio

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/log.h"
 #include "model/catalogue.h"
 #include "model/device_header.h"
-#include "base/log.h"
 
 namespace vermio {
 
@@ -262,53 +262,39 @@ int ProfileIndexOrFirst(int index, std::string_view what) {
   return 0;
 }
 
-void ResetProfileToDefaults(ModelState& state, int index) {
+void ResetProfileToDefaults(ProfileSet& profiles, int index) {
   if (index >= kProfileCount) {
     return;
   }
   for (int p = 0; p < kProfileCount; ++p) {
     if (index < 0 || index == p) {
-      BuildDefaultProfile(state.Profiles[static_cast<std::size_t>(p)], p);
+      BuildDefaultProfile(profiles[static_cast<std::size_t>(p)], p);
     }
   }
 }
 
-void RefreshLaunchPaths(ModelState& state) {
-  for (std::size_t p = 0; p < kProfileCount; ++p) {
-    auto& snapshot = state.LaunchPaths[p];
-    snapshot[kProfileExePathBytes - 2] = 0;
-    snapshot[kProfileExePathBytes - 1] = 0;
-    const ConstBytes path =
-        ConstBytes(state.Profiles[p]).subspan(kProfileExePathOffset, kProfileExePathBytes);
-    if (!std::equal(path.begin(), path.end(), snapshot.begin())) {
-      std::copy(path.begin(), path.end(), snapshot.begin());
-      snapshot[kProfileExePathBytes - 2] = 0;
-      snapshot[kProfileExePathBytes - 1] = 0;
-      state.LaunchCounters[p] = 0;
-    }
-  }
+bool DeviceMemory::AllKnown() const {
+  return headerKnown && std::all_of(pageKnown.begin(), pageKnown.end(), [](bool k) { return k; });
 }
 
-void ClearLaunchState(ModelState& state) {
-  for (auto& snapshot : state.LaunchPaths) {
-    snapshot.fill(0);
-  }
-  state.LaunchCounters.fill(0);
-}
-
-void SetDeviceImagesFromProfile(ModelState& state, int index) {
-  const ProfileRecord& record =
-      state.Profiles[static_cast<std::size_t>(ProfileIndexOrFirst(index, "device image profile"))];
-  const ConstBytes header = ProfileHeader(record);
-  std::copy(header.begin(), header.end(), state.DeviceHeaderImage.begin());
+void DeviceMemory::TakeProfile(const ProfileRecord& record) {
+  const ConstBytes h = ProfileHeader(record);
+  std::copy(h.begin(), h.end(), header.begin());
   const ConstBytes pages = ProfileButtonPages(record);
-  std::copy(pages.begin(), pages.end(), state.DeviceButtonImage.begin());
-  state.DeviceHeaderKnown = true;
-  state.DevicePageKnown.fill(true);
+  std::copy(pages.begin(), pages.end(), buttons.begin());
+  headerKnown = true;
+  pageKnown.fill(true);
 }
 
-void PrepareDeviceImages(ModelState& state) {
-  for (ProfileRecord& record : state.Profiles) {
+bool DeviceMemory::Holds(const ProfileRecord& record) const {
+  const ConstBytes h = ProfileHeader(record);
+  const ConstBytes pages = ProfileButtonPages(record);
+  return AllKnown() && std::equal(h.begin(), h.end(), header.begin()) &&
+         std::equal(pages.begin(), pages.end(), buttons.begin());
+}
+
+void PrepareDeviceImages(ProfileSet& profiles) {
+  for (ProfileRecord& record : profiles) {
     RebuildDerivedBytes(record);
   }
 }

@@ -60,8 +60,8 @@
 #include "base/bytes.h"
 #include "model/colours.h"
 #include "model/function_row.h"
-#include "model/slot_record.h"
 #include "model/pointer_values.h"
+#include "model/slot_record.h"
 
 namespace vermio {
 
@@ -220,44 +220,33 @@ void BuildDefaultProfile(ProfileRecord& record, int p);
 // pages with their checksums, and the record checksum.
 void RebuildDerivedBytes(ProfileRecord& record);
 
-// The model's process-wide profile state.
-struct ModelState {
-  std::array<ProfileRecord, kProfileCount> Profiles{};
-  int ActiveProfile = 0;  // what the mouse runs; saved as "CurrentProfile"
-  int BaseProfile = 0;    // what the user confirmed with OK or Apply
-  int EditedProfile = 0;  // what the window shows and a write sends
-  // Last known content of the mouse's memory.
-  DeviceHeaderBytes DeviceHeaderImage{};
-  DeviceButtonArea DeviceButtonImage{};
-  // Whether each block of the images is known to be what the mouse holds:
-  // a block whose write or read failed part-way is not, and is sent again
-  // by the next write whatever the image says.
-  bool DeviceHeaderKnown = true;
-  std::array<bool, kButtonCount> DevicePageKnown{true, true, true, true, true, true, true, true};
-  std::array<int, kDpiStageCount> DpiTable{};
-  bool DpiTableValid = false;
-  // Snapshot of each profile's ExePath for the linked-application watcher,
-  // and its count of open windows.
-  std::array<std::array<std::uint8_t, kProfileExePathBytes>, kProfileCount> LaunchPaths{};
-  std::array<int, kProfileCount> LaunchCounters{};
+// The five profiles a user keeps, in memory as in their files.
+using ProfileSet = std::array<ProfileRecord, kProfileCount>;
+
+// What the program knows of the mouse's memory: the content last read from
+// it or written into it, block by block, and whether each block is known to
+// be that. A block whose read or write stopped part-way is not known, and the
+// next write sends it whatever the image says.
+struct DeviceMemory {
+  DeviceHeaderBytes header{};
+  DeviceButtonArea buttons{};
+  bool headerKnown = false;
+  std::array<bool, kButtonCount> pageKnown{};
+
+  bool AllKnown() const;
+  // The image holds record's header and pages, every block known.
+  void TakeProfile(const ProfileRecord& record);
+  // Every block is known and equals the record's.
+  bool Holds(const ProfileRecord& record) const;
 };
 
 // index, or 0 (with a log line naming what) when index is outside 0..4.
 int ProfileIndexOrFirst(int index, std::string_view what);
 
 // 0..4 rebuilds that profile, a negative index all five, above 4 nothing.
-void ResetProfileToDefaults(ModelState& state, int index);
-
-// Takes over each profile's ExePath whose bytes changed, resetting that
-// profile's window count; unchanged paths keep their counts.
-void RefreshLaunchPaths(ModelState& state);
-void ClearLaunchState(ModelState& state);
-
-// Sets DeviceHeaderImage and DeviceButtonImage from profile index (out of
-// range: profile 0) and takes every block as known.
-void SetDeviceImagesFromProfile(ModelState& state, int index);
+void ResetProfileToDefaults(ProfileSet& profiles, int index);
 
 // Rebuilds the derived bytes of all five profiles.
-void PrepareDeviceImages(ModelState& state);
+void PrepareDeviceImages(ProfileSet& profiles);
 
 }  // namespace vermio

@@ -1,26 +1,36 @@
-// Where the device link keeps what it changes on disk: the profile files in
-// the config folder and "CurrentProfile" in the settings file.
+// Where the profiles are kept on disk: the profile files in the config folder
+// and "CurrentProfile" in the settings file.
 //
-// The link calls these in a fixed order: it loads the active profile before
-// reading the mouse, makes a profile active before preparing a write, and
-// saves every profile file before the first command of the write. The
-// program hands the link a store; tests hand it one that records the calls.
+// The mouse session calls these in a fixed order: it loads the profiles
+// before it reads the mouse, makes a profile active before it prepares a
+// write, and saves every profile file before the first command of the write.
+// The programs hand the session the file store; tests hand it one that
+// records the calls.
 #pragma once
 
+#include <array>
 #include <filesystem>
 
 #include "model/profile_record.h"
 
 namespace vermio {
 
+// How a save went: whether every file was written, and which files now hold
+// other bytes than before it.
+struct [[nodiscard]] SaveReport {
+  bool written = true;
+  std::array<bool, kProfileCount> changed{};
+};
+
 class ProfileStore {
  public:
   virtual ~ProfileStore() = default;
   // Loads profile index (0..4; a negative index all five) as LoadProfiles
   // does: a missing or invalid file becomes the defaults, written back.
-  virtual void LoadProfiles(ModelState& state, int index) = 0;
-  // Writes all five profile files; false when one could not be written.
-  [[nodiscard]] virtual bool SaveAllProfiles(ModelState& state) = 0;
+  virtual void LoadProfiles(ProfileSet& profiles, int index) = 0;
+  // Writes the file of profile index (0..4; a negative index all five), each
+  // record with a fresh checksum.
+  virtual SaveReport SaveProfiles(ProfileSet& profiles, int index) = 0;
   // Stores which profile the mouse runs.
   [[nodiscard]] virtual bool StoreActiveProfile(int index) = 0;
 };
@@ -32,8 +42,10 @@ class ProfileFileStore final : public ProfileStore {
   ProfileFileStore(std::filesystem::path configFolder, std::filesystem::path settingsFile)
       : configFolder_(std::move(configFolder)), settingsFile_(std::move(settingsFile)) {}
 
-  void LoadProfiles(ModelState& state, int index) override;
-  [[nodiscard]] bool SaveAllProfiles(ModelState& state) override;
+  const std::filesystem::path& ConfigFolder() const { return configFolder_; }
+
+  void LoadProfiles(ProfileSet& profiles, int index) override;
+  SaveReport SaveProfiles(ProfileSet& profiles, int index) override;
   [[nodiscard]] bool StoreActiveProfile(int index) override;
 
  private:

@@ -1,6 +1,7 @@
-// What every configuration page shares with the main window: the profiles,
-// the page skins (which the window may rebuild, so they are looked up each
-// time) and the skinned message dialog.
+// What every configuration page shares with the main window: the mouse
+// session that holds the profiles, which profile the window shows, the page
+// skins (which the window may rebuild, so they are looked up each time) and
+// the skinned message dialog.
 #pragma once
 
 #include <QString>
@@ -8,6 +9,7 @@
 #include <functional>
 
 #include "model/profile_record.h"
+#include "session/mouse_session.h"
 #include "skin/dialog_result.h"
 #include "skin/skin_message_dialog.h"
 
@@ -29,7 +31,9 @@ constexpr std::uint32_t kCaptionAccent = 0xCCA81C;
 constexpr int kCaptionBold = 1;
 
 struct PageContext {
-  ModelState* state = nullptr;
+  MouseSession* session = nullptr;
+  // The profile (0..4) whose tab the window shows: the one the pages edit.
+  std::function<int()> shownProfile;
   // The skin of page 0..4, or null when it does not exist.
   std::function<SkinSurface*(int page)> pageSkin;
   // Shows a skinned message dialog.
@@ -39,9 +43,8 @@ struct PageContext {
   // Clears hover and press looks on every skin after menus and dialogs.
   std::function<void()> repaintSkins;
 
-  ProfileRecord& Edited() const {
-    return state->Profiles[static_cast<std::size_t>(state->EditedProfile)];
-  }
+  int ShownProfile() const { return shownProfile ? shownProfile() : 0; }
+  ProfileRecord& Edited() const { return session->EditableProfile(ShownProfile()); }
   SkinSurface* Page(int index) const { return pageSkin ? pageSkin(index) : nullptr; }
 };
 

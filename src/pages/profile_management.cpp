@@ -83,17 +83,18 @@ void ProfileManagement::ExchangeFile(bool save) {
   }
   // The file goes to or comes from the profile shown when the user asked,
   // whatever happens while the file dialog is open.
-  const int profile = context_.state->EditedProfile;
+  const int profile = context_.ShownProfile();
   const QString file = chooseFile_(&host_, save, QString::fromStdString(configFolder_.string()));
   if (file.isEmpty()) {
     return;
   }
   const std::filesystem::path path(file.toStdString());
   if (save) {
-    if (!ExportProfile(*context_.state, profile, path)) {
+    if (!context_.session->ExportProfile(profile, path)) {
       qCDebug(lcProfiles) << "could not export the profile to" << file;
     }
-  } else if (const FileCheck check = ImportProfile(*context_.state, profile, path); check.Taken()) {
+  } else if (const FileCheck check = context_.session->ImportProfile(profile, path);
+             check.Taken()) {
     if (refreshPages_) {
       refreshPages_();
     }

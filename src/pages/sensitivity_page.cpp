@@ -253,14 +253,14 @@ void SensitivityPage::ShowDpiTexts() {
   if (page == nullptr) {
     return;
   }
-  const ModelState& state = *context_.state;
+  const MouseSession& session = *context_.session;
   const ConstBytes header = ProfileHeader(std::as_const(context_.Edited()));
   for (int k = 0; k < kShownStages; ++k) {
     const int p = PositionOfDpiCode(ReadDpiStage(header, k).code);
     page->SetSliderValue(DpiSlider(k + 1), p);
-    const int dpi = state.DpiTable[static_cast<std::size_t>(p)];
-    page->SetCaption(DpiLabel(k + 1), state.DpiTableValid && dpi >= 1 ? QString::number(dpi)
-                                                                      : QStringLiteral("---"));
+    const int dpi = session.ReportedDpiTable()[static_cast<std::size_t>(p)];
+    page->SetCaption(DpiLabel(k + 1), session.DpiTableValid() && dpi >= 1 ? QString::number(dpi)
+                                                                          : QStringLiteral("---"));
   }
 }
 

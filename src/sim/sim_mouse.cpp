@@ -138,6 +138,7 @@ void SimMouse::CreateDevices() {
 }
 
 std::vector<HidDeviceHandle> SimMouse::Devices() const {
+  const std::lock_guard lock(mutex_);
   std::vector<HidDeviceHandle> present;
   for (const auto& device : devices_) {
     if (device->IsPluggedIn()) {
@@ -148,6 +149,7 @@ std::vector<HidDeviceHandle> SimMouse::Devices() const {
 }
 
 bool SimMouse::CheckOut(const HidDeviceHandle& device) {
+  const std::lock_guard lock(mutex_);
   auto* own = dynamic_cast<Device*>(device.get());
   if (own == nullptr || !own->IsPluggedIn() || own->IsCheckedOut()) {
     return false;
@@ -157,12 +159,14 @@ bool SimMouse::CheckOut(const HidDeviceHandle& device) {
 }
 
 void SimMouse::CheckIn(const HidDeviceHandle& device) {
+  const std::lock_guard lock(mutex_);
   if (auto* own = dynamic_cast<Device*>(device.get())) {
     own->SetCheckedOut(false);
   }
 }
 
 HidNodeAccess SimMouse::ProbeAccess(const HidDeviceHandle& device) {
+  const std::lock_guard lock(mutex_);
   HidNodeAccess access;
   if (!device || !device->IsPluggedIn()) {
     access.openError = ENODEV;
@@ -182,6 +186,7 @@ const SimFault* SimMouse::FaultAt(int command) const {
 
 std::optional<std::size_t> SimMouse::WriteOutputReport(const HidDeviceHandle& device,
                                                        std::span<const std::uint8_t> report) {
+  std::unique_lock lock(mutex_);
   if (!device || !device->IsPluggedIn() || !device->IsCheckedOut() || report.empty() ||
       report.size() > device->Info().outputReportLength) {
     return std::nullopt;
@@ -204,7 +209,10 @@ std::optional<std::size_t> SimMouse::WriteOutputReport(const HidDeviceHandle& de
     return length - 1;
   }
   if (fault != nullptr && fault->kind == SimFaultKind::Stall) {
+    // Other threads may look at the mouse meanwhile, as at a real one.
+    lock.unlock();
     std::this_thread::sleep_for(options_.stallTime);
+    lock.lock();
   }
   std::vector<std::uint8_t> reply = firmware_.HandleReport(padded);
   if (firmware_.TakeEndOfWrite() && !SaveMemory()) {
@@ -276,6 +284,7 @@ void SimMouse::ArmTimer() {
 }
 
 void SimMouse::DispatchEvents() {
+  std::unique_lock lock(mutex_);
   std::uint64_t expirations = 0;
   if (timerFd_ >= 0 && ::read(timerFd_, &expirations, sizeof expirations) < 0 && errno != EAGAIN) {
     LogDebug(Format("reading the simulated mouse's timer failed: %s", std::strerror(errno)));
@@ -287,6 +296,9 @@ void SimMouse::DispatchEvents() {
     events_.pop_front();
   }
   ArmTimer();
+  // The listener is called without the lock: it calls back into the mouse,
+  // and other threads may plug it or look at it meanwhile.
+  lock.unlock();
   for (Event& event : due) {
     auto* device = static_cast<Device*>(event.device.get());
     switch (event.kind) {
@@ -308,12 +320,14 @@ void SimMouse::DispatchEvents() {
 }
 
 void SimMouse::Unplug() {
+  const std::lock_guard lock(mutex_);
   for (const auto& device : devices_) {
     Queue({Event::Kind::Unplug, device, 0, {}, {}});
   }
 }
 
 void SimMouse::Plug() {
+  const std::lock_guard lock(mutex_);
   for (const auto& device : devices_) {
     device->SetPluggedIn(false);
   }
@@ -324,19 +338,23 @@ void SimMouse::Plug() {
 }
 
 bool SimMouse::PluggedIn() const {
+  const std::lock_guard lock(mutex_);
   return !devices_.empty() && devices_.back()->IsPluggedIn();
 }
 
 void SimMouse::SendStatusReport() {
+  const std::lock_guard lock(mutex_);
   QueueReply(firmware_.StatusReport());
 }
 
 void SimMouse::SendRawReport(std::uint8_t reportId, std::vector<std::uint8_t> data) {
+  const std::lock_guard lock(mutex_);
   data.insert(data.begin(), reportId);
   QueueReply(std::move(data));
 }
 
 bool SimMouse::SaveMemory() const {
+  const std::lock_guard lock(mutex_);
   if (options_.memoryFile.empty()) {
     return true;
   }

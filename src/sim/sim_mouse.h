@@ -5,7 +5,10 @@
 //
 // It stands in for the hardware in tests, benchmarks and demonstrations. The
 // replies arrive on the controller's event descriptor after the configured
-// latency; faults can be injected by command number.
+// latency; faults can be injected by command number. Unlike a hidraw
+// controller, it may be used from several threads: the device thread talks
+// to it while a test or a signal handler plugs it in, pulls it out or looks
+// at its memory.
 #pragma once
 
 #include <chrono>
@@ -14,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,10 +85,17 @@ class SimMouse final : public HidController {
   int EventFd() const override { return timerFd_; }
   void DispatchEvents() override;
 
+  // The firmware and its memory; look at it while no command is on its way.
   SimFirmware& Firmware() { return firmware_; }
   // The commands received so far, as log lines ("6 C600 59").
-  const std::vector<std::string>& CommandLog() const { return commandLog_; }
-  void ClearCommandLog() { commandLog_.clear(); }
+  std::vector<std::string> CommandLog() const {
+    const std::lock_guard lock(mutex_);
+    return commandLog_;
+  }
+  void ClearCommandLog() {
+    const std::lock_guard lock(mutex_);
+    commandLog_.clear();
+  }
 
   // Pulls the mouse out: every interface goes away. Plugging it in again
   // makes new interfaces and announces them.
@@ -117,6 +128,7 @@ class SimMouse final : public HidController {
   const SimFault* FaultAt(int command) const;
   void QueueReply(std::vector<std::uint8_t> reply);
 
+  mutable std::recursive_mutex mutex_;
   SimOptions options_;
   SimFirmware firmware_;
   HidListener* listener_ = nullptr;

@@ -73,12 +73,12 @@ TEST_F(MacroBindingTest, BoundMacroIsLabelledAndWrittenWithTheProfile) {
     ASSERT_TRUE(macros.SaveMacros());
   }
   StartWithEditor();
-  form->ShowPage(kPageButtons);
+  form->Pages().ShowPage(kPageButtons);
   TakeLog();
 
   bool editorOpened = false;
   QTimer::singleShot(0, [&] {
-    form->ButtonMenu().findChild<QAction*>(QStringLiteral("MacroManagement"))->trigger();
+    form->Pages().ButtonMenu().findChild<QAction*>(QStringLiteral("MacroManagement"))->trigger();
     if (QWidget* popup = QApplication::activePopupWidget()) {
       popup->close();
     }
@@ -89,21 +89,23 @@ TEST_F(MacroBindingTest, BoundMacroIsLabelledAndWrittenWithTheProfile) {
       }
     });
   });
-  Click(*form->PageSkin(kPageButtons), Name(names::buttons::Button(5)));
+  Click(*form->Pages().PageSkin(kPageButtons), Name(names::buttons::Button(5)));
   Pump(200);
   ASSERT_TRUE(editorOpened);
   EXPECT_FALSE(popup->isVisible());
-  EXPECT_EQ(form->PageSkin(kPageButtons)->FindButton(Name(names::buttons::Button(5)))->Caption,
-            QStringLiteral("Jump"));
+  EXPECT_EQ(
+      form->Pages().PageSkin(kPageButtons)->FindButton(Name(names::buttons::Button(5)))->Caption,
+      QStringLiteral("Jump"));
 
-  Click(*form->FrameSkin(), Name(names::frame::kOk));
+  Click(*form->Pages().FrameSkin(), Name(names::frame::kOk));
+  Settle();
   const std::vector<std::string> log = TakeLog();
   ASSERT_GE(log.size(), 12u);
   EXPECT_EQ(log[0], "2 0000 0");
   EXPECT_EQ(log[1], "6 C800 59") << "button 5's page at 0xC000 + 4 x 512";
   EXPECT_EQ(log.back(), "7 0000 0");
   // The row as the mouse holds it: macro, caption 7, played once, 3 words.
-  const auto page = form->State().DeviceButtonImage.begin() + 4 * 512;
+  const auto page = session().Memory().buttons.begin() + 4 * 512;
   EXPECT_EQ(
       std::vector<std::uint8_t>(page, page + 10),
       (std::vector<std::uint8_t>{0x08, 0x07, 0x01, 0x03, 0x2C, 0x00, 0x1E, 0xC0, 0x2C, 0x40}));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "base/bytes.h"
 #include "sim/sim_mouse.h"
 #include "skin/names/dialog_names.h"
 #include "test_support/element_name.h"
@@ -71,6 +72,7 @@ class MainWindowTest : public ::testing::Test {
   std::vector<ShownMessage> shown;
   QTimer messageWatch;
   bool trayAvailable = true;
+  std::chrono::milliseconds ackTimeout{100};
   // Where the program's skins and icons come from, for the next Start.
   std::filesystem::path dataDir = VERMIO_DATA_FOLDER;
 
@@ -99,13 +101,53 @@ class MainWindowTest : public ::testing::Test {
     notifier = ownedNotifier.get();
     setup.notifier = std::move(ownedNotifier);
     setup.trayAvailable = [this] { return trayAvailable; };
+    // Short waits for acknowledgements, so that lost ones cost little.
+    setup.ackTimeout = ackTimeout;
     form = std::make_unique<MainWindow>(std::move(setup));
     ASSERT_TRUE(form->StartedOk());
     hint = std::make_unique<SkinMessageDialog>(form.get(), form->SkinFolder());
     form->SetMessageDialog(hint.get());
-    // Short waits for acknowledgements, so that lost ones cost little.
-    form->Waiter().SetAckTimeout(std::chrono::milliseconds(100));
     messageWatch.start();
+    if (plugged) {
+      // The arrival's sequence, and the window shown on it.
+      PumpUntil([this] { return session().Connected() && !session().Busy(); });
+      Pump(20);
+    }
+  }
+
+  MouseSession& session() { return form->Session(); }
+  PageStack& pages() { return form->Pages(); }
+
+  // Until every request the window or a test started has ended, and what
+  // followed from them (messages, the window hiding) has run.
+  void Settle() {
+    PumpUntil([this] { return !session().Busy(); });
+    Pump(20);
+  }
+
+  // Pulls the mouse out or plugs it in, and waits until the window heard of
+  // it (and, plugged in, the arrival's sequence has ended).
+  void Unplug() {
+    sim->Unplug();
+    PumpUntil([this] { return !session().Connected(); });
+    Pump(20);
+  }
+  void Plug() {
+    sim->Plug();
+    PumpUntil([this] { return session().Connected() && !session().Busy(); });
+    Pump(20);
+  }
+
+  // A window of the application linked to profile p appears (the profile is
+  // linked to it first, as the profile dialog and Apply would), and the
+  // switch it calls for runs to its end.
+  void SwitchByApplication(int p) {
+    const std::string path = "/usr/bin/linked" + std::to_string(p);
+    SetProfileExePath(session().EditableProfile(p), Utf8ToUtf16(path));
+    ASSERT_TRUE(session().SaveProfile(p));
+    hook->Report(kShellWindowCreated, static_cast<ShellWindowHandle>(0x100 + p), path);
+    Pump();
+    Settle();
   }
 
   MainWindowTest() {

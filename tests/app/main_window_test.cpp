@@ -33,37 +33,35 @@ using testing::Name;
 TEST_F(MainWindowTest, ArrivalSynchronisesTheMouseAndShowsTheWindow) {
   Start(false);
   EXPECT_FALSE(form->isVisible());
-  EXPECT_FALSE(form->ConfigAction().isEnabled());
+  EXPECT_FALSE(form->Tray().ConfigAction().isEnabled());
   // As large as the frame's picture, centred on the screen.
-  const QSize size = form->FrameSkin()->NormalImage().size();
+  const QSize size = form->Pages().FrameSkin()->NormalImage().size();
   EXPECT_EQ(form->size(), size);
   const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
   EXPECT_EQ(form->pos(), area.center() - QPoint(size.width() / 2, size.height() / 2));
-  sim->Plug();
-  Pump();
-  ASSERT_TRUE(form->Link().Connected());
+  Plug();
+  ASSERT_TRUE(session().Connected());
   EXPECT_TRUE(form->isVisible());
-  EXPECT_TRUE(form->ConfigAction().isEnabled());
+  EXPECT_TRUE(form->Tray().ConfigAction().isEnabled());
   // The connection's read and write, then the window's status request.
   EXPECT_EQ(TakeLog().size(), 73u + 84u + 1u);
-  EXPECT_EQ(form->PageSkin(kPageHelp)->FindButton(Name(names::help::kFirmwareVersion))->Caption,
-            QStringLiteral("1.05"));
-  EXPECT_EQ(form->PageSkin(kPageHelp)->FindButton(Name(names::help::kSoftwareVersion))->Caption,
-            QStringLiteral(VERMIO_FILE_VERSION));
-  EXPECT_EQ(form->FrameSkin()->FindButton(Name(names::frame::ProfileName(1)))->Caption,
+  EXPECT_EQ(
+      form->Pages().PageSkin(kPageHelp)->FindButton(Name(names::help::kFirmwareVersion))->Caption,
+      QStringLiteral("1.05"));
+  EXPECT_EQ(
+      form->Pages().PageSkin(kPageHelp)->FindButton(Name(names::help::kSoftwareVersion))->Caption,
+      QStringLiteral(VERMIO_FILE_VERSION));
+  EXPECT_EQ(form->Pages().FrameSkin()->FindButton(Name(names::frame::ProfileName(1)))->Caption,
             QStringLiteral("Default1"));
 }
 
 TEST_F(MainWindowTest, HideKeepsTheWindowHiddenOnTheFirstArrivalOnly) {
   Start(false, false);
-  sim->Plug();
-  Pump();
-  ASSERT_TRUE(form->Link().Connected());
+  Plug();
+  ASSERT_TRUE(session().Connected());
   EXPECT_FALSE(form->isVisible());
-  sim->Unplug();
-  Pump();
-  sim->Plug();
-  Pump();
+  Unplug();
+  Plug();
   EXPECT_FALSE(form->isVisible()) << "later arrivals never pop the window up";
   form->OpenConfiguration();
   EXPECT_TRUE(form->isVisible());
@@ -77,9 +75,8 @@ bool Drawn(MainWindow& window, const char* control) {
 
 TEST_F(MainWindowTest, SkinsAreBuiltWhenTheWindowFirstShowsThem) {
   Start(false, false);
-  sim->Plug();
-  Pump();
-  ASSERT_TRUE(form->Link().Connected());
+  Plug();
+  ASSERT_TRUE(session().Connected());
   for (const char* control : {"frameImage", "buttonsPageImage", "sensitivityPageImage",
                               "macroPageImage", "lightingPageImage", "helpPageImage"}) {
     EXPECT_FALSE(Drawn(*form, control)) << control << ": built while the window stays hidden";
@@ -88,18 +85,19 @@ TEST_F(MainWindowTest, SkinsAreBuiltWhenTheWindowFirstShowsThem) {
   EXPECT_TRUE(Drawn(*form, "frameImage"));
   EXPECT_TRUE(Drawn(*form, "buttonsPageImage"));
   EXPECT_FALSE(Drawn(*form, "sensitivityPageImage"));
-  Click(*form->FrameSkin(), Name(names::frame::ProfileTab(3)));
-  Click(*form->FrameSkin(), Name(names::frame::kTabLighting));
+  Click(*form->Pages().FrameSkin(), Name(names::frame::ProfileTab(3)));
+  Click(*form->Pages().FrameSkin(), Name(names::frame::kTabLighting));
   EXPECT_TRUE(Drawn(*form, "lightingPageImage"));
-  EXPECT_EQ(form->CurrentPage(), kPageLighting);
+  EXPECT_EQ(form->Pages().CurrentPage(), kPageLighting);
   // A page built behind the one in front stays behind it, and shows the
   // profile being edited.
-  SkinSurface* help = form->PageSkin(kPageHelp);
+  SkinSurface* help = form->Pages().PageSkin(kPageHelp);
   ASSERT_NE(help, nullptr);
   const QObjectList& order = form->children();
-  EXPECT_LT(order.indexOf(help->Image()), order.indexOf(form->PageSkin(kPageLighting)->Image()));
+  EXPECT_LT(order.indexOf(help->Image()),
+            order.indexOf(form->Pages().PageSkin(kPageLighting)->Image()));
   EXPECT_EQ(help->FindButton(Name(names::help::kFirmwareVersion))->Caption, QStringLiteral("1.05"));
-  EXPECT_TRUE(form->FrameSkin()->IsChecked(Name(names::frame::ProfileTab(3))));
+  EXPECT_TRUE(form->Pages().FrameSkin()->IsChecked(Name(names::frame::ProfileTab(3))));
 }
 
 TEST_F(MainWindowTest, AFrameSkinThatDoesNotDecodeIsToldAndTheWindowStaysHidden) {
@@ -109,9 +107,8 @@ TEST_F(MainWindowTest, AFrameSkinThatDoesNotDecodeIsToldAndTheWindowStaysHidden)
   std::ofstream(data.path() / "skins" / "config_over.bmp", std::ios::binary) << "BM not a bitmap";
   dataDir = data.path();
   Start(false);
-  sim->Plug();
-  Pump();
-  ASSERT_TRUE(form->Link().Connected());
+  Plug();
+  ASSERT_TRUE(session().Connected());
   EXPECT_FALSE(form->isVisible()) << "no empty window without its frame";
   ASSERT_EQ(notifier->notices.size(), 1u);
   EXPECT_EQ(notifier->notices[0].rfind("Skin damaged: The window cannot be shown: ", 0), 0u)
@@ -122,49 +119,57 @@ TEST_F(MainWindowTest, AFrameSkinThatDoesNotDecodeIsToldAndTheWindowStaysHidden)
 TEST_F(MainWindowTest, ApplyWritesAndStaysOpenOkWritesAndHides) {
   Start();
   TakeLog();
-  form->ShowPage(kPageLighting);
-  SetProfileName(form->State().Profiles[0], u"Edited");
+  form->Pages().ShowPage(kPageLighting);
+  SetProfileName(session().EditableProfile(0), u"Edited");
   const FunctionRow& copy = CatalogueRow(23);
   std::copy(copy.begin(), copy.end(),
-            SlotRow(ProfileSlot(form->State().Profiles[0], 3, 0)).begin());
-  Click(*form->FrameSkin(), Name(names::frame::kApply));
+            SlotRow(ProfileSlot(session().EditableProfile(0), 3, 0)).begin());
+  Click(*form->Pages().FrameSkin(), Name(names::frame::kApply));
+  Settle();
   EXPECT_TRUE(form->isVisible());
-  EXPECT_EQ(form->CurrentPage(), kPageLighting);
+  EXPECT_EQ(form->Pages().CurrentPage(), kPageLighting);
   EXPECT_EQ(TakeLog().size(), 1u + 10u + 1u) << "begin, page 3, end";
-  LoadProfiles(form->State(), tmp.path() / "config", 0);
-  EXPECT_EQ(ProfileName(form->State().Profiles[0]), u"Edited") << "saved to the file";
+  ProfileSet files{};
+  LoadProfiles(files, tmp.path() / "config", 0);
+  EXPECT_EQ(ProfileName(files[0]), u"Edited") << "saved to the file";
 
-  Click(*form->FrameSkin(), Name(names::frame::kOk));
+  Click(*form->Pages().FrameSkin(), Name(names::frame::kOk));
+  Settle();
   EXPECT_FALSE(form->isVisible());
   EXPECT_EQ(TakeLog(), (std::vector<std::string>{"2 0000 0", "7 0000 0"}));
 }
 
 TEST_F(MainWindowTest, CancelDropsTheEditsWhenTheWindowIsShownAgain) {
   Start();
-  SetProfileName(form->State().Profiles[0], u"Unsaved");
-  Click(*form->FrameSkin(), Name(names::frame::kCancel));
+  SetProfileName(session().EditableProfile(0), u"Unsaved");
+  Click(*form->Pages().FrameSkin(), Name(names::frame::kCancel));
+  Settle();
   EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(ProfileName(session().Profile(0)), u"Default1") << "dropped with the window";
   TakeLog();
   form->OpenConfiguration();
+  Settle();
   EXPECT_TRUE(form->isVisible());
-  EXPECT_EQ(ProfileName(form->State().Profiles[0]), u"Default1");
+  EXPECT_EQ(ProfileName(session().Profile(0)), u"Default1");
   EXPECT_EQ(TakeLog(), std::vector<std::string>{"1 0000 0"}) << "only the status request";
 }
 
 TEST_F(MainWindowTest, ResetAsksFirstAndThenRewritesEveryBlock) {
   Start();
   TakeLog();
-  SetProfileName(form->State().Profiles[0], u"Mine");
+  SetProfileName(session().EditableProfile(0), u"Mine");
   // Declined: nothing happens.
   QTimer::singleShot(50, hint.get(),
                      [this] { Click(*hint->Skin(), Name(names::dialog::kCancel)); });
-  Click(*form->FrameSkin(), Name(names::frame::kReset));
+  Click(*form->Pages().FrameSkin(), Name(names::frame::kReset));
+  Settle();
   EXPECT_TRUE(TakeLog().empty());
-  EXPECT_EQ(ProfileName(form->State().Profiles[0]), u"Mine");
+  EXPECT_EQ(ProfileName(session().Profile(0)), u"Mine");
   // Confirmed: the profile is rebuilt and every block written.
   QTimer::singleShot(50, hint.get(), [this] { Click(*hint->Skin(), Name(names::dialog::kOk)); });
-  Click(*form->FrameSkin(), Name(names::frame::kReset));
-  EXPECT_EQ(ProfileName(form->State().Profiles[0]), u"Default1");
+  Click(*form->Pages().FrameSkin(), Name(names::frame::kReset));
+  Settle();
+  EXPECT_EQ(ProfileName(session().Profile(0)), u"Default1");
   const std::vector<std::string> log = TakeLog();
   ASSERT_EQ(log.size(), 84u);
   EXPECT_EQ(log[0], "2 0000 0");
@@ -175,68 +180,54 @@ TEST_F(MainWindowTest, ResetAsksFirstAndThenRewritesEveryBlock) {
 
 TEST_F(MainWindowTest, ProfileTabRefreshesAndKeepsThePageInFront) {
   Start();
-  Click(*form->FrameSkin(), Name(names::frame::kTabLighting));
-  EXPECT_EQ(form->CurrentPage(), kPageLighting);
-  SetProfileName(form->State().Profiles[1], u"Second");
-  Click(*form->FrameSkin(), Name(names::frame::ProfileTab(2)));
-  EXPECT_EQ(form->State().EditedProfile, 1);
-  EXPECT_EQ(form->CurrentPage(), kPageLighting);
-  EXPECT_TRUE(form->FrameSkin()->IsChecked(Name(names::frame::kTabLighting)));
-  EXPECT_EQ(form->FrameSkin()->FindButton(Name(names::frame::ProfileName(2)))->Caption,
+  Click(*form->Pages().FrameSkin(), Name(names::frame::kTabLighting));
+  EXPECT_EQ(form->Pages().CurrentPage(), kPageLighting);
+  SetProfileName(session().EditableProfile(1), u"Second");
+  Click(*form->Pages().FrameSkin(), Name(names::frame::ProfileTab(2)));
+  EXPECT_EQ(pages().ShownProfile(), 1);
+  EXPECT_EQ(form->Pages().CurrentPage(), kPageLighting);
+  EXPECT_TRUE(form->Pages().FrameSkin()->IsChecked(Name(names::frame::kTabLighting)));
+  EXPECT_EQ(form->Pages().FrameSkin()->FindButton(Name(names::frame::ProfileName(2)))->Caption,
             QStringLiteral("Second"));
 }
 
 TEST_F(MainWindowTest, UnplugHidesWindowAndTrayAndDisablesConfig) {
   Start();
   ASSERT_TRUE(form->isVisible());
-  sim->Unplug();
-  Pump();
-  EXPECT_FALSE(form->Link().Connected());
+  Unplug();
+  EXPECT_FALSE(session().Connected());
   EXPECT_FALSE(form->isVisible());
-  EXPECT_FALSE(form->TrayIcon().isVisible());
-  EXPECT_FALSE(form->ConfigAction().isEnabled());
+  EXPECT_FALSE(form->Tray().Icon().isVisible());
+  EXPECT_FALSE(form->Tray().ConfigAction().isEnabled());
   form->OnShowRequested();
   EXPECT_FALSE(form->isVisible()) << "nothing to configure without the mouse";
-}
-
-TEST_F(MainWindowTest, ProfileSwitchRequestsAreChecked) {
-  Start();
-  TakeLog();
-  form->OnProfileSwitchRequested({5, form->SwitchToken()});
-  form->OnProfileSwitchRequested({2, form->SwitchToken() + 1});
-  EXPECT_TRUE(TakeLog().empty());
-  EXPECT_EQ(form->State().ActiveProfile, 0);
-  form->OnProfileSwitchRequested({2, form->SwitchToken()});
-  EXPECT_EQ(form->State().ActiveProfile, 2);
-  EXPECT_EQ(form->State().EditedProfile, 2);
-  EXPECT_EQ(TakeLog().size(), 2u) << "default profiles hold the same device bytes";
 }
 
 TEST_F(MainWindowTest, LinkedApplicationSwitchesTheMouseAndBack) {
   Start(false);
   EXPECT_FALSE(hook->Active()) << "watching starts with the connection";
-  sim->Plug();
-  Pump();
+  Plug();
   ASSERT_TRUE(hook->Active());
-  SetProfileExePath(form->State().Profiles[1], u"/usr/bin/game");
-  SetProfileName(form->State().Profiles[1], u"Game");
-  ASSERT_TRUE(SaveProfiles(form->State(), tmp.path() / "config", -1));
+  SetProfileExePath(session().EditableProfile(1), u"/usr/bin/game");
+  SetProfileName(session().EditableProfile(1), u"Game");
+  ASSERT_TRUE(session().SaveProfile(1));
   TakeLog();
 
   hook->Report(kShellWindowCreated, 42, "/USR/bin/Game");
-  EXPECT_EQ(form->State().ActiveProfile, 0) << "the switch is queued";
+  EXPECT_EQ(session().ActiveProfile(), 0) << "the switch is queued";
   Pump();
-  EXPECT_EQ(form->State().ActiveProfile, 1);
-  EXPECT_EQ(form->State().EditedProfile, 1);
-  EXPECT_FALSE(TakeLog().empty());
+  Settle();
+  EXPECT_EQ(session().ActiveProfile(), 1);
+  EXPECT_EQ(pages().ShownProfile(), 0) << "the tab shown stays where the user left it";
+  EXPECT_EQ(TakeLog().size(), 2u) << "default profiles hold the same device bytes";
   EXPECT_TRUE(hook->Active()) << "restored after the write";
 
   hook->Report(kShellWindowDestroyed, 42, "/usr/bin/game");
   Pump();
-  EXPECT_EQ(form->State().ActiveProfile, 0) << "back to the confirmed profile";
+  Settle();
+  EXPECT_EQ(session().ActiveProfile(), 0) << "back to the confirmed profile";
 
-  sim->Unplug();
-  Pump();
+  Unplug();
   EXPECT_FALSE(hook->Active());
 }
 
@@ -244,22 +235,22 @@ TEST_F(MainWindowTest, LinkedApplicationSwitchesTheMouseAndBack) {
 // it is answered: the question keeps the profile it was asked for.
 TEST_F(MainWindowTest, ASwitchByApplicationWaitsForAnOpenQuestion) {
   Start();
-  Pump();
-  SetProfileExePath(form->State().Profiles[1], u"/usr/bin/game");
-  ASSERT_TRUE(SaveProfiles(form->State(), tmp.path() / "config", -1));
+  SetProfileExePath(session().EditableProfile(1), u"/usr/bin/game");
+  ASSERT_TRUE(session().SaveProfile(1));
   form->OpenConfiguration();
-  int editedWhileOpen = -1;
+  int activeWhileOpen = -1;
   QTimer::singleShot(50, form.get(), [&] {
     hook->Report(kShellWindowCreated, 42, "/usr/bin/game");
     QTimer::singleShot(400, form.get(), [&] {
-      editedWhileOpen = form->State().EditedProfile;
+      activeWhileOpen = session().ActiveProfile();
       Click(*hint->Skin(), Name(names::dialog::kCancel));
     });
   });
-  Click(*form->FrameSkin(), Name(names::frame::kReset));
-  EXPECT_EQ(editedWhileOpen, 0) << "nothing switched under the question";
-  PumpUntil([&] { return form->State().ActiveProfile == 1; }, 3000);
-  EXPECT_EQ(form->State().ActiveProfile, 1) << "the switch ran once the question closed";
+  Click(*form->Pages().FrameSkin(), Name(names::frame::kReset));
+  EXPECT_EQ(activeWhileOpen, 0) << "nothing switched under the question";
+  PumpUntil([&] { return session().ActiveProfile() == 1; }, 3000);
+  EXPECT_EQ(session().ActiveProfile(), 1) << "the switch ran once the question closed";
+  EXPECT_EQ(pages().ShownProfile(), 0);
 }
 
 // Receives the addresses the program asks the desktop to open.
@@ -276,8 +267,8 @@ TEST_F(MainWindowTest, OnlineOpensTheConfiguredAddressOnly) {
   UrlRecorder recorder;
   QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "Open");
   Start(true, true, "https://example.invalid/support");
-  SkinSurface& help = *form->PageSkin(kPageHelp);
-  form->ShowPage(kPageHelp);
+  SkinSurface& help = *form->Pages().PageSkin(kPageHelp);
+  form->Pages().ShowPage(kPageHelp);
   Click(help, Name(names::help::kSoftwareVersion));
   EXPECT_TRUE(recorder.opened.empty());
   Click(help, Name(names::help::kOnline));
@@ -287,8 +278,8 @@ TEST_F(MainWindowTest, OnlineOpensTheConfiguredAddressOnly) {
   TearDown();
   recorder.opened.clear();
   Start(true, true, "");
-  form->ShowPage(kPageHelp);
-  Click(*form->PageSkin(kPageHelp), Name(names::help::kOnline));
+  form->Pages().ShowPage(kPageHelp);
+  Click(*form->Pages().PageSkin(kPageHelp), Name(names::help::kOnline));
   EXPECT_TRUE(recorder.opened.empty()) << "no address, nothing opened";
   QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }
@@ -321,8 +312,8 @@ TEST_F(MainWindowTest, OnlineOpensOnlyWebAddresses) {
     TearDown();
     recorder.opened.clear();
     Start(true, true, c.address);
-    form->ShowPage(kPageHelp);
-    Click(*form->PageSkin(kPageHelp), Name(names::help::kOnline));
+    form->Pages().ShowPage(kPageHelp);
+    Click(*form->Pages().PageSkin(kPageHelp), Name(names::help::kOnline));
     if (c.opened == nullptr) {
       EXPECT_TRUE(recorder.opened.empty()) << recorder.opened[0].toString().toStdString();
     } else {
@@ -338,10 +329,12 @@ TEST_F(MainWindowTest, OnlineOpensOnlyWebAddresses) {
 TEST_F(MainWindowTest, CloseHidesExitEnds) {
   Start();
   form->close();
+  Settle();
   EXPECT_FALSE(form->isVisible());
   EXPECT_FALSE(form->ExitMark());
-  EXPECT_TRUE(form->TrayIcon().isVisible() || !QSystemTrayIcon::isSystemTrayAvailable());
+  EXPECT_TRUE(form->Tray().Icon().isVisible() || !QSystemTrayIcon::isSystemTrayAvailable());
   form->OpenConfiguration();
+  Settle();
   EXPECT_TRUE(form->isVisible());
   form->ExitProgram();
   EXPECT_TRUE(form->ExitMark());

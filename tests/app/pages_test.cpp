@@ -31,11 +31,9 @@ using testing::Name;
 
 class PagesTest : public MainWindowTest {
  protected:
-  ProfileRecord& Edited() {
-    return form->State().Profiles[static_cast<std::size_t>(form->State().EditedProfile)];
-  }
+  ProfileRecord& Edited() { return session().EditableProfile(pages().ShownProfile()); }
   ConstBytes Header() { return ProfileHeader(std::as_const(Edited())); }
-  SkinSurface& Page(int index) { return *form->PageSkin(index); }
+  SkinSurface& Page(int index) { return *form->Pages().PageSkin(index); }
   SkinElement& Element(int page, const QString& name) {
     SkinElement* b = Page(page).FindButton(name);
     EXPECT_NE(b, nullptr) << name.toStdString();
@@ -70,13 +68,13 @@ std::vector<std::uint8_t> RowPrefix(ConstBytes slot, std::size_t n) {
 
 TEST_F(PagesTest, CopyOnButtonFourReachesTheMouseAsOnePage) {
   Start();
-  form->ShowPage(kPageButtons);
+  form->Pages().ShowPage(kPageButtons);
   TakeLog();
   bool menuOpened = false;
   WhenOpen([&] {
     QWidget* popup = QApplication::activePopupWidget();
     menuOpened = popup != nullptr;
-    form->ButtonMenu().findChild<QAction*>(QStringLiteral("Copy"))->trigger();
+    form->Pages().ButtonMenu().findChild<QAction*>(QStringLiteral("Copy"))->trigger();
     if (popup != nullptr) {
       popup->close();
     }
@@ -84,14 +82,15 @@ TEST_F(PagesTest, CopyOnButtonFourReachesTheMouseAsOnePage) {
   Click(Page(kPageButtons), Name(names::buttons::Button(4)));
   Pump();
   EXPECT_TRUE(menuOpened);
-  EXPECT_EQ(form->Buttons().MenuTag(), 3);
+  EXPECT_EQ(form->Pages().Buttons().MenuTag(), 3);
   // Catalogue row 23: editing function, caption 36, Ctrl + C.
   EXPECT_EQ(RowPrefix(ProfileSlot(Edited(), 3, 0), 8),
             (std::vector<std::uint8_t>{0x06, 0x24, 0x00, 0x02, 0x00, 0x01, 0x06, 0x00}));
   EXPECT_EQ(Caption(kPageButtons, Name(names::buttons::Button(4))), QStringLiteral("Copy"));
   EXPECT_EQ(Caption(kPageButtons, Name(names::buttons::Twin(4))), QStringLiteral("Copy"));
 
-  Click(*form->FrameSkin(), Name(names::frame::kOk));
+  Click(*form->Pages().FrameSkin(), Name(names::frame::kOk));
+  Settle();
   // Begin, erase of button 3's page, the page in nine pieces of at most 59
   // bytes, end; the header did not change.
   EXPECT_EQ(TakeLog(),
@@ -102,7 +101,7 @@ TEST_F(PagesTest, CopyOnButtonFourReachesTheMouseAsOnePage) {
 
 TEST_F(PagesTest, TheLastLeftClickCannotBeReassigned) {
   Start();
-  form->ShowPage(kPageButtons);
+  form->Pages().ShowPage(kPageButtons);
   // Default profile: button 1 keeps Left Click on its shift layer, so it may
   // be reassigned.
   bool menuOpened = false;
@@ -149,13 +148,13 @@ TEST_F(PagesTest, PlainEntriesReplaceTheRowAndKeepTheHead) {
   for (std::size_t i = 0; i < kSlotHeadSize; ++i) {
     slot[i] = static_cast<std::uint8_t>(0xA0 + i);
   }
-  ASSERT_TRUE(form->Buttons().AssignFunction("KeyDisabled", 1, kRowButtonOff, 0));
+  ASSERT_TRUE(form->Pages().Buttons().AssignFunction("KeyDisabled", 1, kRowButtonOff, 0));
   for (std::size_t i = 0; i < kSlotHeadSize; ++i) {
     EXPECT_EQ(slot[i], 0xA0 + i) << "head byte " << i;
   }
   // Catalogue row 56, "Button off": caption 77.
   EXPECT_EQ(SlotRow(slot)[kRowCaptionIndexOffset], 77);
-  form->Buttons().LabelButtons(0, 1);
+  form->Pages().Buttons().LabelButtons(0, 1);
   EXPECT_EQ(Caption(kPageButtons, Name(names::buttons::Button(2))),
             QString::fromStdString(CaptionText(77)));
 }
@@ -189,7 +188,7 @@ TEST_F(PagesTest, DialogEntriesEditAWorkingCopyOfTheSlot) {
   SlotRow(slot)[kRowWordCountOffset] = 4;
   SlotRow(slot)[kRowWordsOffset] = 0x04;  // A
   const std::vector<std::uint8_t> fireKey(slot.begin(), slot.end());
-  EXPECT_FALSE(form->Buttons().AssignFunction("KeyboardRepeat", 4, kRowFireKeyTemplate, 0));
+  EXPECT_FALSE(form->Pages().Buttons().AssignFunction("KeyboardRepeat", 4, kRowFireKeyTemplate, 0));
   EXPECT_EQ(seenMode, EditorMode::FireKey);
   EXPECT_EQ(seenSkin, Name(names::key_editor::kFireKeyFile));
   ASSERT_EQ(seen.size(), kSlotRecordSize);
@@ -198,14 +197,15 @@ TEST_F(PagesTest, DialogEntriesEditAWorkingCopyOfTheSlot) {
   EXPECT_EQ(std::vector<std::uint8_t>(slot.begin(), slot.end()), fireKey) << "cancelled";
 
   answer = DialogResult::Confirmed;
-  EXPECT_TRUE(form->Buttons().AssignFunction("MacroManagement", 4, kRowMacroTemplate, 0));
+  EXPECT_TRUE(form->Pages().Buttons().AssignFunction("MacroManagement", 4, kRowMacroTemplate, 0));
   EXPECT_EQ(seenSkin, Name(names::macro_manager::kPopupFile));
   EXPECT_EQ(slot[0], 'Z') << "the confirmed copy went into the slot";
 
   // Without an editor nothing opens and nothing changes.
   form->SetMacroEditor({});
   std::copy(before.begin(), before.end(), slot.begin());
-  EXPECT_FALSE(form->Buttons().AssignFunction("MouseBtnRepeat", 4, kRowFireClickTemplate, 0));
+  EXPECT_FALSE(
+      form->Pages().Buttons().AssignFunction("MouseBtnRepeat", 4, kRowFireClickTemplate, 0));
   EXPECT_TRUE(std::equal(before.begin(), before.end(), slot.begin()));
 }
 
@@ -213,7 +213,7 @@ TEST_F(PagesTest, ShiftButtonsAreMarkedOnTheMacroPage) {
   Start();
   const FunctionRow& shift = CatalogueRow(55);
   std::copy(shift.begin(), shift.end(), SlotRow(ProfileSlot(Edited(), 4, 0)).begin());
-  form->RefreshPages();
+  form->Pages().RefreshPages();
   const SkinElement& btn5 = Element(kPageMacro, Name(names::macro_manager::ButtonMark(5)));
   EXPECT_EQ(btn5.Caption, QString::fromStdString(CaptionText(kCaptionShift)));
   EXPECT_FALSE(btn5.Enabled);
@@ -246,7 +246,7 @@ TEST_F(PagesTest, ComboKeyStartsFromAnEmptyHeadUnlessTheButtonHoldsOne) {
   slot[38] = 1;
   const FunctionRow& macroRow = CatalogueRow(kRowMacroTemplate);
   std::copy(macroRow.begin(), macroRow.end(), SlotRow(slot).begin());
-  EXPECT_FALSE(form->Buttons().AssignFunction("HotKey", 4, kRowHotKeyTemplate, 0));
+  EXPECT_FALSE(form->Pages().Buttons().AssignFunction("HotKey", 4, kRowHotKeyTemplate, 0));
   ASSERT_EQ(seen.size(), kSlotRecordSize);
   EXPECT_EQ(std::vector<std::uint8_t>(seen.begin(), seen.begin() + kSlotHeadSize),
             std::vector<std::uint8_t>(kSlotHeadSize, 0));
@@ -259,7 +259,7 @@ TEST_F(PagesTest, ComboKeyStartsFromAnEmptyHeadUnlessTheButtonHoldsOne) {
   slot[kSlotHotKeyCtrlOffset] = 1;
   slot[kSlotHotKeyShiftOffset] = 1;
   std::copy(hotKey.begin(), hotKey.end(), SlotRow(slot).begin());
-  EXPECT_FALSE(form->Buttons().AssignFunction("HotKey", 4, kRowHotKeyTemplate, 0));
+  EXPECT_FALSE(form->Pages().Buttons().AssignFunction("HotKey", 4, kRowHotKeyTemplate, 0));
   EXPECT_EQ(std::vector<std::uint8_t>(seen.begin(), seen.begin() + 5),
             (std::vector<std::uint8_t>{0x00, 0x01, 0x01, 0x00, 0x00}));
 }
@@ -268,18 +268,18 @@ TEST_F(PagesTest, ComboKeyStartsFromAnEmptyHeadUnlessTheButtonHoldsOne) {
 // macro page's "Shift" marks of the profile shown before.
 TEST_F(PagesTest, ProfileSwitchShowsTheShiftLayerAndDropsOldShiftMarks) {
   Start();
-  ProfileRecord& first = form->State().Profiles[0];
-  ProfileRecord& second = form->State().Profiles[1];
+  ProfileRecord& first = session().EditableProfile(0);
+  ProfileRecord& second = session().EditableProfile(1);
   const FunctionRow& copy = CatalogueRow(23);
   const FunctionRow& shift = CatalogueRow(55);
   std::copy(copy.begin(), copy.end(), SlotRow(ProfileSlot(second, 2, 1)).begin());
   std::copy(shift.begin(), shift.end(), SlotRow(ProfileSlot(first, 4, 0)).begin());
-  form->SelectProfileTab(0);
+  form->Pages().SelectProfileTab(0);
   EXPECT_EQ(Caption(kPageMacro, Name(names::macro_manager::ButtonMark(5))),
             QStringLiteral("Shift"));
   EXPECT_EQ(Caption(kPageButtons, Name(names::buttons::Twin(11))), QStringLiteral("Middle Button"));
 
-  Click(*form->FrameSkin(), Name(names::frame::ProfileTab(2)));
+  Click(*form->Pages().FrameSkin(), Name(names::frame::ProfileTab(2)));
   EXPECT_EQ(Caption(kPageButtons, Name(names::buttons::Button(11))), QStringLiteral("Copy"));
   EXPECT_EQ(Caption(kPageButtons, Name(names::buttons::Twin(11))), QStringLiteral("Copy"))
       << "the SHIFT LAYER column shows layer 1";
@@ -293,7 +293,7 @@ TEST_F(PagesTest, ProfileSwitchShowsTheShiftLayerAndDropsOldShiftMarks) {
 
 TEST_F(PagesTest, SensitivityClicksStoreInTheEditedProfile) {
   Start();
-  form->ShowPage(kPageSensitivity);
+  form->Pages().ShowPage(kPageSensitivity);
   Click(Page(kPageSensitivity), Name(names::sensitivity::k250Hz));
   EXPECT_EQ(Header()[kHeaderPollInterval], 4);
 
@@ -340,9 +340,9 @@ TEST_F(PagesTest, SensitivityClicksStoreInTheEditedProfile) {
   // Stage 3 disabled: choosing it selects and enables its radio only.
   header[kHeaderDpiStages + 2 * kDpiStageSize + kStageEnabled] = 0;
   header[kHeaderDpiStage] = 0;
-  form->RefreshPages();
+  form->Pages().RefreshPages();
   EXPECT_FALSE(Element(kPageSensitivity, Name(names::sensitivity::Mode(3))).Enabled);
-  form->Sensitivity().OnElementClicked(
+  form->Pages().Sensitivity().OnElementClicked(
       Page(kPageSensitivity), Element(kPageSensitivity, Name(names::sensitivity::Mode(3))));
   EXPECT_EQ(Header()[kHeaderDpiStage], 2);
   EXPECT_EQ(Header()[kHeaderDpiStages + 2 * kDpiStageSize + kStageEnabled], 0);
@@ -356,20 +356,15 @@ TEST_F(PagesTest, SensitivityRefreshShowsStoredValues) {
   header[kHeaderPollInterval] = 3;
   WriteI32(Edited(), kProfilePointerSpeedOffset, 3);
   WriteI32(Edited(), kProfileDoubleClickTimeOffset, 560);
-  form->RefreshPages();
+  form->Pages().RefreshPages();
   EXPECT_TRUE(Page(kPageSensitivity).IsChecked(Name(names::sensitivity::k500Hz)));
   EXPECT_EQ(Element(kPageSensitivity, Name(names::sensitivity::kSliderPointerSpeed)).SliderPos, -3);
   EXPECT_EQ(Element(kPageSensitivity, Name(names::sensitivity::kDoubleClickTester)).SliderPos, 5);
 
-  // DPI 2 at position 8: code 0xF7, text from the mouse's table once known.
-  form->State().DpiTableValid = false;
+  // DPI 2 at position 8: code 0xF7, text from the mouse's table.
   MoveTo(kPageSensitivity, Name(names::sensitivity::DpiSlider(2)), 8);
   EXPECT_EQ(Header()[kHeaderDpiStages + kDpiStageSize + kStageDpiCode], 0xF7);
-  EXPECT_EQ(Caption(kPageSensitivity, Name(names::sensitivity::DpiLabel(2))),
-            QStringLiteral("---"));
-  form->State().DpiTableValid = true;
-  form->State().DpiTable[8] = 5000;
-  form->RefreshPages();
+  ASSERT_EQ(session().ReportedDpiTable()[8], 5000) << "the simulated mouse's table";
   EXPECT_EQ(Caption(kPageSensitivity, Name(names::sensitivity::DpiLabel(2))),
             QStringLiteral("5000"));
   EXPECT_EQ(Element(kPageSensitivity, Name(names::sensitivity::DpiSlider(2))).SliderPos, 8);
@@ -383,12 +378,12 @@ std::vector<std::uint8_t> LightBytes(ConstBytes header) {
 
 TEST_F(PagesTest, PaletteAndCustomColourReachTheHeader) {
   Start();
-  form->ShowPage(kPageLighting);
-  EXPECT_TRUE(form->Lighting().Panel().isVisible());
-  EXPECT_TRUE(form->Lighting().Bar().isVisible());
+  form->Pages().ShowPage(kPageLighting);
+  EXPECT_TRUE(form->Pages().Lighting().Panel().isVisible());
+  EXPECT_TRUE(form->Pages().Lighting().Bar().isVisible());
   // The panel covers its placeholder where the page shows it in the window.
   const SkinRect& r = Element(kPageLighting, Name(names::lighting::kColorSelect)).Main.Rect;
-  EXPECT_EQ(form->Lighting().Panel().geometry(),
+  EXPECT_EQ(form->Pages().Lighting().Panel().geometry(),
             QRect(Page(kPageLighting).Image()->pos() + QPoint(r.Left, r.Top),
                   QSize(r.Right - r.Left, r.Bottom - r.Top)));
 
@@ -400,7 +395,7 @@ TEST_F(PagesTest, PaletteAndCustomColourReachTheHeader) {
   ColourChoice light = ProfileLightColour(Edited());
   light.rgb = 0x123456;
   SetProfileLightColour(Edited(), light);
-  form->ShowPage(kPageLighting);
+  form->Pages().ShowPage(kPageLighting);
   Click(Page(kPageLighting), Name(names::lighting::kCustomColor));
   EXPECT_EQ(LightBytes(Header()), (std::vector<std::uint8_t>{0x56, 0x34, 0x12}));
   EXPECT_FALSE(Element(kPageLighting, Name(names::lighting::PaletteCell(0))).Enabled);
@@ -412,7 +407,7 @@ TEST_F(PagesTest, PaletteAndCustomColourReachTheHeader) {
   EXPECT_EQ(Element(kPageLighting, Name(names::lighting::kChannelSliders[1])).SliderPos, 128);
 
   // The panel and its bar report colours, taken only for a custom colour.
-  emit form->Lighting().Panel().MouseColor(0x00FF00);
+  emit form->Pages().Lighting().Panel().MouseColor(0x00FF00);
   EXPECT_EQ(LightBytes(Header()), (std::vector<std::uint8_t>{0x00, 0xFF, 0x00}));
 
   Click(Page(kPageLighting), Name(names::lighting::kStandardColor));
@@ -420,13 +415,13 @@ TEST_F(PagesTest, PaletteAndCustomColourReachTheHeader) {
   EXPECT_FALSE(Element(kPageLighting, Name(names::lighting::kChannelSliders[0])).Enabled);
   EXPECT_EQ(LightBytes(Header()), (std::vector<std::uint8_t>{0xFF, 0x00, 0x80}));
   EXPECT_EQ(ProfileLightColour(Edited()).rgb, 0x00FF00u) << "the custom colour is kept";
-  emit form->Lighting().Bar().MouseColor(0x0000FF);
+  emit form->Pages().Lighting().Bar().MouseColor(0x0000FF);
   EXPECT_EQ(ProfileLightColour(Edited()).rgb, 0x00FF00u) << "ignored for the palette";
 
   // Through OK the bytes reach the mouse's header.
-  Click(*form->FrameSkin(), Name(names::frame::kOk));
-  EXPECT_EQ(LightBytes(form->State().DeviceHeaderImage),
-            (std::vector<std::uint8_t>{0xFF, 0x00, 0x80}));
+  Click(*form->Pages().FrameSkin(), Name(names::frame::kOk));
+  Settle();
+  EXPECT_EQ(LightBytes(session().Memory().header), (std::vector<std::uint8_t>{0xFF, 0x00, 0x80}));
 }
 
 // Header bytes 4 (switch: 4 on, 0 off), 3 (effect speed) and 54 (effect).
@@ -436,8 +431,8 @@ TEST_F(PagesTest, LightSwitchSpeedAndEffectReachTheHeader) {
   header[4] = 0;
   header[3] = 2;
   header[54] = 5;
-  form->RefreshPages();
-  form->ShowPage(kPageLighting);
+  form->Pages().RefreshPages();
+  form->Pages().ShowPage(kPageLighting);
   EXPECT_FALSE(Page(kPageLighting).IsChecked(Name(names::lighting::kLight)));
   EXPECT_EQ(Element(kPageLighting, Name(names::lighting::kBreathSpeed)).SliderPos, 2);
   EXPECT_TRUE(Page(kPageLighting).IsChecked(Name(names::lighting::kEffects[5])));
@@ -453,7 +448,7 @@ TEST_F(PagesTest, LightSwitchSpeedAndEffectReachTheHeader) {
 
   // An effect the page does not offer shows as the first, "EffectOff".
   header[54] = 12;
-  form->RefreshPages();
+  form->Pages().RefreshPages();
   EXPECT_TRUE(Page(kPageLighting).IsChecked(Name(names::lighting::kEffects[0])));
 }
 
@@ -477,7 +472,7 @@ TEST_F(UserColourTest, UserSlotsPreselectCopyAndStore) {
       "ColorE=00FF00\r\n");
   // Working colour = user colour 4: its swatch is selected on opening.
   SetProfileLightColour(Edited(), ColourChoice{1, 0x00FF00, 5});
-  form->ShowPage(kPageLighting);
+  form->Pages().ShowPage(kPageLighting);
   EXPECT_TRUE(Page(kPageLighting).IsChecked(Name(names::lighting::UserColour(5))));
   EXPECT_TRUE(Element(kPageLighting, Name(names::lighting::kAppendToUser)).Enabled);
 
@@ -506,10 +501,10 @@ TEST_F(UserColourTest, AFullListDisablesAppendToUser) {
   }
   WriteColours(nine);
   SetProfileLightColour(Edited(), ColourChoice{1, 0x777777, 0});
-  form->ShowPage(kPageLighting);
+  form->Pages().ShowPage(kPageLighting);
   EXPECT_FALSE(Element(kPageLighting, Name(names::lighting::kAppendToUser)).Enabled);
-  form->Lighting().OnElementClicked(Page(kPageLighting),
-                                    Element(kPageLighting, Name(names::lighting::kAppendToUser)));
+  form->Pages().Lighting().OnElementClicked(
+      Page(kPageLighting), Element(kPageLighting, Name(names::lighting::kAppendToUser)));
   EXPECT_FALSE(Element(kPageLighting, Name(names::lighting::kAppendToUser)).Enabled);
   EXPECT_EQ(ReadColours().substr(0, nine.size()), nine) << "no slot changed";
 }
@@ -520,15 +515,15 @@ TEST_F(UserColourTest, AFullListDisablesAppendToUser) {
 TEST_F(UserColourTest, LightingInFrontFollowsAProfileSwitch) {
   Start();
   WriteColours("ColorA=0000FF\r\nColorB=ABCDEF\r\n");
-  form->SelectProfileTab(0);
-  SetProfileLightColour(form->State().Profiles[1], ColourChoice{1, 0x123456, 9});
-  form->ShowPage(kPageLighting);
-  ASSERT_EQ(form->Lighting().WorkingColour().custom, 0) << "profile 1 uses the palette";
+  form->Pages().SelectProfileTab(0);
+  SetProfileLightColour(session().EditableProfile(1), ColourChoice{1, 0x123456, 9});
+  form->Pages().ShowPage(kPageLighting);
+  ASSERT_EQ(form->Pages().Lighting().WorkingColour().custom, 0) << "profile 1 uses the palette";
   ASSERT_TRUE(Element(kPageLighting, Name(names::lighting::PaletteCell(0))).Enabled);
 
-  Click(*form->FrameSkin(), Name(names::frame::ProfileTab(2)));
-  ASSERT_EQ(form->CurrentPage(), kPageLighting);
-  const ColourChoice working = form->Lighting().WorkingColour();
+  Click(*form->Pages().FrameSkin(), Name(names::frame::ProfileTab(2)));
+  ASSERT_EQ(form->Pages().CurrentPage(), kPageLighting);
+  const ColourChoice working = form->Pages().Lighting().WorkingColour();
   EXPECT_EQ(working.custom, 1);
   EXPECT_EQ(working.rgb, 0x123456u);
   EXPECT_EQ(working.paletteIndex, 9);
@@ -552,17 +547,17 @@ TEST_F(UserColourTest, LightingInFrontFollowsAProfileSwitch) {
 
 TEST_F(PagesTest, CreateAndEditRunTheProfileDialog) {
   Start();
-  form->SelectProfileTab(2);
+  form->Pages().SelectProfileTab(2);
   SetProfileExePath(Edited(), u"/usr/bin/game");
   QString shownName = QStringLiteral("unset");
   QString shownPath = QStringLiteral("unset");
   WhenOpen([&] {
-    ProfileDialog& dialog = form->ProfileEditDialog();
+    ProfileDialog& dialog = form->Pages().Profiles().Dialog();
     shownName = dialog.NameEdit().text();
     shownPath = dialog.PathEdit().text();
     Click(*dialog.Skin(), Name(names::dialog::kOk));
   });
-  Click(*form->FrameSkin(), Name(names::frame::kCreate));
+  Click(*form->Pages().FrameSkin(), Name(names::frame::kCreate));
   EXPECT_EQ(shownName, QString());
   EXPECT_EQ(shownPath, QString());
   EXPECT_EQ(ProfileName(Edited()), u"") << "OK with an empty name leaves it nameless";
@@ -571,13 +566,13 @@ TEST_F(PagesTest, CreateAndEditRunTheProfileDialog) {
   SetProfileName(Edited(), u"Racing");
   SetProfileExePath(Edited(), u"/opt/race/bin/race");
   WhenOpen([&] {
-    ProfileDialog& dialog = form->ProfileEditDialog();
+    ProfileDialog& dialog = form->Pages().Profiles().Dialog();
     shownName = dialog.NameEdit().text();
     shownPath = dialog.PathEdit().text();
     dialog.NameEdit().setText(QStringLiteral("Changed"));
     Click(*dialog.Skin(), Name(names::dialog::kCancel));
   });
-  Click(*form->FrameSkin(), Name(names::frame::kEdit));
+  Click(*form->Pages().FrameSkin(), Name(names::frame::kEdit));
   EXPECT_EQ(shownName, QStringLiteral("Racing"));
   EXPECT_EQ(shownPath, QStringLiteral("/opt/race/bin/race"));
   EXPECT_EQ(ProfileName(Edited()), u"Racing") << "Cancel keeps both";
@@ -586,53 +581,55 @@ TEST_F(PagesTest, CreateAndEditRunTheProfileDialog) {
   // A path of 520 characters is kept whole and terminated; the browser,
   // cancelled, leaves the edit alone.
   const QString longPath = QStringLiteral("/") + QString(519, QLatin1Char('p'));
-  form->ProfileEditDialog().SetChooseExecutable([](QWidget*, const QString&) { return QString(); });
+  form->Pages().Profiles().Dialog().SetChooseExecutable(
+      [](QWidget*, const QString&) { return QString(); });
   WhenOpen([&] {
-    ProfileDialog& dialog = form->ProfileEditDialog();
+    ProfileDialog& dialog = form->Pages().Profiles().Dialog();
     dialog.NameEdit().setText(QStringLiteral("Long"));
     dialog.PathEdit().setText(longPath);
     Click(*dialog.Skin(), Name(names::profile_dialog::kBrowse));
     shownPath = dialog.PathEdit().text();
     Click(*dialog.Skin(), Name(names::dialog::kOk));
   });
-  Click(*form->FrameSkin(), Name(names::frame::kEdit));
+  Click(*form->Pages().FrameSkin(), Name(names::frame::kEdit));
   EXPECT_EQ(shownPath, longPath);
   EXPECT_EQ(ProfileExePath(Edited()), longPath.toStdU16String());
   EXPECT_EQ(ReadU16(Edited(), kProfileExePathOffset + 2 * 520), 0);
   EXPECT_EQ(ProfileName(Edited()), u"Long");
 
-  form->ProfileEditDialog().SetChooseExecutable(
+  form->Pages().Profiles().Dialog().SetChooseExecutable(
       [](QWidget*, const QString&) { return QStringLiteral("/usr/games/chosen"); });
   WhenOpen([&] {
-    ProfileDialog& dialog = form->ProfileEditDialog();
+    ProfileDialog& dialog = form->Pages().Profiles().Dialog();
     Click(*dialog.Skin(), Name(names::profile_dialog::kBrowse));
     Click(*dialog.Skin(), Name(names::dialog::kOk));
   });
-  Click(*form->FrameSkin(), Name(names::frame::kEdit));
+  Click(*form->Pages().FrameSkin(), Name(names::frame::kEdit));
   EXPECT_EQ(ProfileExePath(Edited()), u"/usr/games/chosen");
 }
 
 TEST_F(PagesTest, ProfileTabShowsANewNameAtOnce) {
   Start();
-  Click(*form->FrameSkin(), Name(names::frame::ProfileTab(3)));
+  Click(*form->Pages().FrameSkin(), Name(names::frame::ProfileTab(3)));
   for (const char* button : {names::frame::kEdit, names::frame::kCreate}) {
     const QString name = QStringLiteral("Racing ") + QLatin1String(button);
     WhenOpen([&] {
-      ProfileDialog& dialog = form->ProfileEditDialog();
+      ProfileDialog& dialog = form->Pages().Profiles().Dialog();
       dialog.NameEdit().setText(name);
       Click(*dialog.Skin(), Name(names::dialog::kOk));
     });
-    Click(*form->FrameSkin(), QString::fromLatin1(button));
-    EXPECT_EQ(form->FrameSkin()->FindButton(Name(names::frame::ProfileName(3)))->Caption, name);
+    Click(*form->Pages().FrameSkin(), QString::fromLatin1(button));
+    EXPECT_EQ(form->Pages().FrameSkin()->FindButton(Name(names::frame::ProfileName(3)))->Caption,
+              name);
   }
   // Cancel leaves the shown name as it was.
   WhenOpen([&] {
-    ProfileDialog& dialog = form->ProfileEditDialog();
+    ProfileDialog& dialog = form->Pages().Profiles().Dialog();
     dialog.NameEdit().setText(QStringLiteral("Dropped"));
     Click(*dialog.Skin(), Name(names::dialog::kCancel));
   });
-  Click(*form->FrameSkin(), Name(names::frame::kEdit));
-  EXPECT_EQ(form->FrameSkin()->FindButton(Name(names::frame::ProfileName(3)))->Caption,
+  Click(*form->Pages().FrameSkin(), Name(names::frame::kEdit));
+  EXPECT_EQ(form->Pages().FrameSkin()->FindButton(Name(names::frame::ProfileName(3)))->Caption,
             QStringLiteral("Racing Create"));
 }
 
@@ -640,13 +637,13 @@ TEST_F(PagesTest, LoadAndSaveGoThroughTheProfileFiles) {
   Start();
   std::filesystem::path chosen;
   bool askedToSave = false;
-  form->SetChooseProfileFile([&](QWidget*, bool save, const QString&) {
+  form->Pages().Profiles().SetChooseProfileFile([&](QWidget*, bool save, const QString&) {
     askedToSave = save;
     return QString::fromStdString(chosen.string());
   });
   SetProfileName(Edited(), u"Exported");
   chosen = tmp.path() / "out.pro";
-  Click(*form->FrameSkin(), Name(names::frame::kSave));
+  Click(*form->Pages().FrameSkin(), Name(names::frame::kSave));
   EXPECT_TRUE(askedToSave);
   ASSERT_TRUE(std::filesystem::exists(chosen));
   EXPECT_EQ(std::filesystem::file_size(chosen), kProfileRecordSize);
@@ -655,8 +652,9 @@ TEST_F(PagesTest, LoadAndSaveGoThroughTheProfileFiles) {
   chosen = tmp.path() / "short.pro";
   std::ofstream(chosen, std::ios::binary) << std::string(100, '\0');
   SetProfileName(Edited(), u"Kept");
-  form->FrameSkin()->SetCaption(Name(names::frame::ProfileName(1)), QStringLiteral("marker"));
-  Click(*form->FrameSkin(), Name(names::frame::kLoad));
+  form->Pages().FrameSkin()->SetCaption(Name(names::frame::ProfileName(1)),
+                                        QStringLiteral("marker"));
+  Click(*form->Pages().FrameSkin(), Name(names::frame::kLoad));
   EXPECT_FALSE(askedToSave);
   ASSERT_EQ(shown.size(), 1u) << "the rejection is told in a skinned message";
   EXPECT_EQ(shown[0].title, QStringLiteral("The profile file was not loaded"));
@@ -666,14 +664,14 @@ TEST_F(PagesTest, LoadAndSaveGoThroughTheProfileFiles) {
   EXPECT_EQ(shown[0].note,
             QStringLiteral("Choose a .pro file saved with Save. Nothing was changed."));
   EXPECT_EQ(ProfileName(Edited()), u"Kept");
-  EXPECT_EQ(form->FrameSkin()->FindButton(Name(names::frame::ProfileName(1)))->Caption,
+  EXPECT_EQ(form->Pages().FrameSkin()->FindButton(Name(names::frame::ProfileName(1)))->Caption,
             QStringLiteral("marker"));
 
   chosen = tmp.path() / "out.pro";
-  Click(*form->FrameSkin(), Name(names::frame::kLoad));
+  Click(*form->Pages().FrameSkin(), Name(names::frame::kLoad));
   EXPECT_EQ(shown.size(), 1u) << "a good file says nothing";
   EXPECT_EQ(ProfileName(Edited()), u"Exported");
-  EXPECT_EQ(form->FrameSkin()->FindButton(Name(names::frame::ProfileName(1)))->Caption,
+  EXPECT_EQ(form->Pages().FrameSkin()->FindButton(Name(names::frame::ProfileName(1)))->Caption,
             QStringLiteral("Exported"));
 }
 

@@ -47,7 +47,7 @@ std::vector<std::string> Framed(std::vector<std::string> commands) {
 
 class WriteFailureTest : public MainWindowTest {
  protected:
-  ProfileRecord& Profile(int p) { return form->State().Profiles[static_cast<std::size_t>(p)]; }
+  ProfileRecord& Profile(int p) { return session().EditableProfile(p); }
 
   void SetMiddleButtonOnButtonFour(ProfileRecord& profile) {
     const FunctionRow& row = CatalogueRow(MenuEntryRow("MouseBtnMid"));
@@ -71,7 +71,7 @@ class WriteFailureTest : public MainWindowTest {
     EXPECT_EQ(MouseBytes(0, 4156), image);
   }
 
-  QString TrayHint() { return form->TrayIcon().toolTip(); }
+  QString TrayHint() { return form->Tray().Icon().toolTip(); }
 };
 
 TEST_F(WriteFailureTest, OkThatLosesAnAcknowledgementKeepsTheWindowAndTheNextOkResends) {
@@ -80,7 +80,8 @@ TEST_F(WriteFailureTest, OkThatLosesAnAcknowledgementKeepsTheWindowAndTheNextOkR
   TakeLog();
   SetMiddleButtonOnButtonFour(Profile(0));
 
-  Click(*form->FrameSkin(), Name(names::frame::kOk));
+  Click(*form->Pages().FrameSkin(), Name(names::frame::kOk));
+  Settle();
   EXPECT_EQ(TakeLog(), Framed({"6 C600 59", "4 C600 59"}));
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].title, QStringLiteral("The mouse was not updated"));
@@ -99,7 +100,8 @@ TEST_F(WriteFailureTest, OkThatLosesAnAcknowledgementKeepsTheWindowAndTheNextOkR
       << "the edit stays";
 
   // The page that did not arrive is sent again, and only it.
-  Click(*form->FrameSkin(), Name(names::frame::kOk));
+  Click(*form->Pages().FrameSkin(), Name(names::frame::kOk));
+  Settle();
   EXPECT_EQ(TakeLog(), Framed(PageFourCommands()));
   EXPECT_EQ(shown.size(), 1u);
   EXPECT_FALSE(form->isVisible());
@@ -115,8 +117,9 @@ TEST_F(WriteFailureTest, UnplugDuringApplyHidesAndTheNextArrivalWritesTheSavedEd
   TakeLog();
   SetMiddleButtonOnButtonFour(Profile(0));
 
-  Click(*form->FrameSkin(), Name(names::frame::kApply));
-  EXPECT_FALSE(form->Link().Connected());
+  Click(*form->Pages().FrameSkin(), Name(names::frame::kApply));
+  Settle();
+  EXPECT_FALSE(session().Connected());
   EXPECT_FALSE(form->isVisible()) << "hidden as on any unplug";
   EXPECT_TRUE(shown.empty());
   ASSERT_EQ(notifier->notices.size(), 1u) << "told outside the hidden window";
@@ -125,16 +128,15 @@ TEST_F(WriteFailureTest, UnplugDuringApplyHidesAndTheNextArrivalWritesTheSavedEd
             "were being written. Your changes are saved. They are written to the mouse when you "
             "plug it back in.");
   EXPECT_TRUE(form->OutOfStep());
-  ModelState saved;
+  ProfileSet saved{};
   LoadProfiles(saved, tmp.path() / "config", 0);
-  const ConstBytes slot = SlotRow(ProfileSlot(saved.Profiles[0], 3, 0));
+  const ConstBytes slot = SlotRow(ProfileSlot(saved[0], 3, 0));
   EXPECT_TRUE(std::equal(kMiddleButtonRow.begin(), kMiddleButtonRow.end(), slot.begin()))
       << "the confirmed edit is in the profile file";
 
   TakeLog();
-  sim->Plug();
-  Pump(300);
-  ASSERT_TRUE(form->Link().Connected());
+  Plug();
+  ASSERT_TRUE(session().Connected());
   std::vector<std::string> log = TakeLog();
   ASSERT_EQ(log.size(), 73u + 12u + 1u) << "read, page 4 rewritten, status";
   EXPECT_EQ(std::vector<std::string>(log.begin() + 73, log.end() - 1), Framed(PageFourCommands()));
@@ -152,7 +154,8 @@ TEST_F(WriteFailureTest, ResetThatFailsInTheHeaderSaysWhichSettings) {
       Click(*hint->Skin(), Name(names::dialog::kOk));  // the reset question
     }
   });
-  Click(*form->FrameSkin(), Name(names::frame::kReset));
+  Click(*form->Pages().FrameSkin(), Name(names::frame::kReset));
+  Settle();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].message,
             QStringLiteral("The mouse stopped answering while its DPI, report rate and lighting "
@@ -176,10 +179,10 @@ TEST_F(WriteFailureTest, AStatusReportDuringOkOrApplyKeepsTheNewReportRate) {
       std::filesystem::remove_all(tmp.path() / "config");
       faults = {{SimFaultKind::StrayStatus, command}};
       Start();
-      form->ShowPage(kPageSensitivity);
-      Click(*form->PageSkin(kPageSensitivity), Name(names::sensitivity::k1000Hz));
-      Click(*form->FrameSkin(), QString::fromLatin1(button));
-      Pump();
+      form->Pages().ShowPage(kPageSensitivity);
+      Click(*form->Pages().PageSkin(kPageSensitivity), Name(names::sensitivity::k1000Hz));
+      Click(*form->Pages().FrameSkin(), QString::fromLatin1(button));
+      Settle();
       EXPECT_TRUE(shown.empty());
 
       const std::vector<std::uint8_t> header = MouseBytes(0, 60);
@@ -192,10 +195,11 @@ TEST_F(WriteFailureTest, AStatusReportDuringOkOrApplyKeepsTheNewReportRate) {
 
       // A further Apply saves and sends what the user chose, not the
       // mouse's earlier report rate.
-      Click(*form->FrameSkin(), Name(names::frame::kApply));
-      ModelState saved;
+      Click(*form->Pages().FrameSkin(), Name(names::frame::kApply));
+      Settle();
+      ProfileSet saved{};
       LoadProfiles(saved, tmp.path() / "config", 0);
-      EXPECT_EQ(ProfileHeader(saved.Profiles[0])[kHeaderPollInterval], 0x01);
+      EXPECT_EQ(ProfileHeader(saved[0])[kHeaderPollInterval], 0x01);
       EXPECT_EQ(MouseBytes(0, 1)[0], 0x01);
     }
   }
@@ -206,10 +210,11 @@ TEST_F(WriteFailureTest, SwitchByApplicationTellsOutsideAHiddenWindowAndInsideAS
   // (one status request), the switch to profile 3 loses its begin too.
   faults = {{SimFaultKind::NoAck, kBegin}, {SimFaultKind::NoAck, kBegin + 2}};
   Start();
-  Click(*form->FrameSkin(), Name(names::frame::kCancel));
+  Click(*form->Pages().FrameSkin(), Name(names::frame::kCancel));
+  Settle();
   ASSERT_FALSE(form->isVisible());
 
-  form->OnProfileSwitchRequested({1, form->SwitchToken()});
+  SwitchByApplication(1);
   ASSERT_EQ(notifier->notices.size(), 1u);
   EXPECT_EQ(notifier->notices[0],
             "The mouse was not updated: The mouse stopped answering while its settings were "
@@ -220,8 +225,9 @@ TEST_F(WriteFailureTest, SwitchByApplicationTellsOutsideAHiddenWindowAndInsideAS
   EXPECT_TRUE(form->OutOfStep());
 
   form->OpenConfiguration();
+  Settle();
   ASSERT_TRUE(form->isVisible());
-  form->OnProfileSwitchRequested({2, form->SwitchToken()});
+  SwitchByApplication(2);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_TRUE(shown[0].windowVisible);
   EXPECT_TRUE(shown[0].note.startsWith(
@@ -230,7 +236,7 @@ TEST_F(WriteFailureTest, SwitchByApplicationTellsOutsideAHiddenWindowAndInsideAS
   EXPECT_EQ(notifier->notices.size(), 1u);
 
   // A switch that goes through puts the mouse back in step.
-  form->OnProfileSwitchRequested({0, form->SwitchToken()});
+  SwitchByApplication(0);
   EXPECT_FALSE(form->OutOfStep());
   EXPECT_EQ(shown.size(), 1u);
 }
@@ -255,10 +261,9 @@ TEST_F(WriteFailureTest, ArrivalFailuresAreToldInTheWindowOrOutsideIt) {
     shown.clear();
     faults = {{SimFaultKind::NoAck, c.faultAt}};
     Start(false, c.showOnArrival);
-    sim->Plug();
-    Pump(300);
+    Plug();
     Pump(50);
-    ASSERT_TRUE(form->Link().Connected());
+    ASSERT_TRUE(session().Connected());
     EXPECT_TRUE(form->OutOfStep());
     if (c.showOnArrival) {
       ASSERT_EQ(shown.size(), 1u);
@@ -280,7 +285,8 @@ TEST_F(WriteFailureTest, ProfileFilesThatCannotBeSavedKeepTheWindowOpen) {
   std::ofstream(config) << "in the way";
   SetProfileName(Profile(0), u"Unsaved");
 
-  Click(*form->FrameSkin(), Name(names::frame::kOk));
+  Click(*form->Pages().FrameSkin(), Name(names::frame::kOk));
+  Settle();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].message,
             QStringLiteral("The mouse holds your settings, but the profile files could not be "
@@ -300,12 +306,13 @@ void RecordWarning(QtMsgType type, const QMessageLogContext&, const QString& tex
 TEST_F(WriteFailureTest, WithoutATrayOrNotificationServiceTheWarningStillSaysIt) {
   faults = {{SimFaultKind::NoAck, kBegin}};
   Start();
-  Click(*form->FrameSkin(), Name(names::frame::kCancel));
+  Click(*form->Pages().FrameSkin(), Name(names::frame::kCancel));
+  Settle();
   notifier->available = false;
   std::vector<QString> warnings;
   g_warnings = &warnings;
   const QtMessageHandler previous = qInstallMessageHandler(RecordWarning);
-  form->OnProfileSwitchRequested({1, form->SwitchToken()});
+  SwitchByApplication(1);
   qInstallMessageHandler(previous);
   g_warnings = nullptr;
   EXPECT_EQ(notifier->notices.size(), 1u) << "the service was asked";

@@ -84,8 +84,7 @@ class BusServiceTest : public MainWindowTest {
 
   void StartServing(bool plugged = true) {
     Start(plugged);
-    Pump();
-    bus = std::make_unique<BusService>(*form, QDBusConnection::sessionBus());
+    bus = std::make_unique<BusService>(form->Session(), QDBusConnection::sessionBus());
     ASSERT_TRUE(bus->Register());
     TakeLog();
   }
@@ -137,8 +136,8 @@ TEST_F(BusServiceTest, SetOnTheActiveProfileGoesThroughTheProgram) {
   StartServing();
   SignalCounter counter;
   ASSERT_TRUE(counter.Listen());
-  form->ShowPage(kPageSensitivity);
-  SkinSurface& page = *form->PageSkin(kPageSensitivity);
+  form->Pages().ShowPage(kPageSensitivity);
+  SkinSurface& page = *form->Pages().PageSkin(kPageSensitivity);
   ASSERT_TRUE(page.IsChecked(Name(names::sensitivity::k500Hz)));
 
   const ProcessResult r =
@@ -166,7 +165,9 @@ TEST_F(BusServiceTest, SetOnTheActiveProfileGoesThroughTheProgram) {
   EXPECT_EQ(TakeLog(), std::vector<std::string>{"1 0000 0"});
 }
 
-TEST_F(BusServiceTest, ActivateWritesTheProfileAndSelectsItsTab) {
+// A script's activation writes the profile; the window's tab stays where the
+// user left it.
+TEST_F(BusServiceTest, ActivateWritesTheProfileAndLeavesTheTabShown) {
   StartServing();
   SignalCounter counter;
   ASSERT_TRUE(counter.Listen());
@@ -174,7 +175,7 @@ TEST_F(BusServiceTest, ActivateWritesTheProfileAndSelectsItsTab) {
                           QStringLiteral("name=Night")});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(TakeLog().empty()) << "profile 3 is not active: saved only";
-  EXPECT_EQ(form->FrameSkin()->FindButton(Name(names::frame::ProfileName(3)))->Caption,
+  EXPECT_EQ(form->Pages().FrameSkin()->FindButton(Name(names::frame::ProfileName(3)))->Caption,
             QStringLiteral("Night"));
 
   r = Tool({QStringLiteral("activate"), QStringLiteral("3")});
@@ -184,8 +185,8 @@ TEST_F(BusServiceTest, ActivateWritesTheProfileAndSelectsItsTab) {
   EXPECT_EQ(MouseHeader()[4], 0x00) << "the light is off";
   EXPECT_EQ(ReadFileText(tmp.path() / "config.ini").value_or(""),
             "[Setting]\r\nVID=3A41\r\nPID=5234\r\nCurrentProfile=2\r\n");
-  EXPECT_TRUE(form->FrameSkin()->IsChecked(Name(names::frame::ProfileTab(3))));
-  EXPECT_FALSE(form->PageSkin(kPageLighting)->IsChecked(Name(names::lighting::kLight)));
+  EXPECT_TRUE(form->Pages().FrameSkin()->IsChecked(Name(names::frame::ProfileTab(1))));
+  EXPECT_EQ(form->Pages().ShownProfile(), 0);
   QDBusInterface remote(QString::fromLatin1(bus::kServiceName),
                         QString::fromLatin1(bus::kObjectPath),
                         QString::fromLatin1(bus::kInterfaceName));
@@ -209,8 +210,7 @@ TEST_F(BusServiceTest, RefusalsAndAMissingMouseAreErrorsOfTheTool) {
   EXPECT_NE(r.err.find("report-rate=3: one of 125, 250, 500, 1000"), std::string::npos) << r.err;
   EXPECT_TRUE(TakeLog().empty());
 
-  sim->Unplug();
-  Pump();
+  Unplug();
   r = Tool({QStringLiteral("activate"), QStringLiteral("2")});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("the mouse is not connected"), std::string::npos) << r.err;
@@ -235,13 +235,13 @@ TEST_F(BusServiceTest, RefusalsAndAMissingMouseAreErrorsOfTheTool) {
 // message; the page it left unknown is sent again by the next change, also
 // while the window is hidden and its profiles come from the files again.
 TEST_F(BusServiceTest, AFailedWriteIsReportedAndResentLater) {
-  // The arrival takes 158 commands; the change below is preceded by the
-  // hidden window's status request, then begin-write, page 2's erase and its
-  // first write: the second write of page 2 is command 163.
-  faults = {{SimFaultKind::NoAck, 163}};
+  // The arrival takes 158 commands; the change below is begin-write, page
+  // 2's erase and its first write: the second write of page 2 is command 162.
+  faults = {{SimFaultKind::NoAck, 162}};
+  ackTimeout = std::chrono::milliseconds(300);
   StartServing();
-  form->Waiter().SetAckTimeout(std::chrono::milliseconds(300));
   form->close();
+  Settle();
   ASSERT_FALSE(form->isVisible());
   ProcessResult r =
       Tool({QStringLiteral("set"), QStringLiteral("1"), QStringLiteral("button.3=Copy")});
@@ -257,8 +257,8 @@ TEST_F(BusServiceTest, AFailedWriteIsReportedAndResentLater) {
   r = Tool({QStringLiteral("set"), QStringLiteral("1"), QStringLiteral("light.speed=1")});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::vector<std::string> log = TakeLog();
-  ASSERT_EQ(log.size(), 1u + 1u + 2u + 10u + 1u) << "status, begin, header, page 2, end";
-  EXPECT_EQ(log[4], "6 C400 59");
+  ASSERT_EQ(log.size(), 1u + 2u + 10u + 1u) << "begin, header, page 2, end";
+  EXPECT_EQ(log[3], "6 C400 59");
   const SimMemory& memory = sim->Firmware().memory();
   EXPECT_EQ(memory[60 + 2 * 512 + 1], 36) << "page 2 holds Copy (caption 36)";
   EXPECT_FALSE(form->OutOfStep()) << "the mouse is in step again";
@@ -275,7 +275,7 @@ TEST_F(BusServiceTest, RequestsDuringAWriteWaitTheirTurn) {
   QProcess* change = nullptr;
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, form.get(), [&] {
-    if (change == nullptr && form->Waiter().Waiting() && sim->CommandLog().size() >= 8) {
+    if (change == nullptr && form->Session().Busy() && sim->CommandLog().size() >= 8) {
       change =
           StartTool({QStringLiteral("set"), QStringLiteral("1"), QStringLiteral("light.speed=2")});
     }
@@ -320,7 +320,7 @@ TEST_F(BusServiceTest, AReadQueuedBehindAChangeAnswersWithIt) {
   std::optional<QDBusPendingCall> get;
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, form.get(), [&] {
-    if (!set && form->Waiter().Waiting() && sim->CommandLog().size() >= 8) {
+    if (!set && form->Session().Busy() && sim->CommandLog().size() >= 8) {
       set = call(QStringLiteral("SetProfileValues"),
                  {2, QVariantMap{{QStringLiteral("light.speed"), QVariant::fromValue(qint64{1})}}});
       get = call(QStringLiteral("GetProfile"), {2});
@@ -345,12 +345,12 @@ TEST_F(BusServiceTest, AReadQueuedBehindAChangeAnswersWithIt) {
 TEST_F(BusServiceTest, AResetQuestionKeepsItsProfileWhileAScriptActivatesAnother) {
   StartServing();
   for (int p : {0, 1}) {
-    SetProfileName(form->State().Profiles[static_cast<std::size_t>(p)],
-                   p == 0 ? u"First" : u"Second");
-    ASSERT_TRUE(form->SaveProfile(p));
+    SetProfileName(form->Session().EditableProfile(p), p == 0 ? u"First" : u"Second");
+    ASSERT_TRUE(form->Session().SaveProfile(p));
   }
   form->OpenConfiguration();
-  ASSERT_EQ(form->State().EditedProfile, 0);
+  Settle();
+  ASSERT_EQ(form->Pages().ShownProfile(), 0);
   QProcess* activate = nullptr;
   bool answered = false;
   bool requestWaited = false;
@@ -363,14 +363,14 @@ TEST_F(BusServiceTest, AResetQuestionKeepsItsProfileWhileAScriptActivatesAnother
     if (activate == nullptr) {
       activate = StartTool({QStringLiteral("activate"), QStringLiteral("2")});
       sinceStarted.start();
-    } else if (bus->HasQueuedRequests() || sinceStarted.elapsed() > 5000) {
-      requestWaited = bus->HasQueuedRequests();
+    } else if (form->Session().HasHeldRequests() || sinceStarted.elapsed() > 5000) {
+      requestWaited = form->Session().HasHeldRequests();
       answered = true;
       Click(*hint->Skin(), Name(names::dialog::kOk));  // RESET
     }
   });
   watch.start(20);
-  Click(*form->FrameSkin(), Name(names::frame::kReset));
+  Click(*form->Pages().FrameSkin(), Name(names::frame::kReset));
   watch.stop();
   ASSERT_TRUE(answered);
   EXPECT_TRUE(requestWaited) << "the script's request did not wait for the question";
@@ -378,11 +378,11 @@ TEST_F(BusServiceTest, AResetQuestionKeepsItsProfileWhileAScriptActivatesAnother
   const ProcessResult r = Finish(activate);
   EXPECT_EQ(r.exitCode, 0) << r.err;
 
-  ModelState saved;
+  ProfileSet saved{};
   LoadProfiles(saved, tmp.path() / "config", -1);
-  EXPECT_EQ(ProfileName(saved.Profiles[0]), u"Default1") << "the profile the question was for";
-  EXPECT_EQ(ProfileName(saved.Profiles[1]), u"Second") << "the script's profile is not reset";
-  EXPECT_EQ(form->State().ActiveProfile, 1) << "the script's request ran after the answer";
+  EXPECT_EQ(ProfileName(saved[0]), u"Default1") << "the profile the question was for";
+  EXPECT_EQ(ProfileName(saved[1]), u"Second") << "the script's profile is not reset";
+  EXPECT_EQ(form->Session().ActiveProfile(), 1) << "the script's request ran after the answer";
 }
 
 // Methods and signals with the types of their inputs, then of their outputs
@@ -442,7 +442,7 @@ TEST_F(BusServiceTest, AToolThatCannotReachTheProgramChangesNothing) {
   }
   EXPECT_EQ(ReadFileBytes(tmp.path() / "config" / "Default1.pro", 20000), before);
   EXPECT_TRUE(TakeLog().empty()) << "the mouse heard nothing from the tool";
-  EXPECT_EQ(form->State().ActiveProfile, 0);
+  EXPECT_EQ(form->Session().ActiveProfile(), 0);
 
   // Once the program is gone, the tool works on the files itself.
   bus.reset();

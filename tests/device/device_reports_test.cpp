@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "model/profile_keys.h"
+#include "model/device_header.h"
 #include "sim_link_fixture.h"
-#include "test_support/expected_profile.h"
 
 namespace vermio {
 namespace {
@@ -37,7 +36,6 @@ class DeviceReportsTest : public testing::SimLinkTest {
     Connect();
     TakeLog();
   }
-  Bytes ActiveHeader() { return ProfileHeader(state.Profiles[0]); }
 };
 
 TEST_F(DeviceReportsTest, ReadRepliesLandOnlyInsideTheWindows) {
@@ -56,50 +54,54 @@ TEST_F(DeviceReportsTest, ReadRepliesLandOnlyInsideTheWindows) {
       {0xBE00, 200, true, 58, true},  // counts above 59 count as 59
   };
   for (const Case& c : cases) {
-    auto& image = c.header ? state.DeviceHeaderImage[c.offset] : state.DeviceButtonImage[c.offset];
-    image = 0x00;
+    DeviceMemory cleared = link->Memory();
+    (c.header ? cleared.header[c.offset] : cleared.buttons[c.offset]) = 0x00;
+    link->SetMemory(cleared);
     sim->SendRawReport(4, Reply(3, c.address, c.count, 0xA5));
     Pump();
-    EXPECT_EQ(image, c.stored ? 0xA5 : 0x00) << std::hex << c.address;
+    const DeviceMemory& memory = link->Memory();
+    EXPECT_EQ(c.header ? memory.header[c.offset] : memory.buttons[c.offset], c.stored ? 0xA5 : 0x00)
+        << std::hex << c.address;
   }
 }
 
-TEST_F(DeviceReportsTest, StatusUpdatesTheActiveProfileAndTheHeaderImage) {
-  EXPECT_EQ(state.DpiTable[0], 400) << "filled by the connection's status request";
+// Every status report is told; the first of a connection brings the DPI
+// table, and the two fields it reports are kept in the image of the mouse's
+// header where they are valid.
+TEST_F(DeviceReportsTest, StatusReportsAreToldAndKeptInTheHeaderImage) {
+  ASSERT_TRUE(link->RequestStatus());
+  EXPECT_EQ(link->ReportedDpiTable()[0], 400);
   sim->SendRawReport(4, Status(3, 5));  // 3 ms is no report interval
   Pump();
-  EXPECT_EQ(ActiveHeader()[kHeaderPollInterval], 2);
-  EXPECT_EQ(ActiveHeader()[kHeaderDpiStage], 5);
-  EXPECT_EQ(ActiveHeader()[kHeaderDpiStages + 5 * 5 + kStageEnabled], 1) << "stage 5 enabled";
-  EXPECT_EQ(state.DeviceHeaderImage[1], 5);
-  EXPECT_EQ(state.DpiTable[0], 400) << "later status reports keep the DPI table";
+  EXPECT_EQ(link->Memory().header[0], 0x00) << "an invalid interval is not taken";
+  EXPECT_EQ(link->Memory().header[1], 5);
+  EXPECT_EQ(link->ReportedDpiTable()[0], 400) << "later status reports keep the DPI table";
 
   sim->SendRawReport(4, Status(8, 9));  // stage 9 does not exist
   Pump();
-  EXPECT_EQ(ActiveHeader()[kHeaderPollInterval], 8);
-  EXPECT_EQ(ActiveHeader()[kHeaderDpiStage], 5);
-  EXPECT_EQ(state.DeviceHeaderImage[0], 8);
+  EXPECT_EQ(link->Memory().header[0], 8);
+  EXPECT_EQ(link->Memory().header[1], 5);
+  EXPECT_EQ(events.calls, (std::vector<std::string>{"claimed sim:config", "dpi table",
+                                                    "status 255 255", "status 3 5", "status 8 9"}))
+      << "an erased mouse reports 0xFF for both";
 
   // After an unplug the next connection's first status fills the table anew.
   sim->Unplug();
   Pump();
-  EXPECT_FALSE(state.DpiTableValid);
+  EXPECT_FALSE(link->DpiTableValid());
   sim->Firmware().SetDpiTable({0x110, 0x111, 0x112, 0x113, 0x114, 0x115, 0x116, 0x117, 0x118});
   sim->Plug();
   Pump();
   ASSERT_TRUE(link->Connected());
-  EXPECT_EQ(state.DpiTable[8], 0x118);
+  ASSERT_TRUE(link->RequestStatus());
+  EXPECT_EQ(link->ReportedDpiTable()[8], 0x118);
 }
 
 TEST_F(DeviceReportsTest, OnlyTheCommandsOwnCodeAcknowledgesIt) {
-  // A stray status report during a page write does not end its wait; the
-  // write's own reply does.
-  EXPECT_TRUE(link->ApplyToMouse(false, true).Succeeded());
-  TakeLog();
-
   sim->SendRawReport(4, Status(2, 2));
   Pump();
   EXPECT_FALSE(link->AckPending());  // nothing pending: a status report at rest is fine
+  events.calls.clear();
 
   // Replies of another id, longer than 63 bytes, or without even their code
   // are ignored entirely.
@@ -109,86 +111,60 @@ TEST_F(DeviceReportsTest, OnlyTheCommandsOwnCodeAcknowledgesIt) {
     sim->SendRawReport(static_cast<std::uint8_t>(id), bad);
   }
   Pump();
-  EXPECT_EQ(ActiveHeader()[kHeaderPollInterval], 2);
+  EXPECT_TRUE(events.calls.empty());
 
   // A shorter one counts as padded with zeros: code, interval, stage.
   sim->SendRawReport(4, {0x01, 0x04, 0x01});
   Pump();
-  EXPECT_EQ(ActiveHeader()[kHeaderPollInterval], 4);
-  EXPECT_EQ(ActiveHeader()[kHeaderDpiStage], 1);
+  EXPECT_EQ(events.calls, std::vector<std::string>{"status 4 1"});
 }
 
 class FaultyRepliesTest : public testing::SimLinkTest {
  protected:
-  Bytes ActiveHeader() { return ProfileHeader(state.Profiles[0]); }
+  // A default profile as it goes to the mouse.
+  static ProfileRecord Prepared() {
+    ProfileRecord record{};
+    BuildDefaultProfile(record, 0);
+    RebuildDerivedBytes(record);
+    return record;
+  }
 };
 
+// Commands of a forced write: 1 begins, 2..3 the header, 4 erases page 0 and
+// 5 is its first write.
 TEST_F(FaultyRepliesTest, StrayStatusDuringAWriteDoesNotAcknowledgeIt) {
   SimOptions options;
-  options.faults = {{SimFaultKind::StrayStatus, 78}};  // the first page write of page 0
+  options.faults = {{SimFaultKind::StrayStatus, 5}};
   Start(options, std::chrono::milliseconds(50));
   Connect();
+  EXPECT_TRUE(link->WriteProfile(Prepared(), true).Succeeded());
   const std::vector<std::string> log = TakeLog();
-  EXPECT_EQ(log.size(), 157u) << "the write went on after the stray status";
-  EXPECT_EQ(log[77], "4 C000 59");
+  EXPECT_EQ(log.size(), 84u) << "the write went on after the stray status";
+  EXPECT_EQ(log[4], "4 C000 59");
 }
 
-// The mouse reports its status unasked whenever its own DPI or report-rate
-// button is pressed, so one may come at any command of a write. The header
-// that reaches the mouse still fits its checksum, and the user's report rate
-// and DPI stage survive in the profile, its file and the next write.
-TEST_F(FaultyRepliesTest, AStatusReportAtAnyCommandOfAWriteKeepsTheUsersHeader) {
-  constexpr int kArrival = 73 + 84;  // an erased mouse is read, then written in full
-  constexpr int kForcedWrite = 84;
-  for (int command = 1; command <= kForcedWrite; ++command) {
-    SCOPED_TRACE(command);
+// A status report during a write is what the mouse runs once the write is
+// over, unless it came before the header was through (commands 1..3): the
+// header replaces it.
+TEST_F(FaultyRepliesTest, AStatusReportDuringAWriteIsToldAfterItOrDroppedBeforeTheHeader) {
+  const struct {
+    int command;
+    bool told;
+  } kCases[] = {{1, false}, {3, false}, {4, true}, {40, true}, {84, true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.command);
     SimOptions options;
-    options.faults = {{SimFaultKind::StrayStatus, kArrival + command}};
+    options.faults = {{SimFaultKind::StrayStatus, c.command}};
     Start(options);
     Connect();
-    // The user's edit of profile 1 (by default 500 Hz and stage 3: 0x02 0x02).
-    const KeyValues edit = {{"report-rate", std::int64_t{1000}}, {"dpi.current", std::int64_t{2}}};
-    ASSERT_FALSE(ApplyProfileKeys(state.Profiles[0], edit, nullptr).error);
-    state.EditedProfile = 0;
-    ASSERT_TRUE(link->ApplyToMouse(true, true).Succeeded());
+    events.calls.clear();
+    EXPECT_TRUE(link->WriteProfile(Prepared(), true).Succeeded());
     Pump();
-
-    const SimMemory& mouse = sim->Firmware().memory();
-    EXPECT_EQ(mouse[0], 0x01) << "1 ms: 1000 Hz";
-    EXPECT_EQ(mouse[1], 0x01) << "stage 2";
-    const std::array<std::uint8_t, 2> checksum = testing::HeaderChecksumOf(mouse.data());
-    EXPECT_EQ(mouse[58], checksum[0]);
-    EXPECT_EQ(mouse[59], checksum[1]);
-
-    EXPECT_EQ(ActiveHeader()[kHeaderPollInterval], 0x01);
-    EXPECT_EQ(ActiveHeader()[kHeaderDpiStage], 0x01);
-    ASSERT_TRUE(link->ApplyToMouse(true, false).Succeeded());
-    ModelState saved;
-    LoadProfiles(saved, ConfigFolder(), 0);
-    const ConstBytes file = ProfileHeader(saved.Profiles[0]);
-    EXPECT_EQ(file[kHeaderPollInterval], 0x01);
-    EXPECT_EQ(file[kHeaderDpiStage], 0x01);
+    const std::vector<std::string> told = {"dpi table", "status 2 2"};
+    const std::vector<std::string> dropped = {"dpi table"};
+    EXPECT_EQ(events.calls, c.told ? told : dropped);
+    EXPECT_EQ(link->Memory().header[0], 0x02) << "the header's own report interval";
   }
-}
-
-// A status report that comes after the header was written, or during a write
-// that has no header to send, is what the mouse runs: it is taken, once the
-// write is over.
-TEST_F(FaultyRepliesTest, AStatusReportAfterTheHeaderIsTakenOnceTheWriteIsOver) {
-  Start();
-  Connect();
-  ASSERT_TRUE(link->ApplyToMouse(true, false).Succeeded());
-  TakeLog();
-  // Button 4's page changes, the header does not; the mouse's own button
-  // has just moved it to stage 4.
-  const KeyValues edit = {{"button.4", std::string("Middle Button")}};
-  ASSERT_TRUE(ApplyProfileKeys(state.Profiles[0], edit, nullptr).changed);
-  sim->Firmware().memory()[1] = 0x03;
-  sim->SendStatusReport();
-  ASSERT_TRUE(link->ApplyToMouse(true, false).Succeeded());
-  EXPECT_EQ(TakeLog().size(), 12u) << "begin, page 4, end";
-  EXPECT_EQ(ActiveHeader()[kHeaderDpiStage], 0x03);
-  EXPECT_EQ(state.DeviceHeaderImage[1], 0x03);
 }
 
 // A write the system cannot hand to the mouse blocks in the kernel; the
@@ -204,24 +180,23 @@ TEST_F(FaultyRepliesTest, AStalledWriteBlocksAndIsThenAnswered) {
   options.faults = {{SimFaultKind::Stall, 1}};
   options.stallTime = std::chrono::milliseconds(80);
   Start(options);
-  const auto before = std::chrono::steady_clock::now();
   Connect();
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_TRUE(link->RequestStatus()) << link->LastFailure();
   EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(80));
-  EXPECT_TRUE(link->ArrivalOutcome().Succeeded()) << link->ArrivalOutcome().detail;
-  EXPECT_EQ(TakeLog().size(), 73u + 84u);
 }
 
 TEST_F(FaultyRepliesTest, WrongSizeOrIdRepliesLeaveTheCommandUnacknowledged) {
   for (SimFaultKind kind :
        {SimFaultKind::WrongSize, SimFaultKind::WrongId, SimFaultKind::ShortWrite}) {
-    state = ModelState{};
     SimOptions options;
     options.faults = {{kind, 1}};
     Start(options, std::chrono::milliseconds(30));
-    link->EnumerateDevices();
+    Connect();
+    EXPECT_FALSE(link->RequestStatus());
     EXPECT_TRUE(link->Connected()) << "the connection stays up";
-    EXPECT_EQ(TakeLog(), std::vector<std::string>{"1 0000 0"}) << "the read stops at once";
-    EXPECT_FALSE(state.DpiTableValid);
+    EXPECT_EQ(TakeLog(), std::vector<std::string>{"1 0000 0"});
+    EXPECT_FALSE(link->DpiTableValid());
   }
 }
 
@@ -229,8 +204,8 @@ TEST_F(FaultyRepliesTest, LateAcknowledgementDoesNotTurnATimeoutIntoSuccess) {
   SimOptions options;
   options.latency = std::chrono::milliseconds(60);
   Start(options, std::chrono::milliseconds(20));
-  link->EnumerateDevices();  // the status request times out; nothing else is sent
-  ASSERT_TRUE(link->Connected());
+  Connect();
+  EXPECT_FALSE(link->RequestStatus());
   EXPECT_EQ(TakeLog(), std::vector<std::string>{"1 0000 0"});
   EXPECT_TRUE(link->AckPending());
   Pump(std::chrono::milliseconds(100));

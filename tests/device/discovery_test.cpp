@@ -56,19 +56,15 @@ HidDeviceInfo ConfigInterface() {
 class DiscoveryTest : public ::testing::Test {
  protected:
   ListingController controller;
-  ModelState state;
-  testing::RecordingHost host;
-  testing::RecordingPointer pointer;
-  TempDir tmp;
-  ProfileFileStore store{tmp.path(), tmp.path() / "config.ini"};
+  testing::RecordingEvents events;
 
   struct NoWait final : Waiter {
     void WaitUntil(const std::function<bool()>&, Clock::time_point) override {}
   } waiter;
 
-  DeviceLink MakeLink(std::uint32_t vid = testing::kTestVid,
-                      std::uint32_t pid = testing::kTestPid) {
-    return DeviceLink(controller, state, waiter, pointer, host, store, MouseIds{vid, pid});
+  std::unique_ptr<DeviceLink> MakeLink(std::uint32_t vid = testing::kTestVid,
+                                       std::uint32_t pid = testing::kTestPid) {
+    return std::make_unique<DeviceLink>(controller, waiter, MouseIds{vid, pid}, &events);
   }
 };
 
@@ -98,10 +94,10 @@ TEST_F(DiscoveryTest, OnlyTheExactConfigurationInterfaceIsClaimed) {
     HidDeviceInfo info = ConfigInterface();
     c.change(info);
     controller.Add(info);
-    DeviceLink link = MakeLink();
-    link.SetStartedOk(true);
-    link.EnumerateDevices();
-    EXPECT_EQ(link.Connected(), c.claimed) << c.name;
+    const auto link = MakeLink();
+    link->SetStartedOk(true);
+    link->EnumerateDevices();
+    EXPECT_EQ(link->Connected(), c.claimed) << c.name;
   }
 }
 
@@ -113,36 +109,38 @@ TEST_F(DiscoveryTest, SettingsChooseTheDeviceAndNothingHappensBeforeStart) {
   controller.Add(ConfigInterface());
   controller.Add(other);
 
-  DeviceLink link = MakeLink(0x1234, 0x0042);
-  link.EnumerateDevices();
-  EXPECT_FALSE(link.Connected()) << "not started yet";
-  link.OnDeviceArrived(controller.devices[1]);
-  EXPECT_FALSE(link.Connected());
+  const auto link = MakeLink(0x1234, 0x0042);
+  link->EnumerateDevices();
+  EXPECT_FALSE(link->Connected()) << "not started yet";
+  link->OnArrival(controller.devices[1]);
+  EXPECT_FALSE(link->Connected());
+  EXPECT_TRUE(events.calls.empty());
 
-  link.SetStartedOk(true);
-  link.EnumerateDevices();
-  ASSERT_TRUE(link.Connected());
-  EXPECT_EQ(link.ConfigDevice()->Info().path, "/dev/hidraw7");
+  link->SetStartedOk(true);
+  link->EnumerateDevices();
+  ASSERT_TRUE(link->Connected());
+  EXPECT_EQ(link->ConfigDevice()->Info().path, "/dev/hidraw7");
 
   // A second matching interface arriving while connected is ignored, and an
   // unplug of another device changes nothing.
   controller.Add(other);
-  link.OnDeviceArrived(controller.devices[2]);
-  EXPECT_EQ(link.ConfigDevice(), controller.devices[1]);
+  link->OnArrival(controller.devices[2]);
+  EXPECT_EQ(link->ConfigDevice(), controller.devices[1]);
   controller.devices[0]->SetPluggedIn(false);
-  link.OnDeviceUnplugged(controller.devices[0]);
-  EXPECT_TRUE(link.Connected());
+  link->OnUnplug(controller.devices[0]);
+  EXPECT_TRUE(link->Connected());
   controller.devices[1]->SetPluggedIn(false);
-  link.OnDeviceUnplugged(controller.devices[1]);
-  EXPECT_FALSE(link.Connected());
+  link->OnUnplug(controller.devices[1]);
+  EXPECT_FALSE(link->Connected());
   EXPECT_FALSE(controller.devices[1]->IsCheckedOut()) << "released";
+  EXPECT_EQ(events.calls, (std::vector<std::string>{"claimed /dev/hidraw7", "released"}));
 }
 
 TEST_F(DiscoveryTest, ACommandWithoutAMouseSendsNothing) {
-  DeviceLink link = MakeLink();
-  link.SetStartedOk(true);
-  EXPECT_FALSE(link.SendCommand(kCmdStatus, 0, 0, nullptr));
-  EXPECT_FALSE(link.AckPending());
+  const auto link = MakeLink();
+  link->SetStartedOk(true);
+  EXPECT_FALSE(link->SendCommand(kCmdStatus, 0, 0, nullptr));
+  EXPECT_FALSE(link->AckPending());
 }
 
 }  // namespace

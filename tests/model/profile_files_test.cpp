@@ -38,7 +38,7 @@ class ProfileFiles : public ::testing::Test {
  protected:
   TempDir dir_;
   std::filesystem::path config_ = dir_.path() / "config";
-  std::unique_ptr<ModelState> state_ = std::make_unique<ModelState>();
+  std::unique_ptr<ProfileSet> state_ = std::make_unique<ProfileSet>();
 };
 
 TEST(ProfileFilePath, NamesFilesByIndexNotByProfileName) {
@@ -69,7 +69,7 @@ TEST_F(ProfileFiles, MissingFolderIsCreatedWithFiveDefaultFiles) {
   LoadProfiles(*state_, config_, -1);
   for (int j = 0; j < 5; ++j) {
     EXPECT_EQ(FileBytes(ProfileFilePath(config_, j)), ExpectedDefaultProfile(j)) << "file " << j;
-    EXPECT_EQ(Bytes(state_->Profiles[static_cast<std::size_t>(j)]), ExpectedDefaultProfile(j));
+    EXPECT_EQ(Bytes((*state_)[static_cast<std::size_t>(j)]), ExpectedDefaultProfile(j));
   }
 
   std::filesystem::remove_all(config_);
@@ -89,66 +89,41 @@ TEST_F(ProfileFiles, InvalidFileIsReplacedByTheDefaultForItsIndex) {
 
   for (const auto& damaged : {shorter, longer, checksumOffByOne}) {
     WriteBytes(ProfileFilePath(config_, 3), damaged);
-    state_->Profiles[3].fill(0xAA);
+    (*state_)[3].fill(0xAA);
     LoadProfiles(*state_, config_, 3);
-    EXPECT_EQ(ProfileName(state_->Profiles[3]), u"Default4") << damaged.size() << " bytes";
+    EXPECT_EQ(ProfileName((*state_)[3]), u"Default4") << damaged.size() << " bytes";
     EXPECT_EQ(FileBytes(ProfileFilePath(config_, 3)), ExpectedDefaultProfile(3))
         << "rewritten; " << damaged.size() << " bytes";
   }
 
   WriteBytes(ProfileFilePath(config_, 3), valid);
   LoadProfiles(*state_, config_, 3);
-  EXPECT_EQ(ProfileName(state_->Profiles[3]), u"Default1") << "a valid file is taken as it is";
+  EXPECT_EQ(ProfileName((*state_)[3]), u"Default1") << "a valid file is taken as it is";
   EXPECT_EQ(FileBytes(ProfileFilePath(config_, 3)), valid);
 }
 
 TEST_F(ProfileFiles, LoadOnlyTouchesTheNamedIndex) {
-  state_->Profiles[1].fill(0xAA);
+  (*state_)[1].fill(0xAA);
   LoadProfiles(*state_, config_, 5);
   EXPECT_FALSE(std::filesystem::exists(config_));
-  EXPECT_EQ(state_->Profiles[1][0], 0xAA);
+  EXPECT_EQ((*state_)[1][0], 0xAA);
 
   LoadProfiles(*state_, config_, 0);
   EXPECT_TRUE(std::filesystem::exists(ProfileFilePath(config_, 0)));
   EXPECT_FALSE(std::filesystem::exists(ProfileFilePath(config_, 1)));
-  EXPECT_EQ(state_->Profiles[1][0], 0xAA);
+  EXPECT_EQ((*state_)[1][0], 0xAA);
 }
 
-TEST_F(ProfileFiles, LoadSetsTheDeviceImagesFromTheActiveProfile) {
-  std::filesystem::create_directory(config_);
-  std::vector<std::uint8_t> file = ExpectedDefaultProfile(2);
-  // Report interval 8 ms instead of 2 (header byte 0, record offset 9900),
-  // with the header and record checksums raised by 6 to match.
-  file[9900] = 0x08;
-  file[9958] = 0x1C;   // 0x9316 + 6
-  file[10038] = 0x6B;  // 0xB75F + 6 + 6
-  WriteBytes(ProfileFilePath(config_, 2), file);
-
-  state_->ActiveProfile = 2;
-  LoadProfiles(*state_, config_, -1);
-  EXPECT_EQ(state_->DeviceHeaderImage[0], 0x08);
-  EXPECT_EQ(state_->DeviceHeaderImage[58], 0x1C);
-  EXPECT_EQ(state_->DeviceButtonImage[0], 0x00);
-  EXPECT_EQ(state_->DeviceButtonImage[1], 0x0D);
-
-  state_->ActiveProfile = 7;  // out of range: profile 0's images
-  LoadProfiles(*state_, config_, 2);
-  EXPECT_EQ(state_->DeviceHeaderImage[0], 0x02);
-}
-
-TEST_F(ProfileFiles, SaveWritesAFreshChecksumAndRefreshesLaunchPaths) {
+TEST_F(ProfileFiles, SaveWritesAFreshChecksum) {
   ResetProfileToDefaults(*state_, -1);
-  SetProfileName(state_->Profiles[1], u"Work");
-  SetProfileExePath(state_->Profiles[1], u"/usr/bin/editor");
-  state_->LaunchCounters[1] = 3;
+  SetProfileName((*state_)[1], u"Work");
+  SetProfileExePath((*state_)[1], u"/usr/bin/editor");
   ASSERT_TRUE(SaveProfiles(*state_, config_, 1));
   const std::optional<ProfileRecord> saved =
       ParseProfileFile(FileBytes(ProfileFilePath(config_, 1)));
   ASSERT_TRUE(saved);
   EXPECT_EQ(ProfileName(*saved), u"Work");
   EXPECT_FALSE(std::filesystem::exists(ProfileFilePath(config_, 0)));
-  EXPECT_EQ(state_->LaunchCounters[1], 0);
-  EXPECT_EQ(state_->LaunchPaths[1][0], '/');
 }
 
 TEST_F(ProfileFiles, SaveFailsWhenTheFolderCannotBeCreated) {
@@ -161,7 +136,7 @@ TEST_F(ProfileFiles, SaveFailsWhenTheFolderCannotBeCreated) {
 TEST_F(ProfileFiles, FailedWriteLeavesTheOldFileIntact) {
   ResetProfileToDefaults(*state_, -1);
   ASSERT_TRUE(SaveProfiles(*state_, config_, 0));
-  SetProfileName(state_->Profiles[0], u"Changed");
+  SetProfileName((*state_)[0], u"Changed");
 
   // A file size limit below one record makes the write stop part-way.
   rlimit old{};
@@ -185,38 +160,30 @@ TEST_F(ProfileFiles, FailedWriteLeavesTheOldFileIntact) {
 
 TEST_F(ProfileFiles, ExportOfADefaultProfileIsItsRecordBytes) {
   ResetProfileToDefaults(*state_, -1);
-  state_->Profiles[3][10038] = 0;  // stale checksum is recomputed
+  (*state_)[3][10038] = 0;  // stale checksum is recomputed
   const std::filesystem::path path = dir_.path() / "mine.pro";
-  ASSERT_TRUE(ExportProfile(*state_, 3, path));
+  ASSERT_TRUE(ExportProfile((*state_)[3], path));
   EXPECT_EQ(FileBytes(path), ExpectedDefaultProfile(3));
 
-  ASSERT_TRUE(ExportProfile(*state_, 8, path));  // out of range: profile 0
-  EXPECT_EQ(FileBytes(path), ExpectedDefaultProfile(0));
-
-  EXPECT_FALSE(ExportProfile(*state_, 3, dir_.path() / "missing" / "mine.pro"));
+  EXPECT_FALSE(ExportProfile((*state_)[3], dir_.path() / "missing" / "mine.pro"));
 }
 
 TEST_F(ProfileFiles, ImportCopiesTheWholeRecordIntoTheProfileNamed) {
   ResetProfileToDefaults(*state_, -1);
-  SetProfileName(state_->Profiles[1], u"Racing");
-  SetProfileExePath(state_->Profiles[1], u"/games/racer");
+  SetProfileName((*state_)[1], u"Racing");
+  SetProfileExePath((*state_)[1], u"/games/racer");
   const std::filesystem::path path = dir_.path() / "racing.pro";
-  ASSERT_TRUE(ExportProfile(*state_, 1, path));
+  ASSERT_TRUE(ExportProfile((*state_)[1], path));
 
-  state_->EditedProfile = 2;  // the tab shown does not matter
-  state_->LaunchCounters[4] = 2;
-  ASSERT_TRUE(ImportProfile(*state_, 4, path).Taken());
-  EXPECT_EQ(ProfileName(state_->Profiles[4]), u"Racing");
-  EXPECT_EQ(ProfileExePath(state_->Profiles[4]), u"/games/racer");
-  EXPECT_EQ(state_->Profiles[4], state_->Profiles[1]);
-  EXPECT_EQ(state_->LaunchCounters[4], 0);
-  EXPECT_EQ(state_->LaunchPaths[4][2], 'g');
+  ASSERT_TRUE(ImportProfile((*state_)[4], path).Taken());
+  EXPECT_EQ(ProfileName((*state_)[4]), u"Racing");
+  EXPECT_EQ(ProfileExePath((*state_)[4]), u"/games/racer");
+  EXPECT_EQ((*state_)[4], (*state_)[1]);
 }
 
 TEST_F(ProfileFiles, RejectedImportLeavesTheProfileUntouchedAndSaysWhy) {
   ResetProfileToDefaults(*state_, -1);
-  state_->EditedProfile = 2;
-  const ProfileRecord before = state_->Profiles[2];
+  const ProfileRecord before = (*state_)[2];
   std::vector<std::uint8_t> badChecksum = ExpectedDefaultProfile(0);
   badChecksum[10039] ^= 0x01;
   std::vector<std::uint8_t> shorter = ExpectedDefaultProfile(0);
@@ -242,12 +209,12 @@ TEST_F(ProfileFiles, RejectedImportLeavesTheProfileUntouchedAndSaysWhy) {
     if (c.bytes) {
       WriteBytes(path, *c.bytes);
     }
-    const FileCheck check = ImportProfile(*state_, state_->EditedProfile, path);
+    const FileCheck check = ImportProfile((*state_)[2], path);
     EXPECT_EQ(check.rejection, c.rejection);
     const UserMessage message = RejectedProfileFileMessage(check);
     EXPECT_EQ(message.what, c.what);
     EXPECT_NE(message.advice.find("Nothing was changed."), std::string::npos) << message.advice;
-    EXPECT_EQ(state_->Profiles[2], before);
+    EXPECT_EQ((*state_)[2], before);
   }
 }
 

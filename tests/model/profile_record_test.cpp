@@ -30,9 +30,8 @@ using testing::ExpectedPreparedDefaultProfile;
          << int(*a) << ", expected 0x" << int(*e);
 }
 
-
-std::unique_ptr<ModelState> DefaultState() {
-  auto state = std::make_unique<ModelState>();
+std::unique_ptr<ProfileSet> DefaultState() {
+  auto state = std::make_unique<ProfileSet>();
   ResetProfileToDefaults(*state, -1);
   return state;
 }
@@ -56,10 +55,10 @@ TEST(Checksums, StartValuesAndWrapAround) {
 TEST(DefaultProfile, EveryProfileMatchesTheHandWrittenRecord) {
   const auto state = DefaultState();
   for (int p = 0; p < 5; ++p) {
-    EXPECT_TRUE(SameBytes(state->Profiles[static_cast<std::size_t>(p)], ExpectedDefaultProfile(p)))
+    EXPECT_TRUE(SameBytes((*state)[static_cast<std::size_t>(p)], ExpectedDefaultProfile(p)))
         << "profile " << p;
   }
-  const ProfileRecord& fourth = state->Profiles[3];
+  const ProfileRecord& fourth = (*state)[3];
   EXPECT_EQ(ProfileName(fourth), u"Default4");
   EXPECT_TRUE(RecordChecksumMatches(fourth));
   EXPECT_EQ(ProfilePointerValues(fourth).doubleClickTime, 550);
@@ -67,12 +66,12 @@ TEST(DefaultProfile, EveryProfileMatchesTheHandWrittenRecord) {
 }
 
 TEST(DefaultProfile, IndexSelectsOneAllOrNone) {
-  ModelState state;
+  ProfileSet state;
   const auto fillAll = [&] {
-    for (auto& r : state.Profiles) r.fill(0xAA);
+    for (auto& r : state) r.fill(0xAA);
   };
   const auto isDefault = [&](int p) {
-    return ProfileName(state.Profiles[static_cast<std::size_t>(p)]) ==
+    return ProfileName(state[static_cast<std::size_t>(p)]) ==
            Utf8ToUtf16("Default" + std::to_string(p + 1));
   };
 
@@ -139,11 +138,10 @@ TEST(PrepareDeviceImages, DefaultProfilesCarryThePaletteLightColour) {
   auto state = DefaultState();
   PrepareDeviceImages(*state);
   for (int p = 0; p < 5; ++p) {
-    EXPECT_TRUE(
-        SameBytes(state->Profiles[static_cast<std::size_t>(p)], ExpectedPreparedDefaultProfile(p)))
+    EXPECT_TRUE(SameBytes((*state)[static_cast<std::size_t>(p)], ExpectedPreparedDefaultProfile(p)))
         << "profile " << p;
   }
-  const ConstBytes header = ProfileHeader(state->Profiles[0]);
+  const ConstBytes header = ProfileHeader((*state)[0]);
   EXPECT_EQ(header[55], 0xFF);
   EXPECT_EQ(header[56], 0x96);
   EXPECT_EQ(header[57], 0x00);
@@ -151,7 +149,7 @@ TEST(PrepareDeviceImages, DefaultProfilesCarryThePaletteLightColour) {
 
 TEST(PrepareDeviceImages, ShiftMaskCountsOnlyLayerZeroShiftRows) {
   auto state = DefaultState();
-  ProfileRecord& record = state->Profiles[1];
+  ProfileRecord& record = (*state)[1];
   const FunctionRow& shift = CatalogueRow(55);
   for (auto [b, l] : {std::pair{2, 0}, std::pair{5, 0}, std::pair{6, 1}}) {
     std::copy(shift.begin(), shift.end(), SlotRow(ProfileSlot(record, b, l)).begin());
@@ -159,7 +157,7 @@ TEST(PrepareDeviceImages, ShiftMaskCountsOnlyLayerZeroShiftRows) {
   PrepareDeviceImages(*state);
   EXPECT_EQ(ProfileHeader(record)[53], 0x24);
   EXPECT_EQ(ReadU16(ProfileHeader(record), 58), 0x93D0) << "prepared default 0x93AC + 0x24";
-  EXPECT_EQ(ProfileHeader(state->Profiles[0])[53], 0x00);
+  EXPECT_EQ(ProfileHeader((*state)[0])[53], 0x00);
 }
 
 TEST(PrepareDeviceImages, SensitivitiesFollowTheSeparateAxesFlag) {
@@ -174,12 +172,12 @@ TEST(PrepareDeviceImages, SensitivitiesFollowTheSeparateAxesFlag) {
   };
   for (const Case& c : cases) {
     auto state = DefaultState();
-    ProfileRecord& record = state->Profiles[0];
+    ProfileRecord& record = (*state)[0];
     record[10034] = c.x;
     record[10035] = c.y;
     record[10036] = c.xy;
     record[10037] = c.separate;
-      PrepareDeviceImages(*state);
+    PrepareDeviceImages(*state);
     EXPECT_EQ(ProfileHeader(record)[51], c.expectX) << "separate " << int(c.separate);
     EXPECT_EQ(ProfileHeader(record)[52], c.expectY) << "separate " << int(c.separate);
   }
@@ -187,7 +185,7 @@ TEST(PrepareDeviceImages, SensitivitiesFollowTheSeparateAxesFlag) {
 
 TEST(PrepareDeviceImages, OnlyTheFirstThreeStageColoursAreDerived) {
   auto state = DefaultState();
-  ProfileRecord& record = state->Profiles[0];
+  ProfileRecord& record = (*state)[0];
   SetProfileDpiColour(record, 0, ColourChoice{0, 0x000000FF, 11});  // palette green
   SetProfileDpiColour(record, 2, ColourChoice{1, 0x00123456, 11});  // custom
   SetProfileDpiColour(record, 3, ColourChoice{1, 0x00123456, 0});   // not derived
@@ -203,7 +201,7 @@ TEST(PrepareDeviceImages, OnlyTheFirstThreeStageColoursAreDerived) {
 
 TEST(PrepareDeviceImages, PagesAreRebuiltFromBothLayers) {
   auto state = DefaultState();
-  ProfileRecord& record = state->Profiles[0];
+  ProfileRecord& record = (*state)[0];
   const FunctionRow& copy = CatalogueRow(23);
   std::copy(copy.begin(), copy.end(), SlotRow(ProfileSlot(record, 1, 1)).begin());
   ProfilePage(record, 1)[508] = 0x11;  // reserved bytes keep their value
@@ -225,33 +223,24 @@ TEST(PrepareDeviceImages, PagesAreRebuiltFromBothLayers) {
   EXPECT_TRUE(RecordChecksumMatches(record));
 }
 
-TEST(LaunchPaths, RefreshResetsOnlyTheCountersOfChangedPaths) {
+// What the program knows of the mouse: a profile taken in is held, block
+// for block, until a block is unknown or differs.
+TEST(DeviceMemory, HoldsAProfileOnlyWhileEveryBlockIsKnownAndEqual) {
   auto state = DefaultState();
-  state->LaunchCounters = {5, 5, 5, 5, 5};
-  SetProfileExePath(state->Profiles[1], u"/usr/bin/game");
-  RefreshLaunchPaths(*state);
-  EXPECT_EQ(state->LaunchCounters, (std::array<int, 5>{5, 0, 5, 5, 5}));
-  EXPECT_EQ(state->LaunchPaths[1][0], '/');
-  EXPECT_EQ(state->LaunchPaths[1][2], 'u');
-
-  state->LaunchCounters[1] = 2;
-  RefreshLaunchPaths(*state);
-  EXPECT_EQ(state->LaunchCounters[1], 2) << "an unchanged path keeps its count";
-
-  ClearLaunchState(*state);
-  EXPECT_EQ(state->LaunchCounters, (std::array<int, 5>{}));
-  EXPECT_EQ(state->LaunchPaths[1][0], 0);
-}
-
-TEST(DeviceImages, AreCopiedFromTheNamedProfile) {
-  auto state = DefaultState();
-  ProfileHeader(state->Profiles[2])[0] = 8;
-  ProfilePage(state->Profiles[2], 7)[100] = 0x77;
-  SetDeviceImagesFromProfile(*state, 2);
-  EXPECT_EQ(state->DeviceHeaderImage[0], 8);
-  EXPECT_EQ(state->DeviceButtonImage[512 * 7 + 100], 0x77);
-  SetDeviceImagesFromProfile(*state, 5);
-  EXPECT_EQ(state->DeviceHeaderImage[0], 2) << "out of range falls back to profile 0";
+  ProfileHeader((*state)[2])[0] = 8;
+  ProfilePage((*state)[2], 7)[100] = 0x77;
+  DeviceMemory memory;
+  EXPECT_FALSE(memory.AllKnown()) << "nothing is known before a read or write";
+  memory.TakeProfile((*state)[2]);
+  EXPECT_EQ(memory.header[0], 8);
+  EXPECT_EQ(memory.buttons[512 * 7 + 100], 0x77);
+  EXPECT_TRUE(memory.Holds((*state)[2]));
+  EXPECT_FALSE(memory.Holds((*state)[1]));
+  memory.pageKnown[3] = false;
+  EXPECT_FALSE(memory.Holds((*state)[2])) << "an unknown page is no match";
+  memory.pageKnown[3] = true;
+  memory.buttons[4095] ^= 1;
+  EXPECT_FALSE(memory.Holds((*state)[2]));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "skin/skin_surface.h"
 #include "skin/skin_test_folder.h"
 #include "test_support/element_name.h"
+#include "test_support/temp_dir.h"
 
 namespace vermio {
 namespace {
@@ -55,11 +56,16 @@ class SixStages : public ::testing::Test {
     folder_.WriteSkin(Name(elements::kFile), lines);
     skin_ = std::make_unique<SkinSurface>(folder_.Path(), Name(elements::kFile), 0, 0, nullptr,
                                           nullptr, nullptr);
+    SessionSetup setup;
+    setup.configFolder = files_.path() / "config";
+    setup.settingsFile = files_.path() / "config.ini";
+    session_ = std::make_unique<MouseSession>(std::move(setup));
     for (int p = 0; p < kProfileCount; ++p) {
-      BuildDefaultProfile(state_.Profiles[static_cast<std::size_t>(p)], p);
+      BuildDefaultProfile(session_->EditableProfile(p), p);
     }
     PageContext context;
-    context.state = &state_;
+    context.session = session_.get();
+    context.shownProfile = [this] { return shown_; };
     context.pageSkin = [this](int page) {
       return page == kPageSensitivity ? skin_.get() : nullptr;
     };
@@ -67,19 +73,19 @@ class SixStages : public ::testing::Test {
     page_->SetUpElements(*skin_);
   }
 
-  Bytes Header(int profile) {
-    return ProfileHeader(state_.Profiles[static_cast<std::size_t>(profile)]);
-  }
+  Bytes Header(int profile) { return ProfileHeader(session_->EditableProfile(profile)); }
   void ShowProfile(int profile) {
-    state_.EditedProfile = profile;
+    shown_ = profile;
     page_->ShowSensitivity(false);
   }
   bool Checked(const QString& name) const { return skin_->IsChecked(name); }
   bool Enabled(const QString& name) const { return skin_->FindButton(name)->Enabled; }
 
+  TempDir files_;
+  std::unique_ptr<MouseSession> session_;
+  int shown_ = 0;
   SkinFolder folder_;
   std::unique_ptr<SkinSurface> skin_;
-  ModelState state_;
   std::unique_ptr<SensitivityPage> page_;
 };
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "model/mouse_status.h"
 #include "model/profile_keys.h"
 
 namespace vermio {
@@ -34,13 +35,6 @@ struct ProgramState {
   std::string firmwareVersion;
   std::string devicePath;
   std::string configFolder;
-};
-
-// The mouse's status report as the program asked for it.
-struct MouseStatus {
-  int reportRate = 0;  // Hz
-  int dpiStage = 1;    // 1..9
-  std::array<int, 9> dpiTable{};
 };
 
 class ProgramClient {

@@ -16,6 +16,7 @@
 // included, so a caller can wait for a reply by dispatching in a loop.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -70,8 +71,10 @@ class HidDevice {
 
  private:
   const HidDeviceInfo info_;
-  bool pluggedIn_ = true;
-  bool checkedOut_ = false;
+  // Atomic, so that a thread other than the owner may ask whether the device
+  // is still there (the simulated mouse is plugged from other threads).
+  std::atomic<bool> pluggedIn_ = true;
+  std::atomic<bool> checkedOut_ = false;
 };
 
 using HidDeviceHandle = std::shared_ptr<HidDevice>;

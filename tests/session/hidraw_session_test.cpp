@@ -1,4 +1,4 @@
-// The device link over the hidraw backend, with the simulated firmware
+// The mouse session over the hidraw backend, with the simulated firmware
 // answering on the far end of a socket pair where the mouse's node would be,
 // and the test playing udev: what a real mouse meets on a real machine that
 // the simulated controller cannot show (permissions that arrive late, short
@@ -18,12 +18,10 @@
 #include <thread>
 #include <vector>
 
-#include "device/device_link.h"
-#include "device/poll_waiter.h"
-#include "model/profile_files.h"
 #include "platform/hid/linux_hidraw_controller.h"
+#include "session/mouse_session.h"
+#include "session_fixture.h"
 #include "sim/sim_firmware.h"
-#include "sim_link_fixture.h"
 #include "test_support/fake_hidraw_watcher.h"
 #include "test_support/fake_sysfs.h"
 
@@ -92,7 +90,7 @@ class SocketMouse {
   std::thread thread_;
 };
 
-class HidrawLinkTest : public ::testing::Test {
+class HidrawSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     sysfs.AddNode("hidraw2", "0003:00003A41:00005234", testing::kVendorDescriptor, "0105");
@@ -100,9 +98,7 @@ class HidrawLinkTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    link.reset();
-    waiter.reset();
-    controller.reset();
+    session.reset();
     mouse.reset();
   }
 
@@ -111,7 +107,14 @@ class HidrawLinkTest : public ::testing::Test {
     options.sysfsRoot = sysfs.root();
     options.udevControl = "/nonexistent/udev/control";
     options.makeWatcher = testing::FakeWatcherFactory(udev);
-    options.writeNode = writeNode;
+    options.writeNode = [this](int fd, std::span<const std::uint8_t> report) -> ssize_t {
+      if (++writes == failAt) {
+        errno = ENODEV;
+        return -1;
+      }
+      return ::send(fd, report.data(), report.size(), 0);
+    };
+    // Called on the device thread.
     options.openNode = [this](const std::string&) {
       if (denyOpen) {
         errno = EACCES;
@@ -125,27 +128,31 @@ class HidrawLinkTest : public ::testing::Test {
       mouse = std::make_unique<SocketMouse>(fds[1], memory);
       return fds[0];
     };
-    controller = MakeLinuxHidController(std::move(options));
-    LoadProfiles(state, tmp.path() / "config", -1);
-    waiter = std::make_unique<PollWaiter>(*controller, std::chrono::milliseconds(500),
-                                          std::chrono::milliseconds(0));
-    link = std::make_unique<DeviceLink>(*controller, state, *waiter, pointer, host, store,
-                                        MouseIds{testing::kTestVid, testing::kTestPid});
-    link->SetStartedOk(true);
-    controller->Rescan();
+    SessionSetup setup;
+    setup.configFolder = tmp.path() / "config";
+    setup.settingsFile = tmp.path() / "config.ini";
+    setup.settings.vid = testing::kTestVid;
+    setup.settings.pid = testing::kTestPid;
+    setup.controller = MakeLinuxHidController(std::move(options));
+    setup.timing.ackTimeout = std::chrono::milliseconds(500);
+    setup.timing.arrivalPause = std::chrono::milliseconds(0);
+    session = std::make_unique<MouseSession>(std::move(setup));
+    session->AddListener(&listener);
+    session->LoadProfiles();
+    session->Start();
+    ASSERT_TRUE(session->WaitIdle(std::chrono::seconds(10)));
   }
 
   // Handles what arrives until done() holds or 5 s have passed.
   bool PumpUntil(const std::function<bool()>& done) {
-    waiter->WaitUntil(done, Waiter::Clock::now() + std::chrono::seconds(5));
-    return done();
-  }
-  void Pump(std::chrono::milliseconds time) {
-    waiter->WaitUntil([] { return false; }, Waiter::Clock::now() + time);
+    return session->WaitUntil(done, std::chrono::seconds(5));
   }
 
-  bool HostSaid(const std::string& call) const {
-    return std::find(host.calls.begin(), host.calls.end(), call) != host.calls.end();
+  RequestOutcome Await(const std::function<void(const MouseSession::Done&)>& start) {
+    std::optional<RequestOutcome> answer;
+    start([&answer](const RequestOutcome& outcome) { answer = outcome; });
+    EXPECT_TRUE(PumpUntil([&answer] { return answer.has_value(); }));
+    return answer.value_or(RequestOutcome{RequestOutcome::Kind::Failed, "no answer", {}});
   }
 
   std::vector<std::string> MouseLog() {
@@ -155,7 +162,7 @@ class HidrawLinkTest : public ::testing::Test {
 
   // The mouse holds the active profile: its header block, then its pages.
   void ExpectMouseHoldsActiveProfile() {
-    const ProfileRecord& active = state.Profiles[static_cast<std::size_t>(state.ActiveProfile)];
+    const ProfileRecord& active = session->Profile(session->ActiveProfile());
     const ConstBytes header = ProfileHeader(active);
     const ConstBytes pages = ProfileButtonPages(active);
     std::vector<std::uint8_t> expected(header.begin(), header.end());
@@ -168,38 +175,29 @@ class HidrawLinkTest : public ::testing::Test {
   testing::FakeSysfs sysfs;
   std::shared_ptr<testing::FakeWatcherState> udev = std::make_shared<testing::FakeWatcherState>();
   TempDir tmp;
-  ModelState state;
-  testing::RecordingHost host;
-  testing::RecordingPointer pointer;
-  testing::RecordingStore store{tmp.path() / "config", tmp.path() / "config.ini"};
+  testing::RecordingListener listener;
   MouseMemory memory;
-  bool denyOpen = false;
-  std::function<ssize_t(int, std::span<const std::uint8_t>)> writeNode;
+  std::atomic<bool> denyOpen = false;
+  std::atomic<int> writes = 0;
+  std::atomic<int> failAt = 0;
   std::unique_ptr<SocketMouse> mouse;
-  std::unique_ptr<HidController> controller;
-  std::unique_ptr<PollWaiter> waiter;
-  std::unique_ptr<DeviceLink> link;
+  std::unique_ptr<MouseSession> session;
 };
 
 // Plugged in before the seat's ACL was on the node: the first look fails with
 // EACCES; udev's "change" once the ACL is there brings the claim, the read
 // and the write of the arrival.
-TEST_F(HidrawLinkTest, AMouseRefusedForPermissionIsClaimedOnItsChangeEvent) {
+TEST_F(HidrawSessionTest, AMouseRefusedForPermissionIsClaimedOnItsChangeEvent) {
   denyOpen = true;
   Start();
-  controller->DispatchEvents();
-  link->EnumerateDevices();
-  EXPECT_FALSE(link->Connected());
-  controller->Rescan();
-  Pump(std::chrono::milliseconds(50));
-  EXPECT_FALSE(link->Connected()) << "still refused";
+  EXPECT_FALSE(session->Connected());
   EXPECT_TRUE(MouseLog().empty());
 
   denyOpen = false;
   udev->sink(HidrawWatcher::Change::Changed, "hidraw2");
-  ASSERT_TRUE(PumpUntil([&] { return HostSaid("connected /dev/hidraw2"); }));
-  EXPECT_TRUE(link->Connected());
-  EXPECT_TRUE(link->ArrivalOutcome().Succeeded()) << link->ArrivalOutcome().detail;
+  ASSERT_TRUE(PumpUntil([&] { return listener.Said("arrived /dev/hidraw2"); }));
+  EXPECT_TRUE(session->Connected());
+  EXPECT_TRUE(session->ArrivalOutcome().Succeeded()) << session->ArrivalOutcome().detail;
   const std::vector<std::string> log = MouseLog();
   ASSERT_EQ(log.size(), 73u + 84u) << "read, then the erased mouse written in full";
   EXPECT_EQ(log[0], "1 0000 0");
@@ -210,49 +208,45 @@ TEST_F(HidrawLinkTest, AMouseRefusedForPermissionIsClaimedOnItsChangeEvent) {
 
 // hidraw hands on a report as long as the device sent it; a mouse that ends
 // its acknowledgements early is still answering.
-TEST_F(HidrawLinkTest, ShortRepliesAcknowledgeTheirCommands) {
+TEST_F(HidrawSessionTest, ShortRepliesAcknowledgeTheirCommands) {
   memory.replyLength = 40;
   Start();
-  controller->DispatchEvents();
-  link->EnumerateDevices();
-  ASSERT_TRUE(link->Connected());
-  EXPECT_TRUE(link->ArrivalOutcome().Succeeded()) << link->ArrivalOutcome().detail;
+  ASSERT_TRUE(session->Connected());
+  EXPECT_TRUE(session->ArrivalOutcome().Succeeded()) << session->ArrivalOutcome().detail;
   EXPECT_EQ(MouseLog().size(), 73u + 84u);
-  EXPECT_EQ(state.DpiTable[8], 5000) << "the DPI table lies inside the 40 bytes";
+  EXPECT_EQ(session->ReportedDpiTable()[8], 5000) << "the DPI table lies inside the 40 bytes";
   ExpectMouseHoldsActiveProfile();
 
   // A report of nothing but its id holds no command code: no acknowledgement.
+  const auto status = [this] {
+    return Await([&](const MouseSession::Done& done) {
+      session->GetStatus(RequestOrigin::Outside, [done](const RequestOutcome& outcome,
+                                                        const MouseStatus&) { done(outcome); });
+    });
+  };
   memory.replyLength = 1;
-  EXPECT_FALSE(link->SendCommand(kCmdStatus, 0, 0, nullptr));
+  EXPECT_EQ(status().kind, RequestOutcome::Kind::Failed);
   memory.replyLength = 2;
-  EXPECT_TRUE(link->SendCommand(kCmdStatus, 0, 0, nullptr));
+  EXPECT_TRUE(status().Ok());
 }
 
 // Pulled out during a write: the write fails with ENODEV before the removal
 // is heard of. The user is told of an unplug, not of a refusal.
-TEST_F(HidrawLinkTest, AWriteIntoAMouseBeingPulledOutIsAnUnplug) {
-  int writes = 0;
-  int failAt = 0;
-  writeNode = [&](int fd, std::span<const std::uint8_t> report) -> ssize_t {
-    if (++writes == failAt) {
-      errno = ENODEV;
-      return -1;
-    }
-    return ::send(fd, report.data(), report.size(), 0);
-  };
+TEST_F(HidrawSessionTest, AWriteIntoAMouseBeingPulledOutIsAnUnplug) {
   Start();
-  controller->DispatchEvents();
-  link->EnumerateDevices();
-  ASSERT_TRUE(link->Connected());
+  ASSERT_TRUE(session->Connected());
 
   failAt = writes + 2;  // the first command of the header, after the begin
-  const WriteOutcome outcome = link->ApplyToMouse(false, true);
-  EXPECT_EQ(outcome.failure, CommandFailure::WentAway);
-  EXPECT_EQ(outcome.stage, WriteStage::Header);
-  EXPECT_NE(WriteOutcomeMessage(outcome).Text().find("unplugged"), std::string::npos)
-      << WriteOutcomeMessage(outcome).Text();
-  ASSERT_TRUE(PumpUntil([&] { return HostSaid("disconnected"); }));
-  EXPECT_FALSE(link->Connected());
+  const RequestOutcome outcome = Await([&](const MouseSession::Done& done) {
+    session->Activate(0, WriteMode::Force, RequestOrigin::Window, done);
+  });
+  ASSERT_TRUE(outcome.write);
+  EXPECT_EQ(outcome.write->failure, CommandFailure::WentAway);
+  EXPECT_EQ(outcome.write->stage, WriteStage::Header);
+  EXPECT_NE(WriteOutcomeMessage(*outcome.write).Text().find("unplugged"), std::string::npos)
+      << WriteOutcomeMessage(*outcome.write).Text();
+  ASSERT_TRUE(PumpUntil([&] { return listener.Said("left"); }));
+  EXPECT_FALSE(session->Connected());
 }
 
 }  // namespace

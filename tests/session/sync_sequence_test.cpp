@@ -3,7 +3,7 @@
 #include "base/file_io.h"
 #include "device/write_outcome.h"
 #include "model/profile_files.h"
-#include "sim_link_fixture.h"
+#include "session_fixture.h"
 #include "test_support/expected_profile.h"
 
 namespace vermio {
@@ -33,7 +33,7 @@ std::vector<std::string> FullWrite() {
   return lines;
 }
 
-class SyncSequenceTest : public testing::SimLinkTest {};
+class SyncSequenceTest : public testing::SessionTest {};
 
 // Landmarks of the trace written out by hand: the read is the status, the
 // header block in 59 + 1 bytes and the button area in 69 x 59 + 25 bytes (73
@@ -44,44 +44,40 @@ TEST_F(SyncSequenceTest, AnErasedMouseIsReadInSeventyThreeCommandsAndWrittenInEi
   Connect();
   const std::vector<std::string> log = TakeLog();
   ASSERT_EQ(log.size(), 73u + 84u);
-  EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 5),
-            (std::vector<std::string>{"1 0000 0", "3 BE00 59", "3 BE3B 1", "3 C000 59",
-                                      "3 C03B 59"}));
+  EXPECT_EQ(
+      std::vector<std::string>(log.begin(), log.begin() + 5),
+      (std::vector<std::string>{"1 0000 0", "3 BE00 59", "3 BE3B 1", "3 C000 59", "3 C03B 59"}));
   EXPECT_EQ(log[71], "3 CFAC 59");
   EXPECT_EQ(log[72], "3 CFE7 25");
   EXPECT_EQ(std::vector<std::string>(log.begin() + 73, log.begin() + 86),
-            (std::vector<std::string>{"2 0000 0", "5 BE00 59", "5 BE3B 1", "6 C000 59",
-                                      "4 C000 59", "4 C03B 59", "4 C076 59", "4 C0B1 59",
-                                      "4 C0EC 59", "4 C127 59", "4 C162 59", "4 C19D 59",
-                                      "4 C1D8 40"}));
+            (std::vector<std::string>{"2 0000 0", "5 BE00 59", "5 BE3B 1", "6 C000 59", "4 C000 59",
+                                      "4 C03B 59", "4 C076 59", "4 C0B1 59", "4 C0EC 59",
+                                      "4 C127 59", "4 C162 59", "4 C19D 59", "4 C1D8 40"}));
   EXPECT_EQ(log[136], "6 CC00 59");
   EXPECT_EQ(log[146], "6 CE00 59");
   EXPECT_EQ(log[155], "4 CFD8 40");
   EXPECT_EQ(log[156], "7 0000 0");
 }
 
-// The store is called at fixed points of the sequences: the active profile is
+// The store is called at fixed points of the sequences: the profiles are
 // loaded before the first read, and the profile files are saved (after a
 // newly active profile is stored) before the first command of a write.
 TEST_F(SyncSequenceTest, ProfilesAreLoadedBeforeTheReadAndSavedBeforeTheWrite) {
   Start();
   Connect();
-  EXPECT_EQ(store.calls, (std::vector<std::string>{"load 0 after 0", "save after 73"}));
+  EXPECT_EQ(storeCalls, (std::vector<std::string>{"load -1 after 0", "save -1 after 73"}));
 
   TakeLog();
-  store.calls.clear();
-  state.EditedProfile = state.BaseProfile = 2;
-  EXPECT_TRUE(link->ApplyToMouse(true, false).Succeeded());
-  EXPECT_EQ(store.calls, (std::vector<std::string>{"active 2 after 0", "save after 0"}));
+  storeCalls.clear();
+  EXPECT_TRUE(Activate(2).Succeeded());
+  EXPECT_EQ(storeCalls, (std::vector<std::string>{"active 2 after 0", "save -1 after 0"}));
   EXPECT_EQ(TakeLog(), (std::vector<std::string>{"2 0000 0", "7 0000 0"}));
 
-  store.calls.clear();
-  sim->Unplug();
-  Pump();
-  sim->Plug();
-  Pump();
-  ASSERT_TRUE(link->Connected());
-  EXPECT_EQ(store.calls, std::vector<std::string>{"load 2 after 0"})
+  storeCalls.clear();
+  Unplug();
+  Replug();
+  ASSERT_TRUE(session->Connected());
+  EXPECT_EQ(storeCalls, std::vector<std::string>{"load -1 after 0"})
       << "a mouse in step is only read";
 }
 
@@ -94,10 +90,11 @@ TEST_F(SyncSequenceTest, ConnectingAnErasedMouseReadsThenWritesTheActiveProfile)
   const SimMemory& memory = sim->Firmware().memory();
   EXPECT_TRUE(std::equal(memory.begin(), memory.begin() + 60, expected.begin() + 9900));
   EXPECT_TRUE(std::equal(memory.begin() + 60, memory.end(), expected.begin() + 5804));
-  EXPECT_EQ(link->ConfigDevice()->Info().path, "sim:config");
-  EXPECT_EQ(host.calls,
-            (std::vector<std::string>{"dpi table", "ui off", "ui on", "connected sim:config"}));
-  EXPECT_TRUE(host.hook) << "linked-application watching starts on connection";
+  EXPECT_EQ(session->Mouse().path, "sim:config");
+  EXPECT_EQ(listener.calls,
+            (std::vector<std::string>{"busy", "dpi table", "file 0", "file 1", "file 2", "file 3",
+                                      "file 4", "idle", "arrived sim:config"}))
+      << "the five files take the derived bytes";
   // The profile files were saved before the write.
   EXPECT_EQ(ReadFileBytes(ConfigFolder() / "Default1.pro", 20000).value(),
             testing::ExpectedPreparedDefaultProfile(0));
@@ -105,44 +102,39 @@ TEST_F(SyncSequenceTest, ConnectingAnErasedMouseReadsThenWritesTheActiveProfile)
 
 TEST_F(SyncSequenceTest, PointerSettingsFollowTheActiveProfileOnArrivalAndTheEditedOneOnWrite) {
   Start();
-  SetProfilePointerValues(state.Profiles[0], PointerValues{5, false, 400, 2, false});
-  SetProfilePointerValues(state.Profiles[3], PointerValues{17, true, 300, 5, false});
-  ASSERT_TRUE(SaveProfiles(state, ConfigFolder(), -1));
+  SetProfilePointerValues(Profile(0), PointerValues{5, false, 400, 2, false});
+  SetProfilePointerValues(Profile(3), PointerValues{17, true, 300, 5, false});
+  ASSERT_TRUE(session->SaveProfile(0) && session->SaveProfile(3));
   Connect();
-  ASSERT_EQ(pointer.applied.size(), 2u) << "on arrival, then for the write of the erased mouse";
-  EXPECT_EQ(pointer.applied[0].pointerSpeed, 5);
-  EXPECT_EQ(pointer.applied[1].pointerSpeed, 5);
+  ASSERT_EQ(pointer->applied.size(), 2u) << "on arrival, then for the write of the erased mouse";
+  EXPECT_EQ(pointer->applied[0].pointerSpeed, 5);
+  EXPECT_EQ(pointer->applied[1].pointerSpeed, 5);
 
-  sim->Unplug();
-  Pump();
-  sim->Plug();
-  Pump();
-  ASSERT_TRUE(link->Connected());
-  ASSERT_EQ(pointer.applied.size(), 3u) << "a mouse in step is only read";
-  EXPECT_EQ(pointer.applied[2].doubleClickTime, 400);
+  Unplug();
+  Replug();
+  ASSERT_EQ(pointer->applied.size(), 3u) << "a mouse in step is only read";
+  EXPECT_EQ(pointer->applied[2].doubleClickTime, 400);
 
-  state.EditedProfile = 3;
-  EXPECT_TRUE(link->ApplyToMouse(true, false).Succeeded());
-  ASSERT_EQ(pointer.applied.size(), 4u);
-  EXPECT_EQ(pointer.applied[3].pointerSpeed, 17);
-  EXPECT_EQ(pointer.applied[3].doubleClickTime, 300);
+  EXPECT_TRUE(Activate(3).Succeeded());
+  ASSERT_EQ(pointer->applied.size(), 4u);
+  EXPECT_EQ(pointer->applied[3].pointerSpeed, 17);
+  EXPECT_EQ(pointer->applied[3].doubleClickTime, 300);
 
-  state.EditedProfile = 9;  // out of range: profile 0 is used
-  EXPECT_TRUE(link->ApplyToMouse(false, false).Succeeded());
-  ASSERT_EQ(pointer.applied.size(), 5u);
-  EXPECT_EQ(pointer.applied[4].pointerSpeed, 5);
+  // A profile number out of range writes nothing and applies nothing.
+  const RequestOutcome refused = Await([&](const MouseSession::Done& done) {
+    session->Activate(9, WriteMode::Normal, RequestOrigin::Window, done);
+  });
+  EXPECT_EQ(refused.kind, RequestOutcome::Kind::InvalidValue);
+  EXPECT_EQ(refused.message, "10 is not a profile number from 1 to 5");
+  EXPECT_EQ(pointer->applied.size(), 4u);
 }
 
 TEST_F(SyncSequenceTest, AMouseHoldingTheActiveProfileIsOnlyRead) {
   Start();
   Connect();
-  sim->Unplug();
-  Pump();
-  EXPECT_FALSE(link->Connected());
+  Unplug();
   TakeLog();
-  sim->Plug();
-  Pump();
-  ASSERT_TRUE(link->Connected());
+  Replug();
   EXPECT_EQ(TakeLog(), kConnectionRead);
 }
 
@@ -150,9 +142,9 @@ TEST_F(SyncSequenceTest, UnchangedApplySendsTwoCommandsAndForceSendsAll) {
   Start();
   Connect();
   TakeLog();
-  EXPECT_TRUE(link->ApplyToMouse(true, false).Succeeded());
+  EXPECT_TRUE(Activate(0).Succeeded());
   EXPECT_EQ(TakeLog(), (std::vector<std::string>{"2 0000 0", "7 0000 0"}));
-  EXPECT_TRUE(link->ApplyToMouse(true, true).Succeeded());
+  EXPECT_TRUE(Activate(0, WriteMode::Force).Succeeded());
   EXPECT_EQ(TakeLog(), FullWrite());
 }
 
@@ -161,15 +153,15 @@ TEST_F(SyncSequenceTest, ChangingOneButtonRewritesOnlyItsPage) {
   Connect();
   TakeLog();
   const FunctionRow& copy = CatalogueRow(23);
-  std::copy(copy.begin(), copy.end(), SlotRow(ProfileSlot(state.Profiles[0], 3, 0)).begin());
-  EXPECT_TRUE(link->ApplyToMouse(true, false).Succeeded());
+  std::copy(copy.begin(), copy.end(), SlotRow(ProfileSlot(Profile(0), 3, 0)).begin());
+  EXPECT_TRUE(Activate(0).Succeeded());
   EXPECT_EQ(TakeLog(), Concat({{"2 0000 0"}, PageCommands(0xC600), {"7 0000 0"}}));
   EXPECT_EQ(sim->Firmware().memory()[60 + 0x600 + 1], 36) << "Copy's caption index in page 3";
 
   // Shift changes the header's shift-button mask as well.
   const FunctionRow& shift = CatalogueRow(55);
-  std::copy(shift.begin(), shift.end(), SlotRow(ProfileSlot(state.Profiles[0], 3, 0)).begin());
-  EXPECT_TRUE(link->ApplyToMouse(true, false).Succeeded());
+  std::copy(shift.begin(), shift.end(), SlotRow(ProfileSlot(Profile(0), 3, 0)).begin());
+  EXPECT_TRUE(Activate(0).Succeeded());
   EXPECT_EQ(TakeLog(),
             Concat({{"2 0000 0", "5 BE00 59", "5 BE3B 1"}, PageCommands(0xC600), {"7 0000 0"}}));
   EXPECT_EQ(sim->Firmware().memory()[53], 0x08);
@@ -179,10 +171,10 @@ TEST_F(SyncSequenceTest, MakingAProfileActiveWritesItAndStoresCurrentProfile) {
   Start();
   Connect();
   TakeLog();
-  state.EditedProfile = state.BaseProfile = 2;
-  SetProfileName(state.Profiles[2], u"Shooter");
-  EXPECT_TRUE(link->ApplyToMouse(true, false).Succeeded());
-  EXPECT_EQ(state.ActiveProfile, 2);
+  SetProfileName(Profile(2), u"Shooter");
+  EXPECT_TRUE(Activate(2).Succeeded());
+  EXPECT_EQ(session->ActiveProfile(), 2);
+  EXPECT_EQ(session->ConfirmedProfile(), 2);
   EXPECT_EQ(ReadFileText(tmp.path() / "config.ini").value_or(""),
             "[Setting]\r\nCurrentProfile=2\r\n");
   // Default profiles differ only in name, which stays on the computer.
@@ -201,7 +193,7 @@ TEST_F(SyncSequenceTest, AFailedEraseIsNotRecordedAndTheNextWriteResumes) {
   EXPECT_EQ(log[96], "6 C400 59");
   EXPECT_EQ(log.back(), "7 0000 0") << "the write is closed after the failure";
 
-  EXPECT_TRUE(link->ApplyToMouse(false, false).Succeeded());
+  EXPECT_TRUE(WriteActive().Succeeded());
   std::vector<std::string> expected = {"2 0000 0"};
   for (unsigned b = 2; b < 8; ++b) {
     const auto page = PageCommands(0xC000 + 512 * b);
@@ -222,9 +214,9 @@ TEST_F(SyncSequenceTest, AFailedBeginWriteSendsNothingElse) {
   const std::vector<std::string> log = TakeLog();
   ASSERT_EQ(log.size(), 74u);
   EXPECT_EQ(log.back(), "2 0000 0");
-  EXPECT_EQ(host.calls.back(), "connected sim:config") << "the connection stays up";
+  EXPECT_EQ(listener.calls.back(), "arrived sim:config") << "the connection stays up";
   // Nothing was recorded, so the next apply writes everything.
-  EXPECT_TRUE(link->ApplyToMouse(false, false).Succeeded());
+  EXPECT_TRUE(WriteActive().Succeeded());
   EXPECT_EQ(TakeLog(), FullWrite());
 }
 
@@ -232,16 +224,15 @@ TEST_F(SyncSequenceTest, UnplugDuringAWaitEndsTheSequenceAndReplugRecovers) {
   SimOptions options;
   options.faults = {{SimFaultKind::Unplug, 5}};
   Start(options, std::chrono::seconds(5));
-  link->EnumerateDevices();
-  EXPECT_FALSE(link->Connected());
+  session->Start();
+  ASSERT_TRUE(session->WaitIdle(std::chrono::seconds(10)));
+  EXPECT_FALSE(session->Connected());
   EXPECT_EQ(TakeLog().size(), 5u);
-  EXPECT_FALSE(state.DpiTableValid);
-  EXPECT_EQ(host.calls.back(), "disconnected");
-  EXPECT_FALSE(host.hook);
+  EXPECT_FALSE(session->DpiTableValid());
+  EXPECT_TRUE(listener.Said("left"));
+  EXPECT_FALSE(listener.Said("arrived sim:config")) << "a mouse gone before the end never arrived";
 
-  sim->Plug();
-  Pump();
-  ASSERT_TRUE(link->Connected());
+  Replug();
   EXPECT_EQ(TakeLog(), Concat({kConnectionRead, FullWrite()}));
 }
 
@@ -251,10 +242,8 @@ TEST_F(SyncSequenceTest, AnUnchangedMouseIsLeftAloneAcrossRuns) {
   options.memoryFile = memory;
   Start(options);
   Connect();
-  link.reset();
-  sim.reset();
+  session.reset();
   ASSERT_EQ(ReadFileBytes(memory, 5000).value().size(), 4156u);
-  state = ModelState{};
   Start(options);
   Connect();
   EXPECT_EQ(TakeLog(), kConnectionRead);
@@ -316,7 +305,7 @@ TEST_F(SyncSequenceTest, EachFailureOfTheArrivalsSequenceHasItsOutcomeAndMessage
     options.faults = {c.fault};
     Start(options, std::chrono::milliseconds(30));
     Connect();
-    const WriteOutcome& outcome = link->ArrivalOutcome();
+    const WriteOutcome outcome = session->ArrivalOutcome();
     EXPECT_EQ(outcome.failure, c.failure);
     EXPECT_EQ(outcome.stage, c.stage);
     EXPECT_EQ(outcome.button, c.button);
@@ -338,7 +327,7 @@ TEST_F(SyncSequenceTest, EachFailureOfTheArrivalsSequenceHasItsOutcomeAndMessage
           << openWindow;
     }
     // The next write completes, and says so.
-    const WriteOutcome next = link->ApplyToMouse(false, false);
+    const WriteOutcome next = WriteActive();
     EXPECT_TRUE(next.Succeeded());
     EXPECT_EQ(WriteOutcomeMessage(next).what, "The mouse holds your settings.");
   }
@@ -348,10 +337,11 @@ TEST_F(SyncSequenceTest, AnUnplugInsideAWriteAndAWriteWithoutMouseAreReportedAsS
   SimOptions options;
   options.faults = {{SimFaultKind::Unplug, 98}};  // the first write of page 2
   Start(options, std::chrono::seconds(5));
-  link->EnumerateDevices();
-  EXPECT_FALSE(link->Connected());
-  EXPECT_NE(std::find(host.calls.begin(), host.calls.end(), "disconnected"), host.calls.end());
-  const WriteOutcome& outcome = link->ArrivalOutcome();
+  session->Start();
+  ASSERT_TRUE(session->WaitIdle(std::chrono::seconds(10)));
+  EXPECT_FALSE(session->Connected());
+  EXPECT_TRUE(listener.Said("left"));
+  const WriteOutcome outcome = session->ArrivalOutcome();
   EXPECT_EQ(outcome.failure, CommandFailure::WentAway);
   EXPECT_EQ(outcome.stage, WriteStage::Page);
   EXPECT_EQ(outcome.button, 2);
@@ -360,7 +350,7 @@ TEST_F(SyncSequenceTest, AnUnplugInsideAWriteAndAWriteWithoutMouseAreReportedAsS
   EXPECT_EQ(WriteOutcomeMessage(outcome).advice,
             "Your changes are saved. They are written to the mouse when you plug it back in.");
 
-  const WriteOutcome none = link->ApplyToMouse(false, false);
+  const WriteOutcome none = Activate(0);
   EXPECT_EQ(none.failure, CommandFailure::NotConnected);
   EXPECT_EQ(none.stage, WriteStage::Begin);
   EXPECT_EQ(WriteOutcomeMessage(none).what,
@@ -372,9 +362,9 @@ TEST_F(SyncSequenceTest, ProfileFilesThatCannotBeSavedAreReportedWithOrWithoutAW
   options.faults = {{SimFaultKind::NoAck, 73 + 84 + 1}};  // the begin of the first write below
   Start(options, std::chrono::milliseconds(30));
   Connect();
-  store.failSave = true;
+  store->failSave = true;
 
-  const WriteOutcome failed = link->ApplyToMouse(true, false);
+  const WriteOutcome failed = Activate(0);
   EXPECT_FALSE(failed.MouseWritten());
   EXPECT_FALSE(failed.profilesSaved);
   EXPECT_EQ(WriteOutcomeMessage(failed).advice,
@@ -388,7 +378,7 @@ TEST_F(SyncSequenceTest, ProfileFilesThatCannotBeSavedAreReportedWithOrWithoutAW
             "Your changes could not be saved to the profile files either: check that the "
             "configuration folder can be written to, then open the window and press Apply.");
 
-  const WriteOutcome written = link->ApplyToMouse(true, false);
+  const WriteOutcome written = Activate(0);
   EXPECT_TRUE(written.MouseWritten());
   EXPECT_FALSE(written.profilesSaved);
   EXPECT_FALSE(written.Succeeded());

@@ -132,32 +132,47 @@ CaptionLanguage SystemLanguage() {
   return CaptionLanguage::English;
 }
 
-// SIGUSR1 pulls the simulated mouse out, or plugs it back in.
+// Signals reach the event loop through a socket pair: SIGTERM, SIGINT and
+// SIGHUP (the end of a login among them) end the program as "Exit" does,
+// letting a write on its way finish its block; SIGUSR1 pulls the simulated
+// mouse out, or plugs it back in.
 int g_signalPipe[2] = {-1, -1};
 
-void OnSigusr1(int) {
-  const char byte = 1;
+void OnSignal(int number) {
+  const char byte = static_cast<char>(number);
   [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &byte, 1);
 }
 
-void WatchSigusr1(SimMouse& sim, QObject* owner) {
+void WatchSignals(MainWindow& form, SimMouse* sim) {
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) {
-    qCDebug(lcStart) << "SIGUSR1 cannot be watched";
+    qCDebug(lcStart) << "signals cannot be watched";
     return;
   }
-  auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, owner);
-  QObject::connect(notifier, &QSocketNotifier::activated, owner, [&sim] {
+  auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &form);
+  QObject::connect(notifier, &QSocketNotifier::activated, &form, [&form, sim] {
     char byte = 0;
-    [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[0], &byte, 1);
-    if (sim.PluggedIn()) {
+    if (::read(g_signalPipe[0], &byte, 1) != 1) {
+      return;
+    }
+    if (byte != SIGUSR1) {
+      qCInfo(lcStart) << "ending on signal" << static_cast<int>(byte);
+      form.ExitProgram();
+    } else if (sim == nullptr) {
+      return;
+    } else if (sim->PluggedIn()) {
       qCInfo(lcStart) << "simulated mouse pulled out";
-      sim.Unplug();
+      sim->Unplug();
     } else {
       qCInfo(lcStart) << "simulated mouse plugged in";
-      sim.Plug();
+      sim->Plug();
     }
   });
-  std::signal(SIGUSR1, OnSigusr1);
+  for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+    std::signal(number, OnSignal);
+  }
+  if (sim != nullptr) {
+    std::signal(SIGUSR1, OnSignal);
+  }
 }
 
 // The HID controller: the simulated mouse when the options ask for it (sim
@@ -249,8 +264,8 @@ int Serve(MainWindow& form, SingleInstance& instance, SimMouse* sim) {
   BusService bus(form.Session(), QDBusConnection::sessionBus());
   [[maybe_unused]] const bool offered = bus.Register();
 
+  WatchSignals(form, sim);
   if (sim != nullptr) {
-    WatchSigusr1(*sim, &form);
     QTimer::singleShot(200, &form, [sim] { sim->Plug(); });
   }
   const int result = QApplication::exec();

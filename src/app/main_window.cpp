@@ -11,6 +11,7 @@
 #include "app/timing.h"
 #include "base/log.h"
 #include "device/device_link.h"
+#include "model/profile_files.h"
 #include "skin/names/dialog_names.h"
 #include "skin/skin_window.h"
 
@@ -126,6 +127,9 @@ void MainWindow::OwnFilesAndLoadProfiles() {
       FolderLock::ForChanges(folder, std::chrono::seconds(30));
   if (!changes) {
     qCWarning(lcMainWindow) << "a vermio-mousectl kept changing the files; they are read anyway";
+  } else if (filesOwned_) {
+    static_cast<void>(
+        RemoveWriteLeftovers(setup_.folders.SettingsFile(), setup_.folders.ConfigFolder()));
   }
   session_->LoadProfiles();
 }

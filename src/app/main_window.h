@@ -131,6 +131,7 @@ class MainWindow final : public QWidget, private SessionListener {
   void OnProfileFileChanged(int profile) override;
   void OnActiveProfileStored(int profile) override;
   void OnDpiTable() override;
+  void OnFilesReplaced(const std::vector<ReplacedFile>& files) override;
 
   // Takes the files of the settings folder for this process (the tool then
   // goes through it), and loads the profiles once a tool that is changing

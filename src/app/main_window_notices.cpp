@@ -54,6 +54,19 @@ void MainWindow::TellWriteFailure(const WriteOutcome& outcome) {
   ShowMessage(WriteFailureMessage(outcome, isVisible()));
 }
 
+// Each file told in a message of its own, from the event loop: over the
+// window when it is shown, else from the tray or the desktop.
+void MainWindow::OnFilesReplaced(const std::vector<ReplacedFile>& files) {
+  for (const ReplacedFile& file : files) {
+    const QString title = file.check.rejection == FileRejection::None
+                              ? QStringLiteral("A file could not be written")
+                              : QStringLiteral("A damaged file was replaced");
+    const SkinMessage message =
+        MakeSkinMessage(names::dialog::kFileWarnFile, title, ReplacedFileMessage(file));
+    Later([this, message] { ShowMessage(message); });
+  }
+}
+
 void MainWindow::TellLockFolderPassedOver(const std::vector<std::string>& passedOver) {
   if (passedOver.empty()) {
     return;

@@ -140,4 +140,71 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text) {
                                           text.size()));
 }
 
+namespace {
+
+bool IsTemporarySuffix(std::string_view suffix) {
+  return suffix.size() == 6 && std::all_of(suffix.begin(), suffix.end(), [](char c) {
+           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+         });
+}
+
+// Whether entry is ".NAME.XXXXXX" for one of names.
+bool IsLeftoverOf(const std::string& entry, const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    const std::size_t length = 1 + name.size() + 1 + 6;
+    if (entry.size() == length && entry[0] == '.' && entry.compare(1, name.size(), name) == 0 &&
+        entry[1 + name.size()] == '.' &&
+        IsTemporarySuffix(std::string_view(entry).substr(length - 6))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file,
+                                               std::string_view suffix) {
+  for (int n = 1; n <= 100; ++n) {
+    std::filesystem::path aside = file;
+    aside += std::string(suffix) + (n == 1 ? std::string() : "." + std::to_string(n));
+    // A hard link never replaces a file that is there; the old name goes
+    // once the new one holds the bytes.
+    if (::link(file.c_str(), aside.c_str()) == 0) {
+      if (::unlink(file.c_str()) == 0) {
+        return aside;
+      }
+      ::unlink(aside.c_str());
+      break;
+    }
+    if (errno != EEXIST) {
+      break;
+    }
+  }
+  LogDebug(Format("cannot move %s aside: %s", file.c_str(), std::strerror(errno)));
+  return std::nullopt;
+}
+
+std::size_t RemoveLeftoverTemporaries(const std::filesystem::path& folder,
+                                      const std::vector<std::string>& names) {
+  std::error_code ec;
+  std::size_t removed = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (!IsLeftoverOf(name, names)) {
+      continue;
+    }
+    struct stat info {};
+    if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_uid != ::geteuid()) {
+      continue;
+    }
+    if (::unlink(entry.path().c_str()) == 0) {
+      ++removed;
+      LogDebug(Format("removed %s, left by an interrupted write", entry.path().c_str()));
+    }
+  }
+  return removed;
+}
+
 }  // namespace vermio

@@ -34,4 +34,17 @@ namespace vermio {
                                    std::span<const std::uint8_t> bytes);
 [[nodiscard]] bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text);
 
+// Moves file aside to "file" + suffix, or to that with ".2", ".3", ... when
+// the name is taken, never over another file; the new path, or nothing when
+// it could not be moved.
+[[nodiscard]] std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file,
+                                                             std::string_view suffix);
+
+// Removes what WriteFileAtomic leaves behind when the process is killed in
+// the middle: files of folder named "." + one of names + "." + six letters or
+// digits, regular files of this user only. The caller must be the only one
+// writing those files now (it holds the folder's lock). Returns how many went.
+std::size_t RemoveLeftoverTemporaries(const std::filesystem::path& folder,
+                                      const std::vector<std::string>& names);
+
 }  // namespace vermio

@@ -1,6 +1,7 @@
 // The commands that talk to the mouse: list, status, read, apply and activate,
 // each either through the running program or, without one, over the tool's
 // own device link.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -30,7 +31,9 @@ namespace {
 // A write that did not reach the mouse or the profile files: the plain
 // message, then the failed command.
 int WriteFailed(const WriteOutcome& outcome, const char* what) {
-  std::fprintf(stderr, "vermio-mousectl: %s failed: %s\n", what,
+  // The mouse took the write: what failed is the save of the files.
+  std::fprintf(stderr, "vermio-mousectl: %s failed: %s\n",
+               outcome.MouseWritten() ? "saving the profile files" : what,
                WriteOutcomeMessage(outcome, WriteAgain::ByCommand).Text().c_str());
   if (!outcome.detail.empty()) {
     std::fprintf(stderr, "vermio-mousectl: %s\n", outcome.detail.c_str());
@@ -611,6 +614,23 @@ int CommandActivate(const Context& context) {
   return WriteProfileOnOwn(context, *profile, false);
 }
 
+// What a change of the active profile while the mouse is away comes to. The
+// mouse keeps the report rate and DPI stage it runs (its own buttons change
+// them) and reports them when it connects; they then replace the saved ones.
+std::string NotConnectedNotice(const KeyValues& values) {
+  const bool reported = std::any_of(values.begin(), values.end(), [](const auto& value) {
+    return value.first == "report-rate" || value.first == "dpi.current";
+  });
+  if (!reported) {
+    return "vermio-mousectl: the mouse is not connected; the change is saved and reaches the "
+           "mouse when it is next connected\n";
+  }
+  return "vermio-mousectl: the mouse is not connected; the change is saved and reaches the "
+         "mouse when it is next connected, but for the report rate and DPI stage: the mouse "
+         "keeps those it runs and reports them when it connects, and they replace the saved "
+         "ones. Set them again once the mouse is connected.\n";
+}
+
 int SetOnOwn(const Context& context, int profile, const KeyValues& values) {
   // A change of the active profile goes through the mouse's connection,
   // whose status report the change must come after; any other profile is
@@ -634,10 +654,7 @@ int SetOnOwn(const Context& context, int profile, const KeyValues& values) {
     return OwnRequestFailed(outcome, "writing the change to the mouse");
   }
   if (active && !session->Connected() && !outcome.write) {
-    std::fputs(
-        "vermio-mousectl: the mouse is not connected; the change is saved and reaches the "
-        "mouse when it is next synchronised\n",
-        stderr);
+    std::fputs(NotConnectedNotice(values).c_str(), stderr);
   }
   return kExitOk;
 }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "base/log.h"
+#include "cli/own_session.h"
+#include "model/profile_files.h"
 #include "model/profile_keys.h"
 #include "platform/home/home_folders.h"
 
@@ -249,6 +251,12 @@ int SettleOwnership(const Command& command, Context& context) {
                                       folder.string() + "; try again when it has finished");
   }
   const std::optional<pid_t> owner = FolderOwner(folder);
+  if (!owner) {
+    // The tool works on the files alone: what an interrupted write of an
+    // earlier run left goes.
+    static_cast<void>(
+        RemoveWriteLeftovers(context.folders.SettingsFile(), context.folders.ConfigFolder()));
+  }
   if (!owner || command.ownership == Ownership::Files) {
     return kExitOk;
   }
@@ -288,7 +296,9 @@ int RunCommand(const Command& command, const Options& options) {
   if (const int refused = SettleOwnership(command, *context); refused != kExitOk) {
     return refused;
   }
-  return command.run(*context);
+  context->notices = std::make_shared<ToolNotices>();
+  const int code = command.run(*context);
+  return code == kExitOk && context->notices->Unwritten() ? kExitFailure : code;
 }
 
 }  // namespace

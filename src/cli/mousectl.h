@@ -20,6 +20,8 @@
 
 namespace vermio {
 
+class ToolNotices;
+
 // Exit codes.
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;  // no mouse, a command to it failed, or a file not written
@@ -44,6 +46,8 @@ struct Context {
   // The running program that owns the files, when one does and it could be
   // reached.
   std::shared_ptr<ProgramClient> program;
+  // What the tool's own sessions told of the files, on stderr.
+  std::shared_ptr<ToolNotices> notices;
 };
 
 int RunMouseCtl(int argc, char** argv);
@@ -80,7 +84,8 @@ int CommandActivate(const Context& context);
 // plugging in, then changes the profile and writes it to the mouse, saving
 // the files; a change of another profile saves its file. A mouse that is not
 // there is no failure: the change is saved, and the mouse receives it when it
-// is next synchronised.
+// is next connected, but for the report rate and DPI stage, which the mouse
+// keeps as it runs them (it reports them then, and they win).
 int SetOnOwn(const Context& context, int profile, const KeyValues& values);
 
 }  // namespace vermio

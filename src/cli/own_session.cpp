@@ -9,6 +9,16 @@
 
 namespace vermio {
 
+void ToolNotices::OnFilesReplaced(const std::vector<ReplacedFile>& files) {
+  for (const ReplacedFile& file : files) {
+    std::fprintf(stderr, "vermio-mousectl: %s\n", ReplacedFileMessage(file).Text().c_str());
+    if (!file.defaultsWritten &&
+        (file.check.rejection == FileRejection::None || !file.keptAs.empty())) {
+      unwritten_ = true;
+    }
+  }
+}
+
 std::unique_ptr<HidController> OpenController(const Context& context) {
   const Options& options = context.options;
   if (options.sim.simulate) {
@@ -49,7 +59,13 @@ std::unique_ptr<MouseSession> OpenSession(const Context& context,
   setup.settings = context.settings;
   setup.controller = std::move(controller);
   setup.synchroniseOnArrival = synchronise;
+  // A command that only reads, or fails, changes no file: a damaged one
+  // goes aside only when a change is saved over it.
+  setup.damagedFiles = DamagedFiles::Leave;
   auto session = std::make_unique<MouseSession>(std::move(setup));
+  if (context.notices) {
+    session->AddListener(context.notices.get());
+  }
   session->LoadProfiles();
   return session;
 }

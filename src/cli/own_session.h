@@ -12,6 +12,18 @@
 
 namespace vermio {
 
+// Tells on stderr of the files a session replaced, and remembers whether
+// one could not be written, which fails the command (exit 1) even when it
+// did what it was asked.
+class ToolNotices final : public SessionListener {
+ public:
+  void OnFilesReplaced(const std::vector<ReplacedFile>& files) override;
+  bool Unwritten() const { return unwritten_; }
+
+ private:
+  bool unwritten_ = false;
+};
+
 // The real HID devices (or the sysfs and /dev of VERMIO_SYSFS_ROOT and
 // VERMIO_DEV_ROOT), or the simulated mouse the options describe; nothing
 // (after saying why) when the simulation options do not make sense.

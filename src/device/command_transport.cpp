@@ -21,21 +21,32 @@ bool CommandTransport::Send(std::uint8_t code, std::uint16_t address, std::uint3
     lastFailureKind_ = CommandFailure::NotConnected;
     return false;
   }
+  if (waiter_.Finishing() && Waiter::Clock::now() >= waiter_.FinishDeadline()) {
+    return Fail(CommandFailure::Stopped,
+                CommandName(code, address, length) + ": not sent, the program is ending");
+  }
   commandBuffer_ = EncodeCommand(code, address, length, data);
   // The command counts as pending from here: a reply to it, however late,
-  // is what clears the flag.
+  // is what clears the flag. A program that is ending waits no longer than
+  // it gave the mouse.
   ackTimerEnabled_ = true;
-  ackDeadline_ = Waiter::Clock::now() + waiter_.AckTimeout();
+  ackDeadline_ = std::min(Waiter::Clock::now() + waiter_.AckTimeout(), waiter_.FinishDeadline());
   ackPending_ = true;
   if (!WriteReport(code, address, length)) {
     return false;
   }
   WaitForAcknowledgement();
   if (ackPending_) {
-    return Ready() ? Fail(CommandFailure::NoAnswer,
-                          CommandName(code, address, length) + ": no acknowledgement")
-                   : Fail(CommandFailure::WentAway,
-                          CommandName(code, address, length) + ": the mouse went away");
+    if (!Ready()) {
+      return Fail(CommandFailure::WentAway,
+                  CommandName(code, address, length) + ": the mouse went away");
+    }
+    if (waiter_.Finishing() && Waiter::Clock::now() >= waiter_.FinishDeadline()) {
+      return Fail(CommandFailure::Stopped, CommandName(code, address, length) +
+                                               ": not acknowledged before the program ended");
+    }
+    return Fail(CommandFailure::NoAnswer,
+                CommandName(code, address, length) + ": no acknowledgement");
   }
   return true;
 }

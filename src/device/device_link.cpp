@@ -253,6 +253,13 @@ WriteOutcome DeviceLink::WritePages(const ProfileRecord& record, bool force) {
     if (!force && known && std::equal(page.begin(), page.end(), image.begin())) {
       continue;
     }
+    // A program that is ending lets the block on its way finish and starts
+    // no other: every page the mouse holds is whole, with its checksum.
+    if (waiter_.Finishing()) {
+      transport_.SetLastFailure(CommandFailure::Stopped,
+                                Format("page %d not written: the program is ending", b + 1));
+      return FailedAt(WriteStage::Page, b);
+    }
     const auto address = static_cast<std::uint16_t>(kButtonAreaAddress + kButtonPageSize * b);
     if (!SendCommand(kCmdErasePage, address, kButtonPageSize, nullptr) ||
         !WriteDeviceBlock(address, kButtonPageSize, page.data(), false)) {

@@ -59,6 +59,7 @@ DeviceWorker::DeviceWorker(std::unique_ptr<HidController> controller, MouseIds i
       jobFd_(MakeEventFd()),
       stopFd_(MakeEventFd()) {
   waiter_.SetStop(stopFd_, &stopping_);
+  waiter_.SetFinish(&finishing_, &finishBy_);
   link_ = std::make_unique<DeviceLink>(*controller_, waiter_, ids,
                                        static_cast<DeviceLinkEvents*>(this));
 }
@@ -77,6 +78,12 @@ void DeviceWorker::Start() {
     return;
   }
   thread_ = std::thread([this] { Run(); });
+}
+
+void DeviceWorker::Finish(std::chrono::milliseconds bound) {
+  const auto by = std::chrono::steady_clock::now() + bound;
+  finishBy_ = std::chrono::duration_cast<std::chrono::nanoseconds>(by.time_since_epoch()).count();
+  finishing_ = true;
 }
 
 void DeviceWorker::Stop() {
@@ -143,7 +150,7 @@ void DeviceWorker::Run() {
 }
 
 void DeviceWorker::RunJobs() {
-  while (!stopping_) {
+  while (!stopping_ && !finishing_) {
     std::pair<std::uint64_t, Job> next;
     {
       const std::lock_guard lock(mutex_);

@@ -33,6 +33,9 @@ struct DeviceTiming {
   // The pause between claiming the mouse and reading it, which gives the
   // mouse time to settle after it enumerated.
   std::chrono::milliseconds arrivalPause{100};
+  // How long a program that is ending gives the mouse to take the block of
+  // a write on its way.
+  std::chrono::milliseconds finishBound{1000};
 };
 
 // What a job hands back to the owner.
@@ -103,6 +106,10 @@ class DeviceWorker final : private DeviceLinkEvents {
   int EventFd() const { return eventFd_; }
   std::vector<DeviceEvent> TakeEvents();
 
+  // The program is ending: the job in flight finishes the block on its way
+  // (its waits end by now + bound at the latest) and starts no other, and
+  // the jobs still queued are not run. Called from the owner's thread.
+  void Finish(std::chrono::milliseconds bound);
   // Ends the waits of the job in flight (its command fails), skips the jobs
   // still queued, and ends the thread. Called from the owner's thread.
   void Stop();
@@ -126,6 +133,8 @@ class DeviceWorker final : private DeviceLinkEvents {
   int jobFd_ = -1;    // to the device thread: jobs queued
   int stopFd_ = -1;   // to the device thread: stop
   std::atomic<bool> stopping_ = false;
+  std::atomic<bool> finishing_ = false;
+  std::atomic<std::int64_t> finishBy_ = 0;
   std::thread thread_;
 
   std::mutex mutex_;

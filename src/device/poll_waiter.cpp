@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -9,7 +10,15 @@
 
 namespace vermio {
 
+Waiter::Clock::time_point PollWaiter::FinishDeadline() const {
+  if (!Finishing() || finishBy_ == nullptr) {
+    return Clock::time_point::max();
+  }
+  return Clock::time_point(std::chrono::nanoseconds(finishBy_->load()));
+}
+
 void PollWaiter::WaitUntil(const std::function<bool()>& done, Clock::time_point deadline) {
+  deadline = std::min(deadline, FinishDeadline());
   while (!Terminating() && !done()) {
     const auto now = Clock::now();
     if (now >= deadline) {

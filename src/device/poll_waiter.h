@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 
 #include "device/waiter.h"
 #include "platform/hid/hid_controller.h"
@@ -25,9 +26,17 @@ class PollWaiter final : public Waiter {
     stopFd_ = stopFd;
     stopping_ = stopping;
   }
+  // The mark that the program is ending, with the time (steady clock, in
+  // nanoseconds since its epoch) by which the block on its way must be done.
+  void SetFinish(const std::atomic<bool>* finishing, const std::atomic<std::int64_t>* finishBy) {
+    finishing_ = finishing;
+    finishBy_ = finishBy;
+  }
 
   void WaitUntil(const std::function<bool()>& done, Clock::time_point deadline) override;
   bool Terminating() const override { return stopping_ != nullptr && stopping_->load(); }
+  bool Finishing() const override { return finishing_ != nullptr && finishing_->load(); }
+  Clock::time_point FinishDeadline() const override;
   std::chrono::milliseconds AckTimeout() const override { return ackTimeout_; }
   std::chrono::milliseconds ArrivalPause() const override { return arrivalPause_; }
 
@@ -37,6 +46,8 @@ class PollWaiter final : public Waiter {
   std::chrono::milliseconds arrivalPause_;
   int stopFd_ = -1;
   const std::atomic<bool>* stopping_ = nullptr;
+  const std::atomic<bool>* finishing_ = nullptr;
+  const std::atomic<std::int64_t>* finishBy_ = nullptr;
 };
 
 }  // namespace vermio

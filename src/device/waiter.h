@@ -25,6 +25,12 @@ class Waiter {
   // True once the program has begun to quit: waits end and nothing new starts.
   virtual bool Terminating() const { return false; }
 
+  // True once the program is ending and gives the mouse until
+  // FinishDeadline() to take the block on its way: waits end by then at the
+  // latest, and no further block starts.
+  virtual bool Finishing() const { return false; }
+  virtual Clock::time_point FinishDeadline() const { return Clock::time_point::max(); }
+
   // How long a command waits for its acknowledgement.
   virtual std::chrono::milliseconds AckTimeout() const { return std::chrono::milliseconds(3000); }
 

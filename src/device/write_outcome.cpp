@@ -32,6 +32,9 @@ UserMessage ReadFailureMessage(CommandFailure failure) {
               "Plug it back in; it is read again then."};
     case CommandFailure::NotWritten:
       return {"The mouse refused the request to read its settings.", advice};
+    case CommandFailure::Stopped:
+      return {"The program ended while the mouse's settings were being read.",
+              "They are read again at the next start."};
     case CommandFailure::NoAnswer:
     case CommandFailure::None:
       break;
@@ -48,6 +51,8 @@ std::string WriteFailureWords(const WriteOutcome& outcome) {
       return Format("The mouse was unplugged while %s were being written.", part.c_str());
     case CommandFailure::NotWritten:
       return Format("The mouse refused %s.", part.c_str());
+    case CommandFailure::Stopped:
+      return Format("The program ended before %s were written.", part.c_str());
     case CommandFailure::NoAnswer:
     case CommandFailure::None:
       break;
@@ -87,11 +92,15 @@ AgainWords WordsFor(WriteAgain again) {
 std::string FollowUp(CommandFailure failure, const char* writeAgain) {
   switch (failure) {
     case CommandFailure::NotConnected:
-      return "They are written to the mouse when you plug it in.";
+      return "They are written to the mouse when you plug it in; its report rate and DPI stage "
+             "then stay as the mouse runs them.";
     case CommandFailure::WentAway:
-      return "They are written to the mouse when you plug it back in.";
+      return "They are written to the mouse when you plug it back in; its report rate and DPI "
+             "stage then stay as the mouse runs them.";
     case CommandFailure::NotWritten:
       return Format("%s; if the mouse refuses again, plug it into another USB port.", writeAgain);
+    case CommandFailure::Stopped:
+      return "The rest is written to the mouse at the next start.";
     case CommandFailure::NoAnswer:
     case CommandFailure::None:
       break;

@@ -19,6 +19,7 @@ enum class CommandFailure : std::uint8_t {
   NotWritten,    // the system did not take the whole report
   NoAnswer,      // the mouse did not acknowledge in time
   WentAway,      // the mouse was unplugged while the command waited
+  Stopped,       // the program was ending: the blocks after the one in flight were not sent
 };
 
 // What the write sequence was doing when it stopped.

@@ -53,7 +53,69 @@ UserMessage RejectedMessage(const FileKind& kind, const FileCheck& check) {
   return {Format("The %s was loaded.", kind.name), {}};
 }
 
+// Why a file of the kind could not be used, as the end of a sentence.
+std::string DamageWords(const FileKind& kind, const FileCheck& check) {
+  switch (check.rejection) {
+    case FileRejection::Unreadable:
+      return "it could not be read";
+    case FileRejection::WrongSize:
+      return SizeWords(kind, check.figure);
+    case FileRejection::BadChecksum:
+      return "its checksum does not match its contents";
+    case FileRejection::BadCount:
+      return Format("it claims %zu macros, and a file holds at most %d", check.figure, kMaxMacros);
+    case FileRejection::None:
+      break;
+  }
+  return "it is missing";
+}
+
+// What takes a replaced file's place: "the profile's defaults", with the
+// verb that goes with it.
+struct Defaults {
+  const char* noun;     // "The profile's defaults", to begin a sentence
+  const char* inside;   // "the profile's defaults", inside one
+  const char* are;      // "are"
+  const char* replace;  // "replace"
+};
+
+UserMessage ReplacedMessage(const FileKind& kind, const ReplacedFile& replaced,
+                            const Defaults& defaults) {
+  const std::string file = replaced.file.string();
+  if (replaced.check.rejection == FileRejection::None) {
+    return {Format("The %s %s could not be written.", kind.name, file.c_str()),
+            Format("%s %s used until the program ends. Check that the folder can be written "
+                   "to (a full disk or a read-only home stops it).",
+                   defaults.noun, defaults.are)};
+  }
+  const std::string what = Format("The %s %s could not be used: %s.", kind.name, file.c_str(),
+                                  DamageWords(kind, replaced.check).c_str());
+  std::string advice;
+  if (!replaced.keptAs.empty()) {
+    advice = Format("It was kept as %s, and %s %s it.", replaced.keptAs.c_str(), defaults.inside,
+                    defaults.replace);
+    if (!replaced.defaultsWritten) {
+      advice += " They could not be written to the file; check that the folder can be written to.";
+    }
+  } else {
+    advice = Format(
+        "%s %s used instead; the file is left as it is until a change is saved over it, and it "
+        "is then kept beside it as %s.damaged.",
+        defaults.noun, defaults.are, replaced.file.filename().c_str());
+  }
+  return {what, advice};
+}
+
 }  // namespace
+
+UserMessage ReplacedFileMessage(const ReplacedFile& replaced) {
+  if (replaced.kind == ReplacedFile::Kind::Macro) {
+    return ReplacedMessage(kMacroKind, replaced,
+                           {"An empty macro list", "an empty macro list", "is", "replaces"});
+  }
+  return ReplacedMessage(kProfileKind, replaced,
+                         {"The profile's defaults", "the profile's defaults", "are", "replace"});
+}
 
 FileCheck CheckProfileFileBytes(ConstBytes bytes) {
   if (bytes.size() != kProfileRecordSize) {

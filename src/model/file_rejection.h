@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 
 #include "base/bytes.h"
 #include "model/user_message.h"
@@ -31,6 +32,27 @@ struct FileCheck {
 [[nodiscard]] FileCheck CheckProfileFileBytes(ConstBytes bytes);
 // Size, count and checksum checks of a macro file's bytes.
 [[nodiscard]] FileCheck CheckMacroFileBytes(ConstBytes bytes);
+
+// A file of the programs' own that could not be used as it was: its
+// defaults were taken instead. A damaged file is moved aside before anything
+// is written over it, so that the user keeps it.
+struct ReplacedFile {
+  enum class Kind : std::uint8_t { Profile, Macro };
+  Kind kind = Kind::Profile;
+  std::filesystem::path file;
+  // Why the file was not taken; None: there was no file, and its defaults
+  // could not be written.
+  FileCheck check;
+  // Where the damaged file is now; empty while it is still in place (it
+  // goes aside when a change is first saved over it).
+  std::filesystem::path keptAs;
+  bool defaultsWritten = false;
+};
+
+// What the user is told of a replaced profile or macro file: which file,
+// why, where the copy is, and what to do when something could not be
+// written.
+UserMessage ReplacedFileMessage(const ReplacedFile& replaced);
 
 // The message for a profile file (Load) or macro file (Import) that was not
 // taken; check must not be Taken().

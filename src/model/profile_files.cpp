@@ -5,6 +5,8 @@
 
 #include "base/file_io.h"
 #include "base/log.h"
+#include "model/custom_colours.h"
+#include "model/macro_list.h"
 
 namespace vermio {
 
@@ -26,11 +28,6 @@ std::optional<ProfileRecord> ReadProfileFile(const std::filesystem::path& path, 
     return std::nullopt;
   }
   return ParseProfileFile(*bytes);
-}
-
-std::optional<ProfileRecord> ReadProfileFile(const std::filesystem::path& path) {
-  FileCheck check;
-  return ReadProfileFile(path, check);
 }
 
 bool WriteRecord(ProfileRecord& record, const std::filesystem::path& path) {
@@ -56,26 +53,49 @@ std::optional<ProfileRecord> ParseProfileFile(ConstBytes bytes) {
   return record;
 }
 
-void LoadProfiles(ProfileSet& profiles, const std::filesystem::path& configFolder, int index) {
+std::vector<ReplacedFile> LoadProfiles(ProfileSet& profiles,
+                                       const std::filesystem::path& configFolder, int index,
+                                       DamagedFiles damaged) {
+  std::vector<ReplacedFile> replaced;
   if (index >= kProfileCount) {
-    return;
+    return replaced;
   }
   for (int j = 0; j < kProfileCount; ++j) {
     if (index >= 0 && index != j) {
       continue;
     }
-    const std::optional<ProfileRecord> record = ReadProfileFile(ProfileFilePath(configFolder, j));
+    const std::filesystem::path path = ProfileFilePath(configFolder, j);
+    std::error_code ec;
+    const bool present =
+        std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
+    FileCheck check;
+    const std::optional<ProfileRecord> record = ReadProfileFile(path, check);
     if (record) {
       profiles[static_cast<std::size_t>(j)] = *record;
       continue;
     }
     ResetProfileToDefaults(profiles, j);
+    ReplacedFile entry{ReplacedFile::Kind::Profile, path, present ? check : FileCheck{}, {}, false};
+    if (present && damaged == DamagedFiles::Leave) {
+      replaced.push_back(entry);
+      continue;
+    }
+    if (present) {
+      // The user's bytes stay beside the file, whatever they hold.
+      entry.keptAs = MoveAside(path, ".damaged").value_or(std::filesystem::path());
+    }
     // The defaults are in memory either way; a file that cannot be written
-    // back is simply replaced again at the next load.
-    if (!SaveProfiles(profiles, configFolder, j)) {
+    // is replaced again at the next load.
+    entry.defaultsWritten =
+        (!present || !entry.keptAs.empty()) && SaveProfiles(profiles, configFolder, j);
+    if (!entry.defaultsWritten) {
       LogDebug(Format("default profile %d not written back", j + 1));
     }
+    if (present || !entry.defaultsWritten) {
+      replaced.push_back(entry);
+    }
   }
+  return replaced;
 }
 
 bool SaveProfiles(ProfileSet& profiles, const std::filesystem::path& configFolder, int index) {
@@ -100,6 +120,18 @@ bool SaveProfiles(ProfileSet& profiles, const std::filesystem::path& configFolde
     }
   }
   return allWritten;
+}
+
+std::size_t RemoveWriteLeftovers(const std::filesystem::path& settingsFile,
+                                 const std::filesystem::path& configFolder) {
+  std::vector<std::string> kept = {kMacroFileName, kCustomColourFileName};
+  for (int p = 0; p < kProfileCount; ++p) {
+    kept.push_back(ProfileFilePath(configFolder, p).filename().string());
+  }
+  const std::filesystem::path settingsFolder =
+      settingsFile.has_parent_path() ? settingsFile.parent_path() : ".";
+  return RemoveLeftoverTemporaries(settingsFolder, {settingsFile.filename().string()}) +
+         RemoveLeftoverTemporaries(configFolder, kept);
 }
 
 bool ExportProfile(ProfileRecord& record, const std::filesystem::path& path) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "base/bytes.h"
 #include "model/file_rejection.h"
@@ -25,16 +26,33 @@ std::filesystem::path ProfileFilePath(const std::filesystem::path& configFolder,
 // record with a matching checksum.
 std::optional<ProfileRecord> ParseProfileFile(ConstBytes bytes);
 
-// 0..4 loads that profile, a negative index all five, above 4 nothing. Each
-// missing or invalid file is replaced by the profile's defaults, in memory
-// and on disk.
-void LoadProfiles(ProfileSet& profiles, const std::filesystem::path& configFolder, int index);
+// What becomes of a profile file that is there but cannot be used.
+enum class DamagedFiles : std::uint8_t {
+  MoveAside,  // kept beside it as ".damaged", and the defaults written in its place
+  Leave,      // left as it is; the defaults are in memory only
+};
+
+// 0..4 loads that profile, a negative index all five, above 4 nothing. A
+// missing file is replaced by the profile's defaults, in memory and on disk;
+// a damaged one (wrong size, checksum, unreadable) by the defaults in memory,
+// and on disk as damaged says. Returns each file that was damaged, and each
+// whose defaults could not be written.
+std::vector<ReplacedFile> LoadProfiles(ProfileSet& profiles,
+                                       const std::filesystem::path& configFolder, int index,
+                                       DamagedFiles damaged = DamagedFiles::MoveAside);
 
 // Writes the profile files (same index rule), each with a fresh checksum,
 // creating configFolder (one level) when missing. False when a file could
 // not be written; the profile then stays in memory only.
 [[nodiscard]] bool SaveProfiles(ProfileSet& profiles, const std::filesystem::path& configFolder,
                                 int index);
+
+// Removes the temporary files that interrupted writes of the programs' own
+// files left: the settings file's beside it, and those of the five profile
+// files, the macro file and the custom colour file in configFolder. Only the
+// owner of the folder calls it, holding its lock.
+std::size_t RemoveWriteLeftovers(const std::filesystem::path& settingsFile,
+                                 const std::filesystem::path& configFolder);
 
 // Writes record, with a fresh checksum, to path. The folder is not created.
 [[nodiscard]] bool ExportProfile(ProfileRecord& record, const std::filesystem::path& path);

@@ -9,8 +9,9 @@
 
 namespace vermio {
 
-void ProfileFileStore::LoadProfiles(ProfileSet& profiles, int index) {
-  vermio::LoadProfiles(profiles, configFolder_, index);
+std::vector<ReplacedFile> ProfileFileStore::LoadProfiles(ProfileSet& profiles, int index,
+                                                         DamagedFiles damaged) {
+  return vermio::LoadProfiles(profiles, configFolder_, index, damaged);
 }
 
 SaveReport ProfileFileStore::SaveProfiles(ProfileSet& profiles, int index) {

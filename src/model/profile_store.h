@@ -11,6 +11,7 @@
 #include <array>
 #include <filesystem>
 
+#include "model/profile_files.h"
 #include "model/profile_record.h"
 
 namespace vermio {
@@ -26,8 +27,11 @@ class ProfileStore {
  public:
   virtual ~ProfileStore() = default;
   // Loads profile index (0..4; a negative index all five) as LoadProfiles
-  // does: a missing or invalid file becomes the defaults, written back.
-  virtual void LoadProfiles(ProfileSet& profiles, int index) = 0;
+  // does: a missing file becomes the defaults, written back; a damaged one
+  // the defaults, the file moved aside or left as damaged says. Returns the
+  // files replaced.
+  virtual std::vector<ReplacedFile> LoadProfiles(ProfileSet& profiles, int index,
+                                                 DamagedFiles damaged) = 0;
   // Writes the file of profile index (0..4; a negative index all five), each
   // record with a fresh checksum.
   virtual SaveReport SaveProfiles(ProfileSet& profiles, int index) = 0;
@@ -44,7 +48,8 @@ class ProfileFileStore final : public ProfileStore {
 
   const std::filesystem::path& ConfigFolder() const { return configFolder_; }
 
-  void LoadProfiles(ProfileSet& profiles, int index) override;
+  std::vector<ReplacedFile> LoadProfiles(ProfileSet& profiles, int index,
+                                         DamagedFiles damaged) override;
   SaveReport SaveProfiles(ProfileSet& profiles, int index) override;
   [[nodiscard]] bool StoreActiveProfile(int index) override;
 

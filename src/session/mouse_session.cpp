@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <optional>
 
+#include "base/file_io.h"
 #include "base/log.h"
 #include "model/device_header.h"
 #include "model/macro_list.h"
@@ -42,8 +43,10 @@ RequestOutcome WriteResult(const char* what, const WriteOutcome& outcome) {
     return result;
   }
   result.kind = RequestOutcome::Kind::Failed;
+  // The mouse took the write: what failed is the save of the files.
+  const std::string failed = outcome.MouseWritten() ? "saving the profile files" : what;
   result.message =
-      std::string(what) + " failed: " + WriteOutcomeMessage(outcome, WriteAgain::ByCommand).Text();
+      failed + " failed: " + WriteOutcomeMessage(outcome, WriteAgain::ByCommand).Text();
   if (!outcome.detail.empty()) {
     result.message += " (" + outcome.detail + ")";
   }
@@ -95,8 +98,38 @@ void MouseSession::Notify(Call call) {
 }
 
 void MouseSession::LoadProfiles() {
-  store_->LoadProfiles(profiles_, -1);
+  LoadFiles();
+}
+
+void MouseSession::LoadFiles() {
+  TakeReplaced(store_->LoadProfiles(profiles_, -1, setup_.damagedFiles));
   Notify([](SessionListener& l) { l.OnProfilesChanged(); });
+}
+
+// A damaged file left in place is remembered, so that the first save over it
+// moves it aside first; the listeners hear of every file replaced.
+void MouseSession::TakeReplaced(std::vector<ReplacedFile> replaced) {
+  for (int p = 0; p < kProfileCount; ++p) {
+    damagedInPlace_[static_cast<std::size_t>(p)].reset();
+  }
+  for (const ReplacedFile& file : replaced) {
+    const int p = ProfileOfFile(file.file);
+    if (p >= 0 && file.keptAs.empty() && file.check.rejection != FileRejection::None) {
+      damagedInPlace_[static_cast<std::size_t>(p)] = file;
+    }
+  }
+  if (!replaced.empty()) {
+    Notify([&replaced](SessionListener& l) { l.OnFilesReplaced(replaced); });
+  }
+}
+
+int MouseSession::ProfileOfFile(const std::filesystem::path& file) const {
+  for (int p = 0; p < kProfileCount; ++p) {
+    if (file == ProfileFilePath(setup_.configFolder, p)) {
+      return p;
+    }
+  }
+  return -1;
 }
 
 void MouseSession::Start() {
@@ -113,6 +146,12 @@ void MouseSession::Shutdown() {
   }
   stopped_ = true;
   if (worker_) {
+    // A job on its way finishes the block it is writing, so that the mouse
+    // keeps no page cut short, within the bound; then the thread ends.
+    if (!jobs_.empty()) {
+      worker_->Finish(setup_.timing.finishBound);
+      WaitForJobEnd(setup_.timing.finishBound + std::chrono::milliseconds(250));
+    }
     worker_->Stop();
   }
   // The callers still waiting hear that the program closes.
@@ -126,6 +165,31 @@ void MouseSession::Shutdown() {
   queued.swap(queue_);
   for (Request& request : queued) {
     request.fail(Closing());
+  }
+}
+
+// Only the end of the job matters now: the other events are not handled.
+void MouseSession::WaitForJobEnd(std::chrono::milliseconds bound) {
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  while (true) {
+    for (DeviceEvent& event : worker_->TakeEvents()) {
+      if (event.kind == DeviceEvent::Kind::JobDone) {
+        if (!event.result.outcome.MouseWritten()) {
+          LogDebug("the program ends during a write: " + event.result.outcome.detail);
+        }
+        return;
+      }
+    }
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      LogDebug("the write did not end in time; the program ends anyway");
+      return;
+    }
+    pollfd fd{worker_->EventFd(), POLLIN, 0};
+    if (::poll(&fd, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) {
+      return;
+    }
   }
 }
 
@@ -353,8 +417,7 @@ void MouseSession::Synchronise() {
     return;
   }
   NotifyBusy(true);
-  store_->LoadProfiles(profiles_, -1);
-  Notify([](SessionListener& l) { l.OnProfilesChanged(); });
+  LoadFiles();
   SubmitJob(
       [](DeviceContext& device) {
         device.waiter.WaitUntil([] { return false; },
@@ -421,7 +484,24 @@ void MouseSession::MakeActive(int profile) {
 }
 
 SaveReport MouseSession::SaveFiles(int index) {
+  // A damaged file that was left as it was goes aside before the first save
+  // over it, so that the user keeps its bytes.
+  std::vector<ReplacedFile> movedAside;
+  for (int p = 0; p < kProfileCount; ++p) {
+    std::optional<ReplacedFile>& damaged = damagedInPlace_[static_cast<std::size_t>(p)];
+    if ((index < 0 || index == p) && damaged) {
+      damaged->keptAs = MoveAside(damaged->file, ".damaged").value_or(std::filesystem::path());
+      movedAside.push_back(*damaged);
+      damaged.reset();
+    }
+  }
   const SaveReport report = store_->SaveProfiles(profiles_, index);
+  if (!movedAside.empty()) {
+    for (ReplacedFile& file : movedAside) {
+      file.defaultsWritten = report.written;
+    }
+    Notify([&movedAside](SessionListener& l) { l.OnFilesReplaced(movedAside); });
+  }
   if (!report.written) {
     LogDebug("a profile file could not be written");
   }
@@ -587,7 +667,7 @@ void MouseSession::GetProfile(int profile, RequestOrigin origin,
         }
         // What the file holds, which the window's edits have not reached.
         ProfileSet files = profiles_;
-        store_->LoadProfiles(files, profile);
+        static_cast<void>(store_->LoadProfiles(files, profile, DamagedFiles::Leave));
         done({}, ReadProfileKeys(files[static_cast<std::size_t>(profile)]));
         Finish();
       },
@@ -598,8 +678,7 @@ void MouseSession::Reload(RequestOrigin origin, bool askStatus, Done done) {
   Enqueue(
       origin,
       [this, askStatus, done] {
-        store_->LoadProfiles(profiles_, -1);
-        Notify([](SessionListener& l) { l.OnProfilesChanged(); });
+        LoadFiles();
         if (!connected_ || !askStatus) {
           done({});
           Finish();

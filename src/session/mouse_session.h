@@ -24,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,11 @@ struct SessionSetup {
   // and written when it differs (the tray program, and the tool's commands
   // that write); off, it is only claimed (the tool's status and read).
   bool synchroniseOnArrival = true;
+  // What loading does with a damaged profile file: the program moves it
+  // aside and writes the defaults; the tool leaves it until it saves a
+  // change over it, so that a command that fails or only reads changes no
+  // file.
+  DamagedFiles damagedFiles = DamagedFiles::MoveAside;
 };
 
 class MouseSession {
@@ -73,12 +79,15 @@ class MouseSession {
   void AddListener(SessionListener* listener);
   void RemoveListener(SessionListener* listener);
 
-  // Reads the five profile files; a missing or invalid one becomes its
-  // defaults, in memory and on disk.
+  // Reads the five profile files; a missing one becomes its defaults, in
+  // memory and on disk; a damaged one its defaults in memory, and on disk as
+  // the setup says (OnFilesReplaced tells which).
   void LoadProfiles();
   // Starts the device thread, which looks for the mouse and claims it.
   void Start();
-  // Ends the device thread; requests not yet answered are answered Closing.
+  // Ends the device thread, after a write on its way has finished the block
+  // it is writing (within the timing's finish bound); requests not yet
+  // answered are answered Closing.
   void Shutdown();
 
   // The device thread's events: readable when DispatchEvents() has work.
@@ -179,6 +188,10 @@ class MouseSession {
   void Finish();
   void SubmitJob(DeviceWorker::Job job, Then then);
   void HandleEvent(DeviceEvent& event);
+  void LoadFiles();
+  void TakeReplaced(std::vector<ReplacedFile> replaced);
+  int ProfileOfFile(const std::filesystem::path& file) const;
+  void WaitForJobEnd(std::chrono::milliseconds bound);
 
   void OnClaimed(const HidDeviceInfo& info, std::chrono::steady_clock::time_point at);
   void OnReleased();
@@ -207,6 +220,8 @@ class MouseSession {
   std::vector<SessionListener*> listeners_;
 
   ProfileSet profiles_{};
+  // A damaged profile file left as it was, until a save over it.
+  std::array<std::optional<ReplacedFile>, kProfileCount> damagedInPlace_{};
   int active_ = 0;
   int confirmed_ = 0;
   bool connected_ = false;

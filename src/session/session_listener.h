@@ -3,7 +3,10 @@
 // session's state has changed, and a listener may call the session back.
 #pragma once
 
+#include <vector>
+
 #include "device/write_outcome.h"
+#include "model/file_rejection.h"
 #include "platform/hid/hid_controller.h"
 
 namespace vermio {
@@ -32,6 +35,10 @@ class SessionListener {
   virtual void OnActiveProfileStored(int /*profile*/) {}
   // The first status report of the connection brought the DPI table.
   virtual void OnDpiTable() {}
+  // Files of the user's that could not be used as they were (damaged,
+  // moved aside, or defaults that could not be written): the user is to be
+  // told which and where the copy is (ReplacedFileMessage).
+  virtual void OnFilesReplaced(const std::vector<ReplacedFile>& /*files*/) {}
 };
 
 }  // namespace vermio

@@ -126,7 +126,7 @@ TEST_F(WriteFailureTest, UnplugDuringApplyHidesAndTheNextArrivalWritesTheSavedEd
   EXPECT_EQ(notifier->notices[0],
             "The mouse was not updated: The mouse was unplugged while the settings of button 4 "
             "were being written. Your changes are saved. They are written to the mouse when you "
-            "plug it back in.");
+            "plug it back in; its report rate and DPI stage then stay as the mouse runs them.");
   EXPECT_TRUE(form->OutOfStep());
   ProfileSet saved{};
   LoadProfiles(saved, tmp.path() / "config", 0);
@@ -325,6 +325,26 @@ TEST_F(WriteFailureTest, WithoutATrayOrNotificationServiceTheWarningStillSaysIt)
                           "written.")));
   EXPECT_TRUE(says(QStringLiteral("command 2 0000 0: no acknowledgement")));
   EXPECT_TRUE(TrayHint().contains(QStringLiteral("does not hold your latest settings")));
+}
+
+// A damaged profile file found at start is kept aside and the user told,
+// from outside the window that is not shown yet.
+TEST_F(WriteFailureTest, ADamagedProfileFileAtStartIsKeptAsideAndTold) {
+  const std::filesystem::path config = tmp.path() / "config";
+  std::filesystem::create_directories(config);
+  std::vector<std::uint8_t> damaged = testing::ExpectedDefaultProfile(1);
+  damaged.resize(100);
+  ASSERT_TRUE(WriteFileAtomic(config / "Default2.pro", damaged));
+  Start(false);
+  Pump();
+  ASSERT_EQ(notifier->notices.size(), 1u);
+  EXPECT_EQ(notifier->notices[0],
+            "A damaged file was replaced: The profile file " + (config / "Default2.pro").string() +
+                " could not be used: it has 100 bytes, and a profile file has 10040. It was kept "
+                "as " +
+                (config / "Default2.pro.damaged").string() +
+                ", and the profile's defaults replace it.");
+  EXPECT_EQ(ReadFileBytes(config / "Default2.pro.damaged", 20000).value(), damaged);
 }
 
 // A runtime folder that others could use is told at start, outside the

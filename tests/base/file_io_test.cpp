@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,35 @@ INSTANTIATE_TEST_SUITE_P(Umasks, FileModes, ::testing::Values(mode_t{077}, mode_
                          [](const ::testing::TestParamInfo<mode_t>& info) {
                            return "Umask0" + std::to_string(info.param == 077 ? 77 : 22);
                          });
+
+// What a write killed in the middle leaves: only ".NAME.XXXXXX" of the names
+// given, six letters or digits, regular files, goes; everything else stays.
+TEST(WriteLeftovers, OnlyTheTemporariesOfTheNamedFilesAreRemoved) {
+  TempDir dir;
+  const struct {
+    const char* name;
+    bool removed;
+  } kCases[] = {
+      {".Default1.pro.a1B2c3", true},  {".config.ini.XXXXXX", true},
+      {".Default1.pro.a1B2c", false},  {".Default1.pro.a1B2c34", false},
+      {".Default1.pro.a1-2c3", false}, {"Default1.pro.a1B2c3", false},
+      {".Default6.pro.a1B2c3", false}, {".mine.pro.a1B2c3", false},
+      {"Default1.pro", false},         {".config.ini.", false},
+  };
+  for (const auto& c : kCases) {
+    std::ofstream(dir.path() / c.name) << "x";
+  }
+  fs::create_directory(dir.path() / ".macro.qor.ZZZZZZ");  // a folder is not ours to remove
+  fs::create_symlink(dir.path() / "Default1.pro", dir.path() / ".Default2.pro.Link00");
+  EXPECT_EQ(RemoveLeftoverTemporaries(dir.path(),
+                                      {"Default1.pro", "Default2.pro", "config.ini", "macro.qor"}),
+            2u);
+  for (const auto& c : kCases) {
+    EXPECT_EQ(fs::exists(dir.path() / c.name), !c.removed) << c.name;
+  }
+  EXPECT_TRUE(fs::is_directory(dir.path() / ".macro.qor.ZZZZZZ"));
+  EXPECT_TRUE(fs::is_symlink(dir.path() / ".Default2.pro.Link00"));
+}
 
 }  // namespace
 }  // namespace vermio

@@ -68,6 +68,66 @@ TEST_F(DeviceCommandsTest, ApplyOnAFreshHomeConfiguresAnErasedMouse) {
   EXPECT_EQ(LogLines().size(), 157u);
 }
 
+// A change of the active profile while the mouse is away is saved; when the
+// mouse comes back the rest of it is written, but its report rate and DPI
+// stage are the ones the mouse reports, as the tool says when it saves.
+TEST_F(DeviceCommandsTest, AChangeWhileTheMouseIsAwayKeepsTheMousesRateAndStage) {
+  ASSERT_EQ(Run({"apply", "1"}).exitCode, 0);  // the mouse holds 500 Hz, stage 3
+  const TempDir noDevices;
+  ::setenv("VERMIO_SYSFS_ROOT", noDevices.path().c_str(), 1);
+  const struct {
+    std::vector<std::string> assignments;
+    bool mentionsRateAndStage;
+  } kCases[] = {
+      {{"report-rate=1000", "light.speed=1"}, true},
+      {{"dpi.current=2"}, true},
+      {{"light.speed=1"}, false},
+  };
+  for (const auto& c : kCases) {
+    std::vector<std::string> args = {"--home", home.string(), "set", "1"};
+    args.insert(args.end(), c.assignments.begin(), c.assignments.end());
+    const ProcessResult away = RunProcess(VERMIO_MOUSECTL, args);
+    EXPECT_EQ(away.exitCode, 0) << away.err;
+    EXPECT_NE(away.err.find("the mouse is not connected; the change is saved and reaches the "
+                            "mouse when it is next connected"),
+              std::string::npos)
+        << away.err;
+    EXPECT_EQ(away.err.find("the report rate and DPI stage") != std::string::npos,
+              c.mentionsRateAndStage)
+        << away.err;
+  }
+  ::unsetenv("VERMIO_SYSFS_ROOT");
+  EXPECT_EQ(RunProcess(VERMIO_MOUSECTL, {"--home", home.string(), "get", "1", "report-rate"}).out,
+            "report-rate=1000\n");
+
+  ASSERT_EQ(Run({"apply", "1"}).exitCode, 0);
+  const std::vector<std::uint8_t> mouse = ReadFileBytes(memory, 5000).value();
+  EXPECT_EQ(mouse[0], 0x02) << "the mouse's own 2 ms (500 Hz)";
+  EXPECT_EQ(mouse[1], 0x02) << "and its stage 3";
+  EXPECT_EQ(mouse[3], 0x01) << "the light speed reached the mouse";
+  const ProcessResult after = RunProcess(
+      VERMIO_MOUSECTL,
+      {"--home", home.string(), "get", "1", "report-rate", "dpi.current", "light.speed"});
+  EXPECT_EQ(after.out, "report-rate=500\ndpi.current=3\nlight.speed=1\n");
+}
+
+// The mouse takes what the tool writes (here the connection's write, which
+// the unreadable files call for), but the profile files cannot be written:
+// the tool says that the save failed, not the write, and fails.
+TEST_F(DeviceCommandsTest, AChangeTheFilesCannotHoldIsASaveThatFailed) {
+  ASSERT_EQ(Run({"apply", "1"}).exitCode, 0);
+  fs::remove_all(home / "config");
+  ASSERT_TRUE(WriteFileAtomic(home / "config", std::string("in the way")));
+  const ProcessResult r = Run({"set", "1", "light.speed=1"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("vermio-mousectl: saving the profile files failed: The mouse holds your "
+                       "settings, but the profile files could not be saved. Check that the "
+                       "configuration folder can be written to, then run the command again."),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("writing"), std::string::npos) << r.err;
+}
+
 TEST_F(DeviceCommandsTest, ApplyAnotherProfileStoresItAsCurrent) {
   ASSERT_EQ(Run({"apply", "1"}).exitCode, 0);
   const ProcessResult r = Run({"apply", "4"});

@@ -46,7 +46,10 @@ TEST_F(MouseCtlTest, ProfilesOnAnEmptyHomeWritesDefaults) {
   EXPECT_NE(r.out.find("Profile 5: Default5\n"), std::string::npos);
 }
 
-TEST_F(MouseCtlTest, ProfilesReplacesOnlyDamagedFilesAndKeepsGoodOnes) {
+// A damaged profile file is never thrown away unseen: a command that only
+// reads or that fails leaves it as it is and says so; the first change saved
+// over it keeps it beside as ".damaged" and says where.
+TEST_F(MouseCtlTest, DamagedFilesAreToldAndKeptAsideBeforeAChangeIsSavedOverThem) {
   ASSERT_EQ(Run({"profiles"}).exitCode, 0);
   const fs::path second = home / "config" / "Default2.pro";
   const fs::path third = home / "config" / "Default3.pro";
@@ -63,15 +66,89 @@ TEST_F(MouseCtlTest, ProfilesReplacesOnlyDamagedFilesAndKeepsGoodOnes) {
   mine[10038] = static_cast<std::uint8_t>(sum & 0xFF);
   mine[10039] = static_cast<std::uint8_t>((sum >> 8) & 0xFF);
   ASSERT_TRUE(WriteFileAtomic(second, mine));
-  std::vector<std::uint8_t> longer = testing::ExpectedDefaultProfile(2);
-  longer.push_back(0);
-  ASSERT_TRUE(WriteFileAtomic(third, longer));
+  std::vector<std::uint8_t> damaged = testing::ExpectedDefaultProfile(2);
+  damaged[5000] ^= 0x01;  // one byte flipped: the checksum no longer fits
+  ASSERT_TRUE(WriteFileAtomic(third, damaged));
+  const std::string told = "vermio-mousectl: The profile file " + third.string() +
+                           " could not be used: its checksum does not match its contents.";
 
+  const struct {
+    std::vector<std::string> command;
+    int exitCode;
+  } kLeaving[] = {
+      {{"profiles"}, 0},
+      {{"get", "3", "name"}, 0},
+      {{"set", "2", "name=Other"}, 0},
+      {{"set", "3", "report-rate=3"}, 2},
+      {{"set", "3", "button.4=macro:Jump"}, 2},
+  };
+  for (const auto& c : kLeaving) {
+    SCOPED_TRACE(c.command[0]);
+    const ProcessResult r = Run(c.command);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    EXPECT_NE(r.err.find(told + " The profile's defaults are used instead"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(Bytes(third), damaged) << "left as it was";
+    EXPECT_FALSE(fs::exists(third.string() + ".damaged"));
+  }
+  EXPECT_NE(Run({"profiles"}).out.find("Profile 2: Other\n"), std::string::npos);
+
+  const ProcessResult saved = Run({"set", "3", "name=Fixed"});
+  ASSERT_EQ(saved.exitCode, 0) << saved.err;
+  EXPECT_NE(saved.err.find(told + " It was kept as " + third.string() +
+                           ".damaged, and the profile's defaults replace it."),
+            std::string::npos)
+      << saved.err;
+  EXPECT_EQ(Bytes(third.string() + ".damaged"), damaged);
+  const ProcessResult after = Run({"get", "3", "name"});
+  EXPECT_EQ(after.out, "name=Fixed\n");
+  EXPECT_EQ(after.err, "") << "nothing damaged any more";
+}
+
+// A home where the profile files cannot be written (here a file stands where
+// the config folder should be; a full disk or a read-only home ends the
+// same): the commands say so and fail, whatever else they did.
+TEST_F(MouseCtlTest, ProfilesThatCannotBeWrittenFailTheCommand) {
+  fs::create_directories(home);
+  ASSERT_TRUE(WriteFileAtomic(home / "config", std::string("in the way")));
   const ProcessResult r = Run({"profiles"});
-  ASSERT_EQ(r.exitCode, 0);
-  EXPECT_NE(r.out.find("Profile 2: Mine\n"), std::string::npos) << r.out;
-  EXPECT_EQ(Bytes(second), mine);
-  EXPECT_EQ(Bytes(third), testing::ExpectedDefaultProfile(2));
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("The profile file " + (home / "config" / "Default1.pro").string() +
+                       " could not be written. The profile's defaults are used until the program "
+                       "ends."),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.out.find("Profile 1: Default1"), std::string::npos) << "the defaults are shown";
+
+  const ProcessResult set = Run({"set", "2", "name=X"});
+  EXPECT_EQ(set.exitCode, 1);
+  EXPECT_NE(set.err.find("the file of profile 2 could not be written"), std::string::npos)
+      << set.err;
+}
+
+// A write killed in the middle leaves its temporary file; the next run that
+// works on the folder removes those of the program's own files, and nothing
+// else.
+TEST_F(MouseCtlTest, LeftoversOfInterruptedWritesGoWhenTheToolOpensTheFolder) {
+  ASSERT_EQ(Run({"profiles"}).exitCode, 0);
+  const fs::path config = home / "config";
+  const std::vector<fs::path> leftovers = {
+      home / ".config.ini.AbC123", config / ".Default1.pro.x1y2z3", config / ".macro.qor.QWERTY"};
+  const std::vector<fs::path> others = {config / ".notes.txt.AbC123", config / "mine.pro",
+                                        home / ".Default1.pro.x1y2z3"};
+  for (const std::vector<fs::path>* files : {&leftovers, &others}) {
+    for (const fs::path& file : *files) {
+      ASSERT_TRUE(WriteFileAtomic(file, std::string("half")));
+    }
+  }
+  const ProcessResult r = Run({"get", "name"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  for (const fs::path& file : leftovers) {
+    EXPECT_FALSE(fs::exists(file)) << file;
+  }
+  for (const fs::path& file : others) {
+    EXPECT_TRUE(fs::exists(file)) << file;
+  }
 }
 
 TEST_F(MouseCtlTest, MacrosListsNamesAndEventCounts) {

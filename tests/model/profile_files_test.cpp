@@ -77,7 +77,11 @@ TEST_F(ProfileFiles, MissingFolderIsCreatedWithFiveDefaultFiles) {
   EXPECT_EQ(FileBytes(ProfileFilePath(config_, 4)), ExpectedDefaultProfile(4));
 }
 
-TEST_F(ProfileFiles, InvalidFileIsReplacedByTheDefaultForItsIndex) {
+// A damaged file is replaced by the defaults for its index, and the user's
+// bytes are kept beside it: "Default4.pro.damaged", numbered once that is
+// taken. Left in place, it stays as it was and only memory takes the
+// defaults.
+TEST_F(ProfileFiles, ADamagedFileIsKeptBesideTheDefaultsThatReplaceIt) {
   std::filesystem::create_directory(config_);
   // A valid record (profile 0's defaults), then the ways a file can be damaged.
   const std::vector<std::uint8_t> valid = ExpectedDefaultProfile(0);
@@ -86,20 +90,55 @@ TEST_F(ProfileFiles, InvalidFileIsReplacedByTheDefaultForItsIndex) {
   longer.push_back(0x00);
   std::vector<std::uint8_t> checksumOffByOne = valid;
   checksumOffByOne[10038] = static_cast<std::uint8_t>(checksumOffByOne[10038] + 1);
-
-  for (const auto& damaged : {shorter, longer, checksumOffByOne}) {
-    WriteBytes(ProfileFilePath(config_, 3), damaged);
+  const struct {
+    std::vector<std::uint8_t> bytes;
+    FileRejection rejection;
+    const char* keptAs;
+  } kCases[] = {
+      {shorter, FileRejection::WrongSize, "Default4.pro.damaged"},
+      {longer, FileRejection::WrongSize, "Default4.pro.damaged.2"},
+      {checksumOffByOne, FileRejection::BadChecksum, "Default4.pro.damaged.3"},
+  };
+  const std::filesystem::path file = ProfileFilePath(config_, 3);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.keptAs);
+    WriteBytes(file, c.bytes);
     (*state_)[3].fill(0xAA);
-    LoadProfiles(*state_, config_, 3);
-    EXPECT_EQ(ProfileName((*state_)[3]), u"Default4") << damaged.size() << " bytes";
-    EXPECT_EQ(FileBytes(ProfileFilePath(config_, 3)), ExpectedDefaultProfile(3))
-        << "rewritten; " << damaged.size() << " bytes";
-  }
+    const std::vector<ReplacedFile> left = LoadProfiles(*state_, config_, 3, DamagedFiles::Leave);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].check.rejection, c.rejection);
+    EXPECT_TRUE(left[0].keptAs.empty());
+    EXPECT_EQ(ProfileName((*state_)[3]), u"Default4");
+    EXPECT_EQ(FileBytes(file), c.bytes) << "left as it was";
 
-  WriteBytes(ProfileFilePath(config_, 3), valid);
-  LoadProfiles(*state_, config_, 3);
+    const std::vector<ReplacedFile> moved = LoadProfiles(*state_, config_, 3);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0].file, file);
+    EXPECT_EQ(moved[0].keptAs, config_ / c.keptAs);
+    EXPECT_TRUE(moved[0].defaultsWritten);
+    EXPECT_EQ(FileBytes(config_ / c.keptAs), c.bytes) << "the user's bytes, kept";
+    EXPECT_EQ(FileBytes(file), ExpectedDefaultProfile(3)) << "rewritten";
+  }
+  const ReplacedFile kept{ReplacedFile::Kind::Profile,
+                          file,
+                          {FileRejection::BadChecksum, 10040},
+                          config_ / "Default4.pro.damaged",
+                          true};
+  EXPECT_EQ(ReplacedFileMessage(kept).Text(),
+            "The profile file " + file.string() +
+                " could not be used: its checksum does not match its contents. It was kept as " +
+                (config_ / "Default4.pro.damaged").string() +
+                ", and the profile's defaults replace it.");
+  ReplacedFile left = kept;
+  left.keptAs.clear();
+  EXPECT_EQ(ReplacedFileMessage(left).advice,
+            "The profile's defaults are used instead; the file is left as it is until a change "
+            "is saved over it, and it is then kept beside it as Default4.pro.damaged.");
+
+  WriteBytes(file, valid);
+  EXPECT_TRUE(LoadProfiles(*state_, config_, 3).empty());
   EXPECT_EQ(ProfileName((*state_)[3]), u"Default1") << "a valid file is taken as it is";
-  EXPECT_EQ(FileBytes(ProfileFilePath(config_, 3)), valid);
+  EXPECT_EQ(FileBytes(file), valid);
 }
 
 TEST_F(ProfileFiles, LoadOnlyTouchesTheNamedIndex) {

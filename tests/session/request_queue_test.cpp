@@ -4,6 +4,8 @@
 // its request ended.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "model/device_header.h"
 #include "model/profile_files.h"
 #include "session_fixture.h"
@@ -174,6 +176,62 @@ TEST_F(RequestQueueTest, ShutdownAnswersEveryRequestStillWaiting) {
                                                 "status: the program is closing"}));
   session->Activate(0, WriteMode::Force, RequestOrigin::Window, Note("after"));
   EXPECT_EQ(answered.back(), "after: the program is closing");
+}
+
+}  // namespace
+}  // namespace vermio
+
+namespace vermio {
+namespace {
+
+// The program ending while a forced write is on its way (84 commands, a
+// reply after 1 ms each): the page on its way is finished and the write
+// closed, within the bound, so that every page the mouse holds is whole with
+// its checksum; the caller hears that the program is closing.
+TEST_F(RequestQueueTest, EndingDuringAWriteFinishesTheBlockOnItsWay) {
+  const struct {
+    const char* name;
+    std::size_t commandsBeforeTheEnd;
+  } kCases[] = {{"in the header", 2}, {"in page 1", 8}, {"in page 5", 47}, {"at the end", 83}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    answered.clear();
+    SimOptions options;
+    options.latency = std::chrono::milliseconds(1);
+    Start(options);
+    Connect();
+    TakeLog();
+    session->Activate(0, WriteMode::Force, RequestOrigin::Outside, Note("rewrite"));
+    // The device thread posts nothing while it writes: the test looks.
+    for (int waited = 0; waited < 5000 && sim->CommandLog().size() < c.commandsBeforeTheEnd;
+         ++waited) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const auto before = Clock::now();
+    session->Shutdown();
+    EXPECT_LT(Clock::now() - before, std::chrono::milliseconds(1250));
+    EXPECT_EQ(answered, std::vector<std::string>{"rewrite: the program is closing"});
+
+    const std::vector<std::string> log = TakeLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "7 0000 0") << "the write is closed";
+    // Whole pages only: each page on the mouse is erased (all 0xFF) or
+    // written in full, its checksum over bytes 0..509 in 510..511.
+    const SimMemory& memory = sim->Firmware().memory();
+    for (std::size_t b = 0; b < 8; ++b) {
+      const std::uint8_t* page = memory.data() + 60 + 512 * b;
+      if (std::all_of(page, page + 512, [](std::uint8_t v) { return v == 0xFF; })) {
+        continue;
+      }
+      unsigned sum = 0x8032;
+      for (std::size_t i = 0; i < 510; ++i) {
+        sum += page[i];
+      }
+      EXPECT_EQ(page[510], sum & 0xFF) << "page " << b + 1;
+      EXPECT_EQ(page[511], (sum >> 8) & 0xFF) << "page " << b + 1;
+    }
+    session.reset();
+  }
 }
 
 }  // namespace

@@ -54,9 +54,10 @@ class RecordingStore final : public ProfileStore {
                  const SimMouse* sim, std::vector<std::string>& calls)
       : files(std::move(configFolder), std::move(settingsFile)), sim_(sim), calls_(calls) {}
 
-  void LoadProfiles(ProfileSet& profiles, int index) override {
+  std::vector<ReplacedFile> LoadProfiles(ProfileSet& profiles, int index,
+                                         DamagedFiles damaged) override {
     Note("load " + std::to_string(index));
-    files.LoadProfiles(profiles, index);
+    return files.LoadProfiles(profiles, index, damaged);
   }
   SaveReport SaveProfiles(ProfileSet& profiles, int index) override {
     Note("save " + std::to_string(index));

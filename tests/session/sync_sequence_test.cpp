@@ -348,7 +348,8 @@ TEST_F(SyncSequenceTest, AnUnplugInsideAWriteAndAWriteWithoutMouseAreReportedAsS
   EXPECT_EQ(WriteOutcomeMessage(outcome).what,
             "The mouse was unplugged while the settings of button 3 were being written.");
   EXPECT_EQ(WriteOutcomeMessage(outcome).advice,
-            "Your changes are saved. They are written to the mouse when you plug it back in.");
+            "Your changes are saved. They are written to the mouse when you plug it back in; its "
+            "report rate and DPI stage then stay as the mouse runs them.");
 
   const WriteOutcome none = Activate(0);
   EXPECT_EQ(none.failure, CommandFailure::NotConnected);

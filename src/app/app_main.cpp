@@ -303,6 +303,9 @@ int Run(int argc, char** argv) {
     return 0;
   }
   setup.settings = settings.settings;
+  if (settings.replaced) {
+    setup.replacedAtStart.push_back(*settings.replaced);
+  }
   setup.showOnArrival = mode != LaunchMode::Hide;
   setup.systemLanguage = SystemLanguage();
   setup.pointer = MakeDesktopPointerSettings();

@@ -77,6 +77,9 @@ MainWindow::MainWindow(MainWindowSetup setup)
   }
   if (startedOk_) {
     PlaceAndShowInTray();
+    if (!setup_.replacedAtStart.empty()) {
+      OnFilesReplaced(setup_.replacedAtStart);
+    }
   }
 }
 
@@ -362,7 +365,6 @@ void MainWindow::OnBusyChanged(bool busy) {
   SetUiEnabled(!busy);
   if (busy) {
     writeStarted_ = TimingClock::now();
-    writeCpuStarted_ = ProcessCpuTime();
   }
 }
 
@@ -370,13 +372,15 @@ void MainWindow::OnWriteEnded(int, const WriteOutcome& outcome) {
   tray_->SetOutOfStep(!outcome.MouseWritten());
   using Ms = std::chrono::duration<double, std::milli>;
   const double took = MillisecondsSince(writeStarted_);
-  const double cpu = Ms(ProcessCpuTime() - writeCpuStarted_).count();
-  // The window's thread does not wait: the whole write is the device
-  // thread's wait for the mouse.
-  qCDebug(lcTiming).nospace() << "write took " << took << " ms, " << took
+  // The window's thread does not wait: the device thread waits for the
+  // mouse while the commands are on their way.
+  const MouseSession::WaitFigures& wait = session_->LastWriteWait();
+  const double waited = Ms(wait.wall).count();
+  const double cpu = Ms(wait.cpu).count();
+  qCDebug(lcTiming).nospace() << "write took " << took << " ms, " << waited
                               << " ms of it waiting for the mouse, with " << cpu
-                              << " ms of CPU meanwhile (" << (took > 0 ? 100.0 * cpu / took : 0.0)
-                              << " %)";
+                              << " ms of CPU meanwhile ("
+                              << (waited > 0 ? 100.0 * cpu / waited : 0.0) << " %)";
 }
 
 void MainWindow::OnProfilesChanged() {

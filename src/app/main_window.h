@@ -52,6 +52,9 @@ struct MainWindowSetup {
   std::function<bool()> claimInstance;
   // Whether the desktop shows tray icons now; none asks Qt.
   std::function<bool()> trayAvailable;
+  // Files found unusable before the window was made (the settings file),
+  // told once the start is done.
+  std::vector<ReplacedFile> replacedAtStart;
   // How long the session waits for each acknowledgement (tests shorten it).
   std::chrono::milliseconds ackTimeout{3000};
 };
@@ -171,7 +174,6 @@ class MainWindow final : public QWidget, private SessionListener {
   int holding_ = 0;
   // When the write under way began, for the timing log.
   std::chrono::steady_clock::time_point writeStarted_{};
-  std::chrono::nanoseconds writeCpuStarted_{};
   QPointer<SkinMessageDialog> hint_;
   std::vector<QPointer<QWidget>> auxiliary_;
 };

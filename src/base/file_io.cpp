@@ -1,6 +1,7 @@
 #include "base/file_io.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -168,14 +169,20 @@ std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file
   for (int n = 1; n <= 100; ++n) {
     std::filesystem::path aside = file;
     aside += std::string(suffix) + (n == 1 ? std::string() : "." + std::to_string(n));
-    // A hard link never replaces a file that is there; the old name goes
-    // once the new one holds the bytes.
-    if (::link(file.c_str(), aside.c_str()) == 0) {
-      if (::unlink(file.c_str()) == 0) {
-        return aside;
+    // Never over a file that is there: a rename that refuses to replace,
+    // or where the file system cannot do that, a hard link and the old name
+    // removed once the new one holds the bytes.
+    if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+      return aside;
+    }
+    if (errno == EINVAL || errno == ENOSYS) {
+      if (::link(file.c_str(), aside.c_str()) == 0) {
+        if (::unlink(file.c_str()) == 0) {
+          return aside;
+        }
+        ::unlink(aside.c_str());
+        break;
       }
-      ::unlink(aside.c_str());
-      break;
     }
     if (errno != EEXIST) {
       break;

@@ -199,6 +199,10 @@ std::optional<Context> OpenContext(const Options& options) {
     return std::nullopt;
   }
   context.settings = result.settings;
+  if (result.replaced) {
+    std::fprintf(stderr, "vermio-mousectl: %s\n",
+                 ReplacedFileMessage(*result.replaced).Text().c_str());
+  }
   return context;
 }
 

@@ -109,6 +109,14 @@ UserMessage ReplacedMessage(const FileKind& kind, const ReplacedFile& replaced,
 }  // namespace
 
 UserMessage ReplacedFileMessage(const ReplacedFile& replaced) {
+  if (replaced.kind == ReplacedFile::Kind::Settings) {
+    return {
+        Format("The settings file %s could not be read.", replaced.file.c_str()),
+        replaced.keptAs.empty()
+            ? std::string("The built-in settings are used; check that the file is yours to read.")
+            : Format("It was kept as %s, and the settings were made anew from the template.",
+                     replaced.keptAs.c_str())};
+  }
   if (replaced.kind == ReplacedFile::Kind::Macro) {
     return ReplacedMessage(kMacroKind, replaced,
                            {"An empty macro list", "an empty macro list", "is", "replaces"});

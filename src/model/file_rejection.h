@@ -37,7 +37,7 @@ struct FileCheck {
 // defaults were taken instead. A damaged file is moved aside before anything
 // is written over it, so that the user keeps it.
 struct ReplacedFile {
-  enum class Kind : std::uint8_t { Profile, Macro };
+  enum class Kind : std::uint8_t { Profile, Macro, Settings };
   Kind kind = Kind::Profile;
   std::filesystem::path file;
   // Why the file was not taken; None: there was no file, and its defaults

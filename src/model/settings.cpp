@@ -112,7 +112,17 @@ bool WriteTextKey(IniFileOnDisk& ini, std::string_view section, std::string_view
 
 SettingsResult ReadSettings(const std::filesystem::path& settingsFile,
                             const std::filesystem::path& templateFile) {
+  SettingsResult result;
   std::error_code ec;
+  // A settings file there but not to be read (a folder in its place, a file
+  // of another user's) goes aside, and the settings are made anew.
+  if (std::filesystem::exists(settingsFile, ec) &&
+      (!std::filesystem::is_regular_file(settingsFile, ec) || !ReadFileText(settingsFile))) {
+    ReplacedFile replaced{
+        ReplacedFile::Kind::Settings, settingsFile, {FileRejection::Unreadable, 0}, {}, false};
+    replaced.keptAs = MoveAside(settingsFile, ".damaged").value_or(std::filesystem::path());
+    result.replaced = replaced;
+  }
   if (!std::filesystem::exists(settingsFile, ec) && std::filesystem::exists(templateFile, ec)) {
     const auto text = ReadFileText(templateFile);
     if (!text || !WriteFileAtomic(settingsFile, *text)) {
@@ -120,7 +130,6 @@ SettingsResult ReadSettings(const std::filesystem::path& settingsFile,
     }
   }
 
-  SettingsResult result;
   IniFileOnDisk ini(settingsFile.string());
   std::int32_t vid = 0;
   std::int32_t pid = 0;

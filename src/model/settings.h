@@ -18,6 +18,7 @@
 #include <string>
 
 #include "base/ini_file.h"
+#include "model/file_rejection.h"
 
 namespace vermio {
 
@@ -38,6 +39,8 @@ struct Settings {
 struct SettingsResult {
   Settings settings;
   std::optional<std::string> error;
+  // A settings file that could not be read at all, moved aside and made anew.
+  std::optional<ReplacedFile> replaced;
 };
 
 // The integer conversion the settings use: an optional sign, then decimal

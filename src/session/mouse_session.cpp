@@ -1,6 +1,7 @@
 #include "session/mouse_session.h"
 
 #include <poll.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +16,13 @@
 namespace vermio {
 
 namespace {
+
+// CPU time the whole process has used so far, every thread.
+std::chrono::nanoseconds ProcessCpuTime() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+}
 
 bool IsProfile(int profile) {
   return profile >= 0 && profile < kProfileCount;
@@ -524,6 +532,8 @@ void MouseSession::WriteProfile(int profile, WriteMode mode,
   // while the write waits for the mouse cannot change them on the way.
   const ProfileRecord sent = profiles_[static_cast<std::size_t>(profile)];
   writeInFlight_ = true;
+  const auto submitted = std::chrono::steady_clock::now();
+  const auto cpuAtSubmit = ProcessCpuTime();
   SubmitJob(
       [sent, force](DeviceContext& device) {
         JobResult result;
@@ -532,7 +542,10 @@ void MouseSession::WriteProfile(int profile, WriteMode mode,
         result.ok = result.outcome.MouseWritten();
         return result;
       },
-      [this, profile, saved, then = std::move(then)](const JobResult& result) {
+      [this, profile, saved, submitted, cpuAtSubmit,
+       then = std::move(then)](const JobResult& result) {
+        lastWriteWait_ = {std::chrono::steady_clock::now() - submitted,
+                          ProcessCpuTime() - cpuAtSubmit};
         writeInFlight_ = false;
         WriteOutcome outcome = result.outcome;
         outcome.profilesSaved = saved;

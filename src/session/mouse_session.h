@@ -117,6 +117,14 @@ class MouseSession {
   bool DpiTableValid() const { return dpiTableValid_; }
   const DpiTable& ReportedDpiTable() const { return dpiTable_; }
   const DeviceMemory& Memory() const { return memory_; }
+  // How long the last write's commands were on their way to the mouse, and
+  // the process's CPU time meanwhile (every thread): what waiting for the
+  // mouse costs.
+  struct WaitFigures {
+    std::chrono::nanoseconds wall{};
+    std::chrono::nanoseconds cpu{};
+  };
+  const WaitFigures& LastWriteWait() const { return lastWriteWait_; }
   // How the last arrival's read and write ended (a success when the mouse
   // already held the active profile).
   const WriteOutcome& ArrivalOutcome() const { return arrivalOutcome_; }
@@ -232,6 +240,7 @@ class MouseSession {
   DeviceMemory memory_;
   bool outOfStep_ = false;
   WriteOutcome arrivalOutcome_;
+  WaitFigures lastWriteWait_;
   bool discovered_ = false;
   bool stopped_ = false;
 

@@ -126,6 +126,23 @@ TEST_F(MouseCtlTest, ProfilesThatCannotBeWrittenFailTheCommand) {
       << set.err;
 }
 
+// A settings file that cannot be read at all (here a folder stands in its
+// place) is kept aside and made anew from the template, and the tool says so.
+TEST_F(MouseCtlTest, ASettingsFileThatCannotBeReadIsKeptAsideAndMadeAnew) {
+  fs::create_directories(home / "config.ini");
+  const ProcessResult r = Run({"profiles"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("vermio-mousectl: The settings file " + (home / "config.ini").string() +
+                       " could not be read. It was kept as " +
+                       (home / "config.ini.damaged").string() +
+                       ", and the settings were made anew from the template."),
+            std::string::npos)
+      << r.err;
+  EXPECT_TRUE(fs::is_directory(home / "config.ini.damaged"));
+  EXPECT_EQ(ReadFileText(home / "config.ini"),
+            "[Setting]\r\nVID=3A41\r\nPID=5234\r\nCurrentProfile=0\r\n");
+}
+
 // A write killed in the middle leaves its temporary file; the next run that
 // works on the folder removes those of the program's own files, and nothing
 // else.

@@ -8,7 +8,6 @@
 
 #include "base/log.h"
 #include "model/device_header.h"
-#include "model/macro_list.h"
 #include "model/profile_files.h"
 
 namespace vermio {
@@ -68,6 +67,7 @@ MouseSession::MouseSession(SessionSetup setup)
                         std::move(setup_.controller),
                         MouseIds{setup_.settings.vid, setup_.settings.pid}, setup_.timing)
                   : nullptr),
+      macros_(setup_.configFolder),
       active_(ProfileIndexOrFirst(setup_.settings.currentProfile, "CurrentProfile")),
       confirmed_(active_) {}
 
@@ -96,6 +96,9 @@ void MouseSession::Notify(Call call) {
 
 void MouseSession::LoadProfiles() {
   store_->LoadProfiles(profiles_, -1);
+  if (!macros_.LoadMacros(true)) {
+    LogDebug("the macro file was missing or damaged; an empty one was written");
+  }
   Notify([](SessionListener& l) { l.OnProfilesChanged(); });
 }
 
@@ -539,13 +542,8 @@ void MouseSession::SetValues(int profile, KeyValues values, RequestOrigin origin
           Finish();
           return;
         }
-        MacroList macros(setup_.configFolder);
-        const bool needMacros = AssignmentsNameAMacro(values);
-        if (needMacros && !macros.LoadMacros(false)) {
-          LogDebug("the macro file was missing or damaged; an empty one was written");
-        }
-        const KeyChange change = ApplyProfileKeys(profiles_[static_cast<std::size_t>(profile)],
-                                                  values, needMacros ? &macros : nullptr);
+        const KeyChange change =
+            ApplyProfileKeys(profiles_[static_cast<std::size_t>(profile)], values, &macros_);
         if (change.error) {
           done({RequestOutcome::Kind::InvalidValue, change.error->Message(), std::nullopt});
           Finish();

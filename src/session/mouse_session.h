@@ -29,6 +29,7 @@
 
 #include "device/device_worker.h"
 #include "model/file_rejection.h"
+#include "model/macro_list.h"
 #include "model/profile_keys.h"
 #include "model/profile_record.h"
 #include "model/profile_store.h"
@@ -73,8 +74,9 @@ class MouseSession {
   void AddListener(SessionListener* listener);
   void RemoveListener(SessionListener* listener);
 
-  // Reads the five profile files; a missing or invalid one becomes its
-  // defaults, in memory and on disk.
+  // Reads the five profile files and the macro file; a missing or invalid
+  // profile becomes its defaults, a missing or invalid macro file an empty
+  // list, in memory and on disk.
   void LoadProfiles();
   // Starts the device thread, which looks for the mouse and claims it.
   void Start();
@@ -93,6 +95,10 @@ class MouseSession {
 
   // --- What the session holds ---------------------------------------------------
   const ProfileSet& Profiles() const { return profiles_; }
+  // The macro library: what SetValues looks macro:NAME up in, and what the
+  // window's macro editor edits.
+  MacroList& Macros() { return macros_; }
+  const MacroList& Macros() const { return macros_; }
   const ProfileRecord& Profile(int index) const;
   // The profile as the window edits it: a change stays in memory until a
   // write or a save of the profile.
@@ -207,6 +213,7 @@ class MouseSession {
   std::vector<SessionListener*> listeners_;
 
   ProfileSet profiles_{};
+  MacroList macros_;
   int active_ = 0;
   int confirmed_ = 0;
   bool connected_ = false;

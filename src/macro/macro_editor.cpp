@@ -78,6 +78,8 @@ void MacroEditor::Present(SkinSurface& skin, QWidget& window, bool page, ConstBy
   view_.SetEditorEnabled(true, false);
   recorder_.ResetKeySource(false, true);
   library_.SelectMacroOfWorkingRecord();
+  // Once more, so that the skin also shows what the selection enabled.
+  library_.ShowWorkingRecord();
 }
 
 void MacroEditor::OnPageClicked(SkinSurface& skin, SkinElement& element) {

@@ -248,7 +248,7 @@ int Serve(MainWindow& form, SingleInstance& instance, SimMouse* sim) {
 
   SkinMessageDialog messageDialog(&form, form.SkinFolder());
   MacroRecorder recorder;
-  MacroEditor macroEditor(EditorHostOf(form, &messageDialog), recorder);
+  MacroEditor macroEditor(EditorHostOf(form, &messageDialog), form.Session().Macros(), recorder);
   EditorDialog editorDialog(&form, form.SkinFolder(), macroEditor, recorder);
   DebugWindow debugWindow;
   form.SetMessageDialog(&messageDialog);

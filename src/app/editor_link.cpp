@@ -20,7 +20,6 @@ MacroEditorLink LinkToEditor(MacroEditor& macros, EditorDialog& popup, MacroReco
 EditorHost EditorHostOf(MainWindow& form, SkinMessageDialog* messages) {
   EditorHost host;
   host.mainWindow = &form;
-  host.configFolder = form.Folders().ConfigFolder();
   host.messages = messages;
   host.showMessage = [&form](const SkinMessage& message) { form.ShowMessage(message); };
   return host;

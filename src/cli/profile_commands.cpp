@@ -125,10 +125,9 @@ int CommandProfiles(const Context& context) {
 }
 
 int CommandMacros(const Context& context) {
-  MacroList macros(context.folders.ConfigFolder());
-  if (!macros.LoadMacros(true)) {
-    LogDebug("the macro file was missing or damaged; an empty one was written");
-  }
+  // The session's library: a damaged file is told and left as it is.
+  const std::unique_ptr<MouseSession> session = OpenFileSession(context);
+  const MacroList& macros = session->Macros();
   JsonArray list;
   for (int i = 0; i < macros.Count(); ++i) {
     // A row holds at most 125 events; a larger stored count is damage, and

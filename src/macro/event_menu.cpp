@@ -27,8 +27,7 @@ constexpr std::array<MouseMenuButton, 5> kMouseMenuButtons = {{
 
 }  // namespace
 
-EventMenu::EventMenu(QWidget& owner, std::function<void(QAction&)> chosen)
-    : menu_(new QMenu(&owner)), chosen_(std::move(chosen)) {
+EventMenu::EventMenu(QWidget& owner) : menu_(new QMenu(&owner)) {
   menu_->setObjectName(QStringLiteral("eventMenu"));
   AddEntry(*menu_, kStartRecordBefore, QStringLiteral("Start Record before"));
   AddEntry(*menu_, kStartRecordAfter, QStringLiteral("Start Record after"));
@@ -75,8 +74,8 @@ void EventMenu::SetVisible(std::initializer_list<QString> names, bool visible) {
 }
 
 void EventMenu::FitDelayEntries(const MacroEventList& list, int row) {
-  const bool delay = IsDelayWord(list.Word(row));
-  const bool afterDelay = row > 0 && IsDelayWord(list.Word(row - 1));
+  const bool delay = list.IsDelayRow(row);
+  const bool afterDelay = row > 0 && list.IsDelayRow(row - 1);
   Entry(kInsertDelay)->setVisible(!delay && !afterDelay);
   Entry(kEditDelay)->setVisible(delay);
 }

@@ -36,8 +36,11 @@ class EventMenu : public QObject {
 
  public:
   // The menu is a child of owner (the event list, so that it goes where the
-  // list goes); chosen runs for every entry that does something when picked.
-  EventMenu(QWidget& owner, std::function<void(QAction& entry)> chosen);
+  // list goes).
+  explicit EventMenu(QWidget& owner);
+
+  // Runs for every entry that does something when picked.
+  void SetChosenHandler(std::function<void(QAction& entry)> chosen) { chosen_ = std::move(chosen); }
 
   QMenu& Menu() const { return *menu_; }
   // The entry of that object name, or null.

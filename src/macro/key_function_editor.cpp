@@ -8,6 +8,7 @@
 #include "macro/editor_controls.h"
 #include "macro/macro_log.h"
 #include "macro/macro_recorder.h"
+#include "model/action_words.h"
 #include "model/captions.h"
 #include "model/function_row.h"
 #include "model/function_row_builders.h"
@@ -37,8 +38,11 @@ const QStringList kModifiers = {
 constexpr std::array<HotKeyModifier, 4> kModifierOrder = {
     HotKeyModifier::Ctrl, HotKeyModifier::Shift, HotKeyModifier::Alt, HotKeyModifier::Win};
 
+// The name of the key a key word presses or releases; empty for any other
+// word, and for a key without a name.
 QString KeyNameOfWord(std::uint16_t word) {
-  const auto name = KeyNameOfCode(KeyCodeOfWord(word));
+  const WordMeaning meaning = ClassifyWord(word);
+  const auto name = meaning.IsKey() ? KeyNameOfCode(meaning.keyCode) : std::nullopt;
   return name ? QString::fromStdString(*name) : QString();
 }
 

@@ -8,8 +8,10 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QStyledItemDelegate>
+#include <optional>
+#include <string>
 
-#include "model/function_row.h"
+#include "model/action_words.h"
 
 namespace vermio {
 
@@ -100,45 +102,31 @@ class EventRowDelegate : public QStyledItemDelegate {
   mutable QPointer<QWidget> editor_;
 };
 
-// Captions of mouse rows by button mask.
-QString MouseCaption(std::uint8_t mask) {
-  switch (mask) {
-    case 0x01:
-      return QStringLiteral("Left");
-    case 0x02:
-      return QStringLiteral("Right");
-    case 0x04:
-      return QStringLiteral("Middle");
-    case 0x08:
-      return QStringLiteral("Backward");
-    case 0x10:
-      return QStringLiteral("Forward");
-    default:
-      return {};
+// The state image of a row of that kind; -1 for a word no row shows.
+int StateImageOf(WordKind kind) {
+  switch (kind) {
+    case WordKind::KeyPress:
+      return kImageKeyPress;
+    case WordKind::KeyRelease:
+      return kImageKeyRelease;
+    case WordKind::Delay:
+      return kImageDelay;
+    case WordKind::MousePress:
+      return kImageMousePress;
+    case WordKind::MouseRelease:
+      return kImageMouseRelease;
+    case WordKind::DeviceFunction:
+    case WordKind::Other:
+      break;
   }
+  return -1;
+}
+
+QString DelayRowCaption(int milliseconds) {
+  return QString::fromStdString(DelayCaption(milliseconds));
 }
 
 }  // namespace
-
-bool IsDelayWord(std::uint16_t word) {
-  return word >= kWordDelay;
-}
-
-QString DelayCaption(int milliseconds) {
-  return QStringLiteral("%1 ms").arg(milliseconds);
-}
-
-std::optional<int> DelayOfText(const QString& text) {
-  QString number = text.trimmed();
-  // The edit starts from the caption, so its unit is often still there.
-  if (number.endsWith(QStringLiteral("ms"), Qt::CaseInsensitive)) {
-    number.chop(2);
-    number = number.trimmed();
-  }
-  bool ok = false;
-  const int value = number.toInt(&ok, 10);
-  return ok ? std::optional<int>(value) : std::nullopt;
-}
 
 const std::array<QIcon, 5>& MacroStateImages() {
   static const std::array<QIcon, 5> images = {QIcon(DrawKey(true)), QIcon(DrawKey(false)),
@@ -176,6 +164,10 @@ void MacroEventList::SelectRow(int row) {
 std::uint16_t MacroEventList::Word(int row) const {
   const QTreeWidgetItem* item = topLevelItem(row);
   return item ? static_cast<std::uint16_t>(item->data(0, kWordRole).toUInt()) : 0;
+}
+
+bool MacroEventList::IsDelayRow(int row) const {
+  return row >= 0 && row < RowCount() && ClassifyWord(Word(row)).kind == WordKind::Delay;
 }
 
 int MacroEventList::StateImage(int row) const {
@@ -221,32 +213,26 @@ void MacroEventList::InsertEvent(int position, const QString& caption, std::uint
 }
 
 void MacroEventList::InsertDelayRow(int position, int milliseconds) {
-  InsertEvent(position, DelayCaption(milliseconds),
-              static_cast<std::uint16_t>(kWordDelay + milliseconds), kImageDelay);
+  InsertEvent(position, DelayRowCaption(milliseconds), DelayWord(milliseconds), kImageDelay);
 }
 
 void MacroEventList::InsertKeyRow(int position, const QString& name, std::uint16_t word) {
-  InsertEvent(position, name, word, word >= kWordRelease ? kImageKeyRelease : kImageKeyPress);
+  const bool release = ClassifyWord(word).kind == WordKind::KeyRelease;
+  InsertEvent(position, name, word, release ? kImageKeyRelease : kImageKeyPress);
 }
 
-bool MacroEventList::InsertMouseRow(int position, std::uint16_t word) {
-  if (((word >> 12) & 0x3) != 2) {
+bool MacroEventList::InsertWordRow(int position, std::uint16_t word) {
+  const WordMeaning meaning = ClassifyWord(word);
+  const std::optional<std::string> caption = EventCaption(meaning);
+  if (!caption) {
     return false;
   }
-  const int high = word >> 14;
-  if (high > 1) {
-    return false;
-  }
-  const QString caption = MouseCaption(static_cast<std::uint8_t>(word & 0xFF));
-  if (caption.isEmpty()) {
-    return false;
-  }
-  InsertEvent(position, caption, word, high == 0 ? kImageMousePress : kImageMouseRelease);
+  InsertEvent(position, QString::fromStdString(*caption), word, StateImageOf(meaning.kind));
   return true;
 }
 
 void MacroEventList::SetDelayRow(int row, int milliseconds) {
-  SetRow(row, DelayCaption(milliseconds), static_cast<std::uint16_t>(kWordDelay + milliseconds));
+  SetRow(row, DelayRowCaption(milliseconds), DelayWord(milliseconds));
 }
 
 void MacroEventList::RemoveRow(int row) {

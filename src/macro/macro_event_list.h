@@ -10,7 +10,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <optional>
 
 namespace vermio {
 
@@ -20,14 +19,6 @@ constexpr int kImageKeyRelease = 1;
 constexpr int kImageDelay = 2;
 constexpr int kImageMousePress = 3;
 constexpr int kImageMouseRelease = 4;
-
-// Delay rows carry the action words from 0xC000 up.
-bool IsDelayWord(std::uint16_t word);
-// "250 ms".
-QString DelayCaption(int milliseconds);
-// The milliseconds of a delay typed with or without its unit ("250 ms",
-// "250ms", "250"); nothing when the text holds no decimal number.
-std::optional<int> DelayOfText(const QString& text);
 
 // The five state images: key press, key release, delay, mouse press, mouse
 // release, drawn once at 16 x 16 pixels.
@@ -52,6 +43,7 @@ class MacroEventList : public QTreeWidget {
   int SelectedRow() const;
   void SelectRow(int row);
   std::uint16_t Word(int row) const;
+  bool IsDelayRow(int row) const;
   int StateImage(int row) const;
   QString Caption(int row) const;
   // Inserts at row (appends when row lies outside the list); returns the row used.
@@ -60,9 +52,11 @@ class MacroEventList : public QTreeWidget {
   // The rows of a macro's events, inserted at position (appended, with the
   // list scrolled to its end, when position lies outside the list).
   void InsertDelayRow(int position, int milliseconds);
+  // A key as the recorder names it (the name follows the virtual key).
   void InsertKeyRow(int position, const QString& name, std::uint16_t word);
-  // Fails for a word that is not the press or release of one mouse button.
-  [[nodiscard]] bool InsertMouseRow(int position, std::uint16_t word);
+  // A row of the word's caption and image (model/action_words.h); fails for
+  // a word the rows do not show.
+  [[nodiscard]] bool InsertWordRow(int position, std::uint16_t word);
   void SetDelayRow(int row, int milliseconds);
   void RemoveRow(int row);
   // Opens the in-place editor on the row's caption.

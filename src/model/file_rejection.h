@@ -49,6 +49,13 @@ struct ReplacedFile {
   bool defaultsWritten = false;
 };
 
+// What becomes of a file of the programs' own that is there but cannot be
+// used.
+enum class DamagedFiles : std::uint8_t {
+  MoveAside,  // kept beside it as ".damaged", and the defaults written in its place
+  Leave,      // left as it is; the defaults are in memory only
+};
+
 // What the user is told of a replaced profile or macro file: which file,
 // why, where the copy is, and what to do when something could not be
 // written.

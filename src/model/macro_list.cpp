@@ -4,9 +4,9 @@
 #include <system_error>
 #include <utility>
 
-#include "model/catalogue.h"
 #include "base/file_io.h"
 #include "base/log.h"
+#include "model/catalogue.h"
 
 namespace vermio {
 
@@ -91,11 +91,48 @@ FileCheck MacroList::ImportMacros(const std::filesystem::path& path) {
   return check;
 }
 
-void MacroList::EmptyDefaultFile(bool fillList) {
+bool MacroList::EmptyDefaultFile(bool fillList, std::filesystem::path* keptAs) {
   SetImage(MacroFileImage{}, fillList);
+  std::error_code ec;
+  const bool present = std::filesystem::symlink_status(DefaultPath(), ec).type() !=
+                       std::filesystem::file_type::not_found;
+  // The user's bytes stay beside the file, whatever they hold.
+  if (present) {
+    const std::optional<std::filesystem::path> aside = MoveAside(DefaultPath(), ".damaged");
+    if (!aside) {
+      LogDebug("the damaged macro file could not be kept aside; it is left as it is");
+      return false;
+    }
+    if (keptAs != nullptr) {
+      *keptAs = *aside;
+    }
+  }
   if (!SaveMacros()) {
     LogDebug("the empty macro file could not be written");
+    return false;
   }
+  return true;
+}
+
+std::optional<ReplacedFile> MacroList::LoadLibrary(DamagedFiles damaged) {
+  std::error_code ec;
+  const bool present = std::filesystem::symlink_status(DefaultPath(), ec).type() !=
+                       std::filesystem::file_type::not_found;
+  const FileCheck check = ReadMacroFile(DefaultPath(), true);
+  if (check.Taken()) {
+    return std::nullopt;
+  }
+  ReplacedFile replaced{
+      ReplacedFile::Kind::Macro, DefaultPath(), present ? check : FileCheck{}, {}, false};
+  if (present && damaged == DamagedFiles::Leave) {
+    SetImage(MacroFileImage{}, true);
+    return replaced;
+  }
+  replaced.defaultsWritten = EmptyDefaultFile(true, &replaced.keptAs);
+  if (!present && replaced.defaultsWritten) {
+    return std::nullopt;
+  }
+  return replaced;
 }
 
 FileCheck MacroList::ReadMacroFile(const std::filesystem::path& path, bool fillList) {

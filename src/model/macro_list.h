@@ -71,6 +71,12 @@ class MacroList {
   // rebuilds the names from the loaded records.
   [[nodiscard]] bool LoadMacros(bool fillList, const std::filesystem::path& path = {});
 
+  // Reads the default file as the library the programs keep: a missing file
+  // becomes an empty list, written; a damaged one an empty list, the file
+  // moved aside first (".damaged") or left as it is as damaged says. Returns
+  // the file when it was damaged or an empty one could not be written.
+  [[nodiscard]] std::optional<ReplacedFile> LoadLibrary(DamagedFiles damaged);
+
   // Replaces the list with the one in a file the user chose, names rebuilt;
   // a file that fails the checks changes nothing, and the result says why.
   // Choosing the default file reads it as LoadMacros does.
@@ -121,8 +127,10 @@ class MacroList {
   void FillNames();
   // Takes the file at path when it passes the checks.
   FileCheck ReadMacroFile(const std::filesystem::path& path, bool fillList);
-  // A damaged default file gives way to an empty list, written back.
-  void EmptyDefaultFile(bool fillList);
+  // A damaged default file gives way to an empty list, written back once the
+  // damaged file is kept aside (".damaged", its name in keptAs when given);
+  // true when the empty list was written.
+  bool EmptyDefaultFile(bool fillList, std::filesystem::path* keptAs = nullptr);
 
   std::filesystem::path configFolder_;
   MacroFileImage image_{};

@@ -26,12 +26,6 @@ std::filesystem::path ProfileFilePath(const std::filesystem::path& configFolder,
 // record with a matching checksum.
 std::optional<ProfileRecord> ParseProfileFile(ConstBytes bytes);
 
-// What becomes of a profile file that is there but cannot be used.
-enum class DamagedFiles : std::uint8_t {
-  MoveAside,  // kept beside it as ".damaged", and the defaults written in its place
-  Leave,      // left as it is; the defaults are in memory only
-};
-
 // 0..4 loads that profile, a negative index all five, above 4 nothing. A
 // missing file is replaced by the profile's defaults, in memory and on disk;
 // a damaged one (wrong size, checksum, unreadable) by the defaults in memory,

@@ -10,7 +10,6 @@
 #include "base/file_io.h"
 #include "base/log.h"
 #include "model/device_header.h"
-#include "model/macro_list.h"
 #include "model/profile_files.h"
 
 namespace vermio {
@@ -79,6 +78,7 @@ MouseSession::MouseSession(SessionSetup setup)
                         std::move(setup_.controller),
                         MouseIds{setup_.settings.vid, setup_.settings.pid}, setup_.timing)
                   : nullptr),
+      macros_(setup_.configFolder),
       active_(ProfileIndexOrFirst(setup_.settings.currentProfile, "CurrentProfile")),
       confirmed_(active_) {}
 
@@ -107,6 +107,9 @@ void MouseSession::Notify(Call call) {
 
 void MouseSession::LoadProfiles() {
   LoadFiles();
+  if (std::optional<ReplacedFile> replaced = macros_.LoadLibrary(setup_.damagedFiles)) {
+    Notify([&replaced](SessionListener& l) { l.OnFilesReplaced({*replaced}); });
+  }
 }
 
 void MouseSession::LoadFiles() {
@@ -632,13 +635,8 @@ void MouseSession::SetValues(int profile, KeyValues values, RequestOrigin origin
           Finish();
           return;
         }
-        MacroList macros(setup_.configFolder);
-        const bool needMacros = AssignmentsNameAMacro(values);
-        if (needMacros && !macros.LoadMacros(false)) {
-          LogDebug("the macro file was missing or damaged; an empty one was written");
-        }
-        const KeyChange change = ApplyProfileKeys(profiles_[static_cast<std::size_t>(profile)],
-                                                  values, needMacros ? &macros : nullptr);
+        const KeyChange change =
+            ApplyProfileKeys(profiles_[static_cast<std::size_t>(profile)], values, &macros_);
         if (change.error) {
           done({RequestOutcome::Kind::InvalidValue, change.error->Message(), std::nullopt});
           Finish();

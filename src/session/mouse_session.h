@@ -30,6 +30,7 @@
 
 #include "device/device_worker.h"
 #include "model/file_rejection.h"
+#include "model/macro_list.h"
 #include "model/profile_keys.h"
 #include "model/profile_record.h"
 #include "model/profile_store.h"
@@ -79,8 +80,9 @@ class MouseSession {
   void AddListener(SessionListener* listener);
   void RemoveListener(SessionListener* listener);
 
-  // Reads the five profile files; a missing one becomes its defaults, in
-  // memory and on disk; a damaged one its defaults in memory, and on disk as
+  // Reads the five profile files and the macro file; a missing profile
+  // becomes its defaults and a missing macro file an empty list, in memory
+  // and on disk; a damaged file becomes the same in memory, and on disk as
   // the setup says (OnFilesReplaced tells which).
   void LoadProfiles();
   // Starts the device thread, which looks for the mouse and claims it.
@@ -102,6 +104,10 @@ class MouseSession {
 
   // --- What the session holds ---------------------------------------------------
   const ProfileSet& Profiles() const { return profiles_; }
+  // The macro library: what SetValues looks macro:NAME up in, and what the
+  // window's macro editor edits.
+  MacroList& Macros() { return macros_; }
+  const MacroList& Macros() const { return macros_; }
   const ProfileRecord& Profile(int index) const;
   // The profile as the window edits it: a change stays in memory until a
   // write or a save of the profile.
@@ -230,6 +236,7 @@ class MouseSession {
   ProfileSet profiles_{};
   // A damaged profile file left as it was, until a save over it.
   std::array<std::optional<ReplacedFile>, kProfileCount> damagedInPlace_{};
+  MacroList macros_;
   int active_ = 0;
   int confirmed_ = 0;
   bool connected_ = false;

@@ -41,7 +41,8 @@ class MacroBindingTest : public MainWindowTest {
   void StartWithEditor() {
     Start();
     recorder = std::make_unique<MacroRecorder>();
-    macros = std::make_unique<MacroEditor>(EditorHostOf(*form, hint.get()), *recorder);
+    macros = std::make_unique<MacroEditor>(EditorHostOf(*form, hint.get()), session().Macros(),
+                                           *recorder);
     popup = std::make_unique<EditorDialog>(form.get(), form->SkinFolder(), *macros, *recorder);
     form->SetMacroEditor(LinkToEditor(*macros, *popup, *recorder));
   }

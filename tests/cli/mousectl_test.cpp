@@ -105,6 +105,26 @@ TEST_F(MouseCtlTest, DamagedFilesAreToldAndKeptAsideBeforeAChangeIsSavedOverThem
   EXPECT_EQ(after.err, "") << "nothing damaged any more";
 }
 
+// A damaged macro file is told and left as it is by the tool's commands,
+// also by a change that names a macro and so fails.
+TEST_F(MouseCtlTest, ADamagedMacroFileIsToldAndLeftAsItIs) {
+  ASSERT_EQ(Run({"profiles"}).exitCode, 0);
+  const fs::path macros = home / "config" / "macro.qor";
+  std::vector<std::uint8_t> damaged(29504, 0);
+  damaged[0] = 1;  // one macro, but the checksum is 0
+  ASSERT_TRUE(WriteFileAtomic(macros, damaged));
+  const std::string told = "vermio-mousectl: The macro file " + macros.string() +
+                           " could not be used: its checksum does not match its contents. An "
+                           "empty macro list is used instead";
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"macros"}, {"set", "1", "button.4=macro:Jump"}}) {
+    const ProcessResult r = Run(command);
+    EXPECT_NE(r.err.find(told), std::string::npos) << r.err;
+    EXPECT_EQ(Bytes(macros), damaged) << "left as it was";
+  }
+  EXPECT_EQ(Run({"set", "1", "button.4=macro:Jump"}).exitCode, 2);
+}
+
 // A home where the profile files cannot be written (here a file stands where
 // the config folder should be; a full disk or a read-only home ends the
 // same): the commands say so and fail, whatever else they did.
@@ -132,11 +152,11 @@ TEST_F(MouseCtlTest, ASettingsFileThatCannotBeReadIsKeptAsideAndMadeAnew) {
   fs::create_directories(home / "config.ini");
   const ProcessResult r = Run({"profiles"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.err.find("vermio-mousectl: The settings file " + (home / "config.ini").string() +
-                       " could not be read. It was kept as " +
-                       (home / "config.ini.damaged").string() +
-                       ", and the settings were made anew from the template."),
-            std::string::npos)
+  EXPECT_NE(
+      r.err.find("vermio-mousectl: The settings file " + (home / "config.ini").string() +
+                 " could not be read. It was kept as " + (home / "config.ini.damaged").string() +
+                 ", and the settings were made anew from the template."),
+      std::string::npos)
       << r.err;
   EXPECT_TRUE(fs::is_directory(home / "config.ini.damaged"));
   EXPECT_EQ(ReadFileText(home / "config.ini"),

@@ -1,6 +1,7 @@
 // A main window stand-in with the macro page's skin, the message dialog, the
-// recorder, the macro manager and the editor dialog over a fresh config
-// folder, for driving the editors in-process.
+// recorder, the macro library (the session's in the program), the macro
+// manager and the editor dialog over a fresh config folder, for driving the
+// editors in-process.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "macro/key_function_editor.h"
 #include "macro/macro_editor.h"
 #include "macro/macro_recorder.h"
+#include "model/macro_list.h"
 #include "platform/keyboard/keyboard_hook.h"
 #include "skin/names/macro_manager_names.h"
 #include "skin/skin_image_control.h"
@@ -115,6 +117,7 @@ class EditorFixture : public ::testing::Test {
   std::unique_ptr<SkinSurface> pageSkin;
   std::unique_ptr<SkinMessageDialog> hint;
   std::unique_ptr<MacroRecorder> recorder;
+  std::unique_ptr<MacroList> library;
   std::unique_ptr<MacroEditor> editor;
   std::unique_ptr<EditorDialog> popup;
   FakeKeyboardHook* hook = nullptr;
@@ -124,8 +127,9 @@ class EditorFixture : public ::testing::Test {
     mainWindow.setGeometry(100, 100, 900, 520);
     hint = std::make_unique<SkinMessageDialog>(&mainWindow, SkinHome());
     recorder = std::make_unique<MacroRecorder>();
-    editor = std::make_unique<MacroEditor>(
-        EditorHost{&mainWindow, tmp.path() / "config", hint.get(), {}}, *recorder);
+    library = std::make_unique<MacroList>(tmp.path() / "config");
+    editor =
+        std::make_unique<MacroEditor>(EditorHost{&mainWindow, hint.get(), {}}, *library, *recorder);
     popup = std::make_unique<EditorDialog>(&mainWindow, SkinHome(), *editor, *recorder);
     recorder->SetHookFactory([this](HookKeyHandler handler) {
       auto owned = std::make_unique<FakeKeyboardHook>(std::move(handler));
@@ -138,6 +142,7 @@ class EditorFixture : public ::testing::Test {
   void TearDown() override {
     popup.reset();
     editor.reset();
+    library.reset();
     recorder.reset();
     pageSkin.reset();
     hint.reset();
@@ -164,9 +169,11 @@ class EditorFixture : public ::testing::Test {
   // Creates a macro on the page through "New" and the name edit.
   void NewMacroOnPage(const QString& name) {
     Click(*pageSkin, Name(names::macro_manager::kNew));
-    ASSERT_FALSE(editor->NameEdit()->isHidden());
-    Type(editor->NameEdit(), name + QStringLiteral("\r"));
+    ASSERT_FALSE(View().NameEdit()->isHidden());
+    Type(View().NameEdit(), name + QStringLiteral("\r"));
   }
+
+  MacroEditorView& View() const { return editor->View(); }
 
   // A key event through the handler, `gap` ms after the previous one.
   bool Key(std::uint32_t vk, std::uint32_t flags, std::uint32_t gap = 0) {

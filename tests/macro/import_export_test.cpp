@@ -21,7 +21,7 @@ class ImportExport : public EditorFixture {
 
   void SetUp() override {
     EditorFixture::SetUp();
-    editor->SetFileChooser([this](bool save) {
+    editor->Library().SetFileChooser([this](bool save) {
       asked.push_back(save);
       return chosen;
     });
@@ -67,10 +67,10 @@ TEST_F(ImportExport, ImportReplacesTheListInMemory) {
   Click(*pageSkin, Name(names::macro_manager::kImport));
   EXPECT_EQ(asked, std::vector<bool>{false});
   ASSERT_EQ(editor->Macros().Count(), 2);
-  EXPECT_EQ(editor->NameList()->count(), 2);
-  EXPECT_EQ(editor->NameList()->item(0)->text(), QStringLiteral("Imported"));
-  EXPECT_EQ(editor->MacroMenu()->actions().size(), 2);
-  EXPECT_EQ(editor->NameList()->currentRow(), -1) << "no imported macro is called Mine";
+  EXPECT_EQ(View().NameList()->count(), 2);
+  EXPECT_EQ(View().NameList()->item(0)->text(), QStringLiteral("Imported"));
+  EXPECT_EQ(View().MacroMenu()->actions().size(), 2);
+  EXPECT_EQ(View().NameList()->currentRow(), -1) << "no imported macro is called Mine";
 }
 
 TEST_F(ImportExport, RejectedImportSaysWhyAndChangesNothing) {

@@ -228,7 +228,8 @@ TEST(KeySource, RealHookFeedsTheRecorder) {
   QWidget mainWindow;
   mainWindow.setGeometry(100, 100, 900, 520);
   MacroRecorder recorder;
-  MacroEditor editor(EditorHost{&mainWindow, tmp.path() / "config", nullptr, {}}, recorder);
+  MacroList library(tmp.path() / "config");
+  MacroEditor editor(EditorHost{&mainWindow, nullptr, {}}, library, recorder);
   MakeActive(&mainWindow);
   auto* image = new SkinImageControl(&mainWindow);
   SkinSurface page(
@@ -236,15 +237,15 @@ TEST(KeySource, RealHookFeedsTheRecorder) {
       [&editor](SkinSurface& skin, SkinElement& element) { editor.OnPageClicked(skin, element); });
   editor.OpenOnPage(page);
   Click(page, Name(names::macro_manager::kNew));
-  Type(editor.NameEdit(), QStringLiteral("Real\r"));
+  Type(editor.View().NameEdit(), QStringLiteral("Real\r"));
   Click(page, Name(names::macro_manager::kStartRecord));
   ASSERT_TRUE(recorder.HookInstalled());
   QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-  QApplication::sendEvent(editor.FixedDelayEdit(), &press);
-  EXPECT_EQ(editor.FixedDelayEdit()->text(), QStringLiteral("20")) << "the key was consumed";
-  ASSERT_EQ(editor.EventList()->RowCount(), 1);
-  EXPECT_EQ(editor.EventList()->Caption(0), QStringLiteral("A"));
-  EXPECT_EQ(editor.EventList()->Word(0), 0x0004);
+  QApplication::sendEvent(editor.View().FixedDelayEdit(), &press);
+  EXPECT_EQ(editor.View().FixedDelayEdit()->text(), QStringLiteral("20")) << "the key was consumed";
+  ASSERT_EQ(editor.View().EventList()->RowCount(), 1);
+  EXPECT_EQ(editor.View().EventList()->Caption(0), QStringLiteral("A"));
+  EXPECT_EQ(editor.View().EventList()->Word(0), 0x0004);
   Click(page, Name(names::macro_manager::kStartRecord));
   EXPECT_FALSE(recorder.HookInstalled());
 }

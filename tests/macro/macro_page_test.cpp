@@ -31,7 +31,7 @@ class MacroPage : public EditorFixture {
     Key(kVkA, kPress, 10);
     Key(kVkA, kRelease, 10);
     Click(*pageSkin, Name(names::macro_manager::kStartRecord));
-    ASSERT_EQ(editor->EventList()->RowCount(), 2);
+    ASSERT_EQ(View().EventList()->RowCount(), 2);
   }
 
   void RightClickRow(MacroEventList& list, int row) {
@@ -45,11 +45,11 @@ class MacroPage : public EditorFixture {
                         list.viewport()->mapToGlobal(rect.center()), Qt::RightButton, Qt::NoButton,
                         Qt::NoModifier);
     QApplication::sendEvent(list.viewport(), &release);
-    editor->EventMenuControl()->hide();
+    View().EventRowMenu().Menu().hide();
   }
 
   bool Visible(const char* entry) const {
-    return editor->EventMenuEntry(QString::fromLatin1(entry))->isVisible();
+    return View().EventRowMenu().Entry(QString::fromLatin1(entry))->isVisible();
   }
 
   std::vector<std::uint16_t> StoredWords(int macro) {
@@ -64,28 +64,28 @@ class MacroPage : public EditorFixture {
 
 TEST_F(MacroPage, ControlsLieOverThePageElementsOnTheMainWindow) {
   OpenPage();
-  MacroEventList* list = editor->EventList();
+  MacroEventList* list = View().EventList();
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->parentWidget(), &mainWindow);
   EXPECT_EQ(list->objectName(), QStringLiteral("macroEventList"));
   EXPECT_TRUE(list->isVisible());
   // "BUTTON_List_key_sequence" is at 290,46 (294 x 334) on a page image at 8,20.
   EXPECT_EQ(list->geometry(), QRect(298, 66, 294, 334));
-  EXPECT_FALSE(editor->FixedDelayEdit()->isHidden());
-  EXPECT_TRUE(editor->NameEdit()->isHidden());
-  EXPECT_TRUE(editor->RepeatEdit()->isHidden()) << "the page has no repeat edit";
+  EXPECT_FALSE(View().FixedDelayEdit()->isHidden());
+  EXPECT_TRUE(View().NameEdit()->isHidden());
+  EXPECT_TRUE(View().RepeatEdit()->isHidden()) << "the page has no repeat edit";
   EXPECT_FALSE(pageSkin->FindButton(Name(names::macro_manager::kLoopModes[0]))->Enabled);
   EXPECT_FALSE(pageSkin->FindButton(Name(names::macro_manager::kEditTimes))->Enabled);
   // The names list moves onto the main window over "BUTTON_List_MacroName"
   // (18,46, 224 x 216).
-  QListWidget* names = editor->NameList();
+  QListWidget* names = View().NameList();
   EXPECT_EQ(names->parentWidget(), &mainWindow);
   EXPECT_TRUE(names->isVisible());
   EXPECT_EQ(names->geometry(), QRect(26, 66, 224, 216));
   editor->HidePageControls();
   EXPECT_TRUE(list->isHidden());
   EXPECT_TRUE(names->isHidden());
-  EXPECT_TRUE(editor->FixedDelayEdit()->isHidden());
+  EXPECT_TRUE(View().FixedDelayEdit()->isHidden());
 }
 
 // The page and the pop-up show the same controls, each in its own window.
@@ -93,8 +93,8 @@ TEST_F(MacroPage, OneSetOfControlsMovesBetweenThePageAndThePopup) {
   OpenPage();
   NewMacroOnPage(QStringLiteral("Jump"));
   Click(*pageSkin, Name(names::macro_manager::kOk));
-  const std::vector<QWidget*> controls = {editor->NameList(), editor->EventList(),
-                                          editor->FixedDelayEdit()};
+  const std::vector<QWidget*> controls = {View().NameList(), View().EventList(),
+                                          View().FixedDelayEdit()};
   // A button bound to "Jump".
   SlotRecord slot;
   const ConstBytes jump = editor->Macros().Record(0);
@@ -105,9 +105,9 @@ TEST_F(MacroPage, OneSetOfControlsMovesBetweenThePageAndThePopup) {
           EXPECT_EQ(control->parentWidget(), popup.get()) << control->objectName().toStdString();
           EXPECT_TRUE(control->isVisible()) << control->objectName().toStdString();
         }
-        EXPECT_FALSE(editor->RepeatEdit()->isHidden()) << "the pop-up has a repeat edit";
-        EXPECT_EQ(popup->focusWidget(), editor->EventList()) << "the first control has the focus";
-        EXPECT_EQ(editor->NameList()->currentRow(), 0) << "the slot's macro is selected";
+        EXPECT_FALSE(View().RepeatEdit()->isHidden()) << "the pop-up has a repeat edit";
+        EXPECT_EQ(popup->focusWidget(), View().EventList()) << "the first control has the focus";
+        EXPECT_EQ(View().NameList()->currentRow(), 0) << "the slot's macro is selected";
         Click(*popup->Skin(), Name(names::dialog::kCancel));
       });
   EXPECT_EQ(result, DialogResult::Cancelled);
@@ -118,16 +118,16 @@ TEST_F(MacroPage, OneSetOfControlsMovesBetweenThePageAndThePopup) {
     EXPECT_EQ(control->parentWidget(), &mainWindow) << control->objectName().toStdString();
     EXPECT_TRUE(control->isVisible()) << control->objectName().toStdString();
   }
-  EXPECT_TRUE(editor->RepeatEdit()->isHidden());
+  EXPECT_TRUE(View().RepeatEdit()->isHidden());
 }
 
 TEST_F(MacroPage, NewMacroIsNamedAndSavedWithOk) {
   OpenPage();
   NewMacroOnPage(QStringLiteral("Jump"));
-  EXPECT_TRUE(editor->NameEdit()->isHidden());
+  EXPECT_TRUE(View().NameEdit()->isHidden());
   ASSERT_EQ(editor->Macros().Count(), 1);
   EXPECT_EQ(editor->Macros().MacroName(0), u"Jump");
-  EXPECT_EQ(editor->NameList()->currentRow(), 0);
+  EXPECT_EQ(View().NameList()->currentRow(), 0);
   EXPECT_EQ(pageSkin->FindButton(Name(names::macro_manager::kMacroSelect))->Caption,
             QStringLiteral("Jump"));
   Click(*pageSkin, Name(names::macro_manager::kOk));
@@ -155,13 +155,13 @@ TEST_F(MacroPage, NamingOutcomes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     Click(*pageSkin, Name(names::macro_manager::kNew));
-    EXPECT_FALSE(editor->NameList()->isEnabled()) << "naming locks the list";
-    Type(editor->NameEdit(), QString::fromLatin1(c.typed));
+    EXPECT_FALSE(View().NameList()->isEnabled()) << "naming locks the list";
+    Type(View().NameEdit(), QString::fromLatin1(c.typed));
     EXPECT_EQ(editor->Macros().Count(), c.count);
-    EXPECT_EQ(editor->NameList()->count(), c.count);
-    EXPECT_EQ(editor->Macros().MacroName(editor->NameList()->currentRow()), c.selected);
-    EXPECT_TRUE(editor->NameList()->isEnabled());
-    EXPECT_TRUE(editor->NameEdit()->isHidden());
+    EXPECT_EQ(View().NameList()->count(), c.count);
+    EXPECT_EQ(editor->Macros().MacroName(View().NameList()->currentRow()), c.selected);
+    EXPECT_TRUE(View().NameList()->isEnabled());
+    EXPECT_TRUE(View().NameEdit()->isHidden());
   }
 }
 
@@ -177,7 +177,7 @@ TEST_F(MacroPage, DeleteAsksFirst) {
   Click(*pageSkin, Name(names::macro_manager::kDelete));
   ASSERT_EQ(editor->Macros().Count(), 1);
   EXPECT_EQ(editor->Macros().MacroName(0), u"One");
-  EXPECT_EQ(editor->NameList()->currentRow(), 0);
+  EXPECT_EQ(View().NameList()->currentRow(), 0);
 }
 
 TEST_F(MacroPage, CancelReloadsTheFileDroppingUnsavedMacros) {
@@ -188,7 +188,7 @@ TEST_F(MacroPage, CancelReloadsTheFileDroppingUnsavedMacros) {
   ASSERT_EQ(editor->Macros().Count(), 2);
   Click(*pageSkin, Name(names::macro_manager::kCancel));
   EXPECT_EQ(editor->Macros().Count(), 1);
-  EXPECT_EQ(editor->NameList()->count(), 1);
+  EXPECT_EQ(View().NameList()->count(), 1);
   EXPECT_EQ(editor->Macros().MacroName(0), u"Saved");
 }
 
@@ -199,15 +199,15 @@ TEST_F(MacroPage, MacroMenuSelectsAndShowsTheMacro) {
   Key(kVkB, kPress, 5);
   Click(*pageSkin, Name(names::macro_manager::kStartRecord));
   NewMacroOnPage(QStringLiteral("Second"));
-  ASSERT_EQ(editor->EventList()->RowCount(), 0);
-  const QList<QAction*> entries = editor->MacroMenu()->actions();
+  ASSERT_EQ(View().EventList()->RowCount(), 0);
+  const QList<QAction*> entries = View().MacroMenu()->actions();
   ASSERT_EQ(entries.size(), 2);
   EXPECT_EQ(entries[0]->text(), QStringLiteral("First"));
-  editor->SelectMacroFromMenu(*entries[0]);
-  EXPECT_EQ(editor->NameList()->currentRow(), 0);
+  editor->Library().SelectMacroFromMenu(*entries[0]);
+  EXPECT_EQ(View().NameList()->currentRow(), 0);
   EXPECT_EQ(pageSkin->FindButton(Name(names::macro_manager::kMacro))->Caption,
             QStringLiteral("First"));
-  EXPECT_EQ(Words(*editor->EventList()), (std::vector<std::uint16_t>{0x0005}));
+  EXPECT_EQ(Words(*View().EventList()), (std::vector<std::uint16_t>{0x0005}));
 }
 
 TEST_F(MacroPage, StartRecordWithoutAMacroWarnsAndDoesNotRecord) {
@@ -244,10 +244,10 @@ TEST_F(MacroPage, DeleteRemovesTheFollowingDelay) {
     Key(kVkA, kPress, 10);
     Key(kVkA, kRelease, 30);
     Click(*pageSkin, Name(names::macro_manager::kStartRecord));
-    ASSERT_EQ(Words(*editor->EventList()), (std::vector<std::uint16_t>{0x0004, 0xC01E, 0x4004}));
-    editor->EventList()->SelectRow(c.row);
-    editor->EventMenuEntry(QStringLiteral("Delete"))->trigger();
-    EXPECT_EQ(Words(*editor->EventList()), c.left);
+    ASSERT_EQ(Words(*View().EventList()), (std::vector<std::uint16_t>{0x0004, 0xC01E, 0x4004}));
+    View().EventList()->SelectRow(c.row);
+    View().EventRowMenu().Entry(QStringLiteral("Delete"))->trigger();
+    EXPECT_EQ(Words(*View().EventList()), c.left);
     EXPECT_EQ(StoredWords(0), c.left);
   }
 }
@@ -274,9 +274,9 @@ TEST_F(MacroPage, InsertDelayOpensTheNewRowForEditingAndLimitsTheValue) {
     SCOPED_TRACE(c.typed);
     Restart();
     RecordTwoRows();
-    MacroEventList& list = *editor->EventList();
+    MacroEventList& list = *View().EventList();
     list.SelectRow(1);
-    editor->EventMenuEntry(QStringLiteral("InsertDelay"))->trigger();
+    View().EventRowMenu().Entry(QStringLiteral("InsertDelay"))->trigger();
     ASSERT_EQ(list.RowCount(), 3);
     EXPECT_EQ(list.Word(1), 0xC00A) << "a new delay is 10 ms";
     EXPECT_EQ(list.SelectedRow(), 1);
@@ -293,7 +293,7 @@ TEST_F(MacroPage, InsertDelayOpensTheNewRowForEditingAndLimitsTheValue) {
 
 TEST_F(MacroPage, OnlyTheArmedRowCanBeEdited) {
   RecordTwoRows();
-  MacroEventList& list = *editor->EventList();
+  MacroEventList& list = *View().EventList();
   list.EditRow(0);
   EXPECT_EQ(list.RowEditor(), nullptr);
 }
@@ -305,7 +305,7 @@ TEST_F(MacroPage, ContextMenuKeepsDelaysApartAndStopsInsertingWhenNearlyFull) {
   Key(kVkA, kPress, 10);
   Key(kVkA, kRelease, 30);
   Click(*pageSkin, Name(names::macro_manager::kStartRecord));
-  MacroEventList& list = *editor->EventList();
+  MacroEventList& list = *View().EventList();
   RightClickRow(list, 1);  // the delay
   EXPECT_TRUE(Visible("EditDelay"));
   EXPECT_FALSE(Visible("InsertDelay"));
@@ -320,7 +320,7 @@ TEST_F(MacroPage, ContextMenuKeepsDelaysApartAndStopsInsertingWhenNearlyFull) {
   // Fill the list to 124 rows with the recorder (delays off).
   Click(*pageSkin, Name(names::macro_manager::kDelayOff));
   list.SelectRow(2);
-  editor->EventMenuEntry(QStringLiteral("StartRecordAfter"))->trigger();
+  View().EventRowMenu().Entry(QStringLiteral("StartRecordAfter"))->trigger();
   ASSERT_TRUE(recorder->Recording());
   for (int i = 0; list.RowCount() < 124; ++i) {
     Key(kVkB, i % 2 == 0 ? kPress : kRelease, 5);
@@ -339,13 +339,13 @@ TEST_F(MacroPage, ContextMenuKeepsDelaysApartAndStopsInsertingWhenNearlyFull) {
 
 TEST_F(MacroPage, ClickUnderRightInsertsPressAndReleaseBeforeTheSelectedRow) {
   RecordTwoRows();
-  editor->EventList()->SelectRow(1);
-  editor->EventMenuEntry(QStringLiteral("Right.Click"))->trigger();
+  View().EventList()->SelectRow(1);
+  View().EventRowMenu().Entry(QStringLiteral("Right.Click"))->trigger();
   const std::vector<std::uint16_t> expected = {0x0004, 0x2002, 0x6002, 0x4004};
-  EXPECT_EQ(Words(*editor->EventList()), expected);
-  EXPECT_EQ(editor->EventList()->Caption(1), QStringLiteral("Right"));
-  EXPECT_EQ(editor->EventList()->StateImage(1), kImageMousePress);
-  EXPECT_EQ(editor->EventList()->StateImage(2), kImageMouseRelease);
+  EXPECT_EQ(Words(*View().EventList()), expected);
+  EXPECT_EQ(View().EventList()->Caption(1), QStringLiteral("Right"));
+  EXPECT_EQ(View().EventList()->StateImage(1), kImageMousePress);
+  EXPECT_EQ(View().EventList()->StateImage(2), kImageMouseRelease);
   EXPECT_EQ(StoredWords(0), expected);
 }
 
@@ -353,7 +353,7 @@ TEST_F(MacroPage, ClickUnderRightInsertsPressAndReleaseBeforeTheSelectedRow) {
 TEST_F(MacroPage, NumericEditsKeepTheirLimits) {
   OpenPage();
   NewMacroOnPage(QStringLiteral("Keys"));
-  CentredEdit* fixed = editor->FixedDelayEdit();
+  CentredEdit* fixed = View().FixedDelayEdit();
   fixed->clear();
   Type(fixed, QStringLiteral("1500"));
   EXPECT_EQ(fixed->text(), QStringLiteral("1000"));
@@ -361,7 +361,7 @@ TEST_F(MacroPage, NumericEditsKeepTheirLimits) {
   fixed->clear();
   Type(fixed, QStringLiteral("x7"));
   EXPECT_EQ(fixed->text(), QStringLiteral("7")) << "only digits are typed";
-  CentredEdit* repeat = editor->RepeatEdit();
+  CentredEdit* repeat = View().RepeatEdit();
   repeat->clear();
   Type(repeat, QStringLiteral("0"));
   EXPECT_EQ(repeat->text(), QStringLiteral("1"));

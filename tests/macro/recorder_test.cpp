@@ -63,13 +63,13 @@ TEST_F(Recorder, JumpBoundWithEachLoopMode) {
         RunPopup(Name(names::macro_manager::kPopupFile), EditorMode::MacroManager, slot, [&] {
           SkinSurface& skin = *popup->Skin();
           Click(skin, Name(names::macro_manager::kNew));
-          Type(editor->NameEdit(), QStringLiteral("Jump\r"));
+          Type(View().NameEdit(), QStringLiteral("Jump\r"));
           Click(skin, Name(names::macro_manager::kStartRecord));
           Key(kVkSpace, kPress, 100);
           Key(kVkSpace, kPress, 10);  // auto-repeat
           Key(kVkSpace, kRelease, 20);
           Click(skin, Name(names::macro_manager::kStartRecord));
-          editor->RepeatEdit()->setText(QStringLiteral("3"));
+          View().RepeatEdit()->setText(QStringLiteral("3"));
           Click(skin, QString::fromLatin1(c.loopElement));
           Click(skin, Name(names::dialog::kOk));
         });
@@ -107,16 +107,16 @@ TEST_F(Recorder, TypedRepeatCountStaysWhenAnotherMacroIsPicked) {
   slot[kSlotRepeatCountOffset] = 3;
   const DialogResult result =
       RunPopup(Name(names::macro_manager::kPopupFile), EditorMode::MacroManager, slot, [&] {
-        CentredEdit& repeat = *editor->RepeatEdit();
+        CentredEdit& repeat = *View().RepeatEdit();
         EXPECT_EQ(repeat.text(), QStringLiteral("3"));
         repeat.setFocus();
         repeat.selectAll();
         Type(&repeat, QStringLiteral("7"));
         ASSERT_EQ(repeat.text(), QStringLiteral("7"));
-        QAction* b = editor->MacroMenu()->actions().value(1);
+        QAction* b = View().MacroMenu()->actions().value(1);
         ASSERT_NE(b, nullptr);
-        editor->SelectMacroFromMenu(*b);
-        EXPECT_EQ(editor->NameList()->currentRow(), 1);
+        editor->Library().SelectMacroFromMenu(*b);
+        EXPECT_EQ(View().NameList()->currentRow(), 1);
         EXPECT_EQ(repeat.text(), QStringLiteral("7")) << "the typed count stays";
         Click(*popup->Skin(), Name(names::dialog::kOk));
       });
@@ -135,7 +135,7 @@ TEST_F(Recorder, CancelledPopupLeavesTheSlotAlone) {
   const DialogResult result =
       RunPopup(Name(names::macro_manager::kPopupFile), EditorMode::MacroManager, slot, [&] {
         Click(*popup->Skin(), Name(names::macro_manager::kNew));
-        Type(editor->NameEdit(), QStringLiteral("Jump\r"));
+        Type(View().NameEdit(), QStringLiteral("Jump\r"));
         Click(*popup->Skin(), Name(names::dialog::kExit));
       });
   EXPECT_EQ(result, DialogResult::Cancelled);
@@ -158,7 +158,7 @@ TEST_F(Recorder, HeldKeyGivesOnePressAndOneRelease) {
   Key(kVkA, kRelease, 30);
   Stop();
   // The delay runs from the first press to the release.
-  EXPECT_EQ(Words(*editor->EventList()), (std::vector<std::uint16_t>{0x0004, 0xC258, 0x4004}));
+  EXPECT_EQ(Words(*View().EventList()), (std::vector<std::uint16_t>{0x0004, 0xC258, 0x4004}));
 }
 
 TEST_F(Recorder, PausesBecomeDelayRows) {
@@ -179,12 +179,12 @@ TEST_F(Recorder, PausesBecomeDelayRows) {
     Key(kVkA, kPress, 500);
     Key(kVkA, kRelease, c.pause);
     Stop();
-    EXPECT_EQ(Words(*editor->EventList()), c.words);
+    EXPECT_EQ(Words(*View().EventList()), c.words);
     if (c.delayCaption != nullptr) {
-      EXPECT_EQ(editor->EventList()->Caption(1), QString::fromLatin1(c.delayCaption));
-      EXPECT_EQ(editor->EventList()->StateImage(1), kImageDelay);
+      EXPECT_EQ(View().EventList()->Caption(1), QString::fromLatin1(c.delayCaption));
+      EXPECT_EQ(View().EventList()->StateImage(1), kImageDelay);
     }
-    EXPECT_EQ(editor->EventList()->StateImage(0), kImageKeyPress);
+    EXPECT_EQ(View().EventList()->StateImage(0), kImageKeyPress);
   }
 }
 
@@ -217,7 +217,7 @@ TEST_F(Recorder, FixedDelayReplacesEveryPause) {
     Key(kVkB, kRelease, 0);  // no pause, no delay
     Stop();
     EXPECT_EQ(
-        Words(*editor->EventList()),
+        Words(*View().EventList()),
         (std::vector<std::uint16_t>{0x0004, c.delayWord, 0x4004, c.delayWord, 0x0005, 0x4005}));
   }
 }
@@ -266,11 +266,11 @@ TEST_F(Recorder, RowLimitStopsRecording) {
       ++keys;
     }
     EXPECT_FALSE(recorder->Recording());
-    EXPECT_EQ(editor->EventList()->RowCount(), c.rows);
-    EXPECT_EQ(editor->EventList()->Word(c.rows - 1), 0x4004) << "A is up at the end";
+    EXPECT_EQ(View().EventList()->RowCount(), c.rows);
+    EXPECT_EQ(View().EventList()->Word(c.rows - 1), 0x4004) << "A is up at the end";
     EXPECT_FALSE(recorder->HookInstalled()) << "stopping removes the key source";
     Key(kVkB, kPress, 10);
-    EXPECT_EQ(editor->EventList()->RowCount(), c.rows) << "nothing more is recorded";
+    EXPECT_EQ(View().EventList()->RowCount(), c.rows) << "nothing more is recorded";
     EXPECT_EQ(editor->Macros().MacroEventCount(0), c.rows) << "the rows were stored";
   }
 }
@@ -313,7 +313,7 @@ TEST_F(Recorder, ReachingTheLimitReleasesTheKeysStillHeld) {
       ++keys;
     }
     EXPECT_FALSE(recorder->Recording());
-    EXPECT_EQ(Words(*editor->EventList()), c.words);
+    EXPECT_EQ(Words(*View().EventList()), c.words);
     const ConstBytes row = SlotRow(editor->Macros().Record(0));
     EXPECT_EQ(row[kRowWordCountOffset], c.words.size()) << "the rows were stored";
     EXPECT_EQ(RowWord(row, c.words.size() - 1), 0x40E1);
@@ -329,16 +329,16 @@ TEST_F(Recorder, RecordBeforeARowInsertsThere) {
   Key(kVkA, kRelease, 10);
   Stop();
   Click(*pageSkin, Name(names::macro_manager::kDelayOff));  // back to delays on
-  editor->EventList()->SelectRow(1);
-  editor->EventMenuEntry(QStringLiteral("StartRecordBefore"))->trigger();
+  View().EventList()->SelectRow(1);
+  View().EventRowMenu().Entry(QStringLiteral("StartRecordBefore"))->trigger();
   ASSERT_TRUE(recorder->Recording());
   EXPECT_EQ(recorder->InsertPosition(), 1);
   Key(kVkB, kPress, 40);  // first key after the start: no delay before it
   Key(kVkB, kRelease, 40);
   EXPECT_EQ(recorder->InsertPosition(), 4);
-  EXPECT_EQ(editor->EventList()->SelectedRow(), 3);
+  EXPECT_EQ(View().EventList()->SelectedRow(), 3);
   Stop();
-  EXPECT_EQ(Words(*editor->EventList()),
+  EXPECT_EQ(Words(*View().EventList()),
             (std::vector<std::uint16_t>{0x0004, 0x0005, 0xC028, 0x4005, 0x4004}));
 }
 
@@ -352,7 +352,7 @@ TEST_F(Recorder, KeySourceIsInstalledOnlyWhileRecordingAndConsumesWhileActive) {
   ASSERT_EQ(QApplication::activeWindow(), &mainWindow);
   EXPECT_TRUE(hook->Deliver(kVkA, kPress, 10)) << "a recorded key is consumed";
   EXPECT_TRUE(hook->Deliver(0xFF, kPress, 20)) << "so is a key without a code";
-  EXPECT_EQ(editor->EventList()->RowCount(), 1) << "which is not recorded";
+  EXPECT_EQ(View().EventList()->RowCount(), 1) << "which is not recorded";
   QWidget other;
   MakeActive(&other);
   EXPECT_FALSE(hook->Deliver(kVkA, kRelease, 30)) << "another window is active";

@@ -78,5 +78,24 @@ TEST_F(SessionFilesTest, ALeftFileGoesAsideWhenAChangeIsSavedOverIt) {
   EXPECT_EQ(ProfileName(saved[1]), u"Fixed");
 }
 
+TEST_F(SessionFilesTest, TheProgramKeepsADamagedMacroFileAsideToo) {
+  std::filesystem::create_directories(ConfigFolder());
+  std::vector<std::uint8_t> macros(29504, 0);
+  macros[0] = 1;  // one macro, but the checksum is 0
+  ASSERT_TRUE(WriteFileAtomic(ConfigFolder() / "macro.qor", macros));
+  SessionSetup setup;
+  setup.configFolder = ConfigFolder();
+  setup.settingsFile = tmp.path() / "config.ini";
+  session = std::make_unique<MouseSession>(std::move(setup));
+  session->AddListener(&files);
+  session->LoadProfiles();
+  ASSERT_EQ(files.replaced.size(), 1u);
+  EXPECT_EQ(files.replaced[0].kind, ReplacedFile::Kind::Macro);
+  EXPECT_EQ(files.replaced[0].keptAs, ConfigFolder() / "macro.qor.damaged");
+  EXPECT_EQ(ReadFileBytes(ConfigFolder() / "macro.qor.damaged", 40000).value(), macros);
+  EXPECT_EQ(session->Macros().Count(), 0);
+  EXPECT_EQ(ReadFileBytes(ConfigFolder() / "macro.qor", 40000).value().size(), 29504u);
+}
+
 }  // namespace
 }  // namespace vermio

@@ -1,12 +1,13 @@
 // The commands on the configuration: profiles, macros, functions, get and set.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
-#include <iostream>
-#include <iterator>
 #include <string>
 
 #include "base/file_io.h"
 #include "base/log.h"
+#include "base/text.h"
 #include "cli/json_documents.h"
 #include "cli/mousectl.h"
 #include "cli/own_session.h"
@@ -32,26 +33,29 @@ void PrintProfileSummary(const MouseSession& session, int p) {
   }
 }
 
-// The settings a --from-json file holds; "-" reads standard input.
+// The largest --from-json document read: the settings of a profile take
+// about 2 KiB, so a megabyte is room for any document get writes.
+constexpr std::size_t kMaxSettingsFile = 1024 * 1024;
+
+// The settings a --from-json file holds; "-" reads standard input. Only a
+// regular file (or standard input) of at most kMaxSettingsFile is read.
 std::optional<KeyValues> SettingsFromFile(const std::string& file) {
-  std::optional<std::string> text;
-  if (file == "-") {
-    text = std::string(std::istreambuf_iterator<char>(std::cin), {});
-  } else {
-    text = ReadFileText(file);
-  }
-  if (!text) {
-    Complain(kExitUsage, "cannot read " + file);
+  const UserFileText read = file == "-" ? ReadUserStream(STDIN_FILENO, kMaxSettingsFile)
+                                        : ReadUserFile(file, kMaxSettingsFile);
+  const std::string shown = file == "-" ? std::string("standard input") : PrintableText(file);
+  if (!read.text) {
+    Complain(kExitUsage, "--from-json: " + shown + " " + read.problem +
+                             "; give a file that get --json wrote, or - for standard input");
     return std::nullopt;
   }
-  const JsonParseResult parsed = ParseJson(*text);
+  const JsonParseResult parsed = ParseJson(*read.text);
   std::string error = parsed.error;
   std::optional<KeyValues> values;
   if (parsed.value) {
     values = SettingsOfDocument(*parsed.value, error);
   }
   if (!values) {
-    Complain(kExitUsage, file + ": " + error);
+    Complain(kExitUsage, shown + ": " + error);
   }
   return values;
 }

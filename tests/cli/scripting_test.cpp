@@ -2,6 +2,7 @@
 // program running: the profile files and the simulated mouse, checked byte by
 // byte, and every JSON document against the schema of docs/json.md.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <map>
@@ -352,7 +353,8 @@ TEST_F(ScriptingTest, BadKeysValuesAndFilesExitTwoAndChangeNothing) {
       {{"set", "6", "light=on"}, "'6' is not a profile number"},
       {{"set", "x", "light=on"}, "'x' is not a profile number"},
       {{"set", "1", "--from-json"}, "--from-json needs a file"},
-      {{"set", "1", "--from-json", (tmp.path() / "none.json").string()}, "cannot read"},
+      {{"set", "1", "--from-json", (tmp.path() / "none.json").string()},
+       "none.json cannot be read: No such file or directory"},
       {{"set", "1", "--from-json", (tmp.path() / "broken.json").string()}, "line 1, column 26"},
       {{"set", "1", "--from-json", (tmp.path() / "typed.json").string()},
        "a boolean, an integer or a text was expected, not an array"},
@@ -371,6 +373,55 @@ TEST_F(ScriptingTest, BadKeysValuesAndFilesExitTwoAndChangeNothing) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(Profile(1), before) << c.message;
   }
+}
+
+// --from-json reads regular files of at most 1 MiB, and standard input up to
+// as much; anything else is refused at once with what it is, and nothing
+// changes. Each run is bounded: a reader that waited on a FIFO or read
+// /dev/zero to its end would be killed and fail.
+TEST_F(ScriptingTest, FromJsonTakesOnlyRegularFilesOfAtMostAMebibyte) {
+  ASSERT_EQ(Run({"profiles"}).exitCode, 0);
+  const std::vector<std::uint8_t> before = Profile(1);
+  const std::string document = "{\"settings\": {\"light.speed\": 1}}";
+  const fs::path folder = tmp.path() / "folder.json";
+  fs::create_directory(folder);
+  const fs::path fifo = tmp.path() / "fifo.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path large = tmp.path() / "large.json";
+  ASSERT_TRUE(
+      WriteFileAtomic(large, document + std::string(1024 * 1024 + 1 - document.size(), ' ')));
+  const fs::path mebibyte = tmp.path() / "mebibyte.json";
+  ASSERT_TRUE(
+      WriteFileAtomic(mebibyte, document + std::string(1024 * 1024 - document.size(), '\n')));
+  struct Case {
+    std::string file;
+    std::string input;
+    std::string message;
+  };
+  const Case cases[] = {
+      {folder.string(), "/dev/null", "folder.json is a folder, not a file"},
+      {"/dev/zero", "/dev/null", "/dev/zero is a device, not a regular file"},
+      {fifo.string(), "/dev/null", "fifo.json is a FIFO, not a regular file"},
+      {large.string(), "/dev/null", "large.json is larger than 1 MiB (1048577 bytes)"},
+      {"-", "/dev/zero", "standard input holds more than 1 MiB"},
+      {"-", large.string(), "standard input holds more than 1 MiB"},
+  };
+  for (const Case& c : cases) {
+    const ProcessResult r = RunProcess(
+        VERMIO_MOUSECTL, {"--home", home.string(), "set", "1", "--from-json", c.file}, c.input, 10);
+    EXPECT_EQ(r.exitCode, 2) << c.file << ": " << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("give a file that get --json wrote"), std::string::npos) << r.err;
+    EXPECT_EQ(Profile(1), before) << c.file;
+  }
+  // Exactly 1 MiB is read, from a file and from standard input.
+  for (const auto& [file, input] : {std::pair{mebibyte.string(), std::string("/dev/null")},
+                                    std::pair{std::string("-"), mebibyte.string()}}) {
+    const ProcessResult r = RunProcess(
+        VERMIO_MOUSECTL, {"--home", home.string(), "set", "1", "--from-json", file}, input, 10);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+  }
+  EXPECT_EQ(Run({"get", "1", "light.speed"}).out, "light.speed=1\n");
 }
 
 TEST_F(ScriptingTest, EveryJsonDocumentMatchesItsSchema) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "base/file_io.h"
@@ -22,15 +23,31 @@ namespace vermio {
 
 namespace {
 
+// Texts from the files are printed with their control characters escaped, so
+// that a name read from a file cannot forge a line or drive the terminal.
 void PrintProfileSummary(const MouseSession& session, int p) {
   const ProfileRecord& record = session.Profile(p);
   const std::u16string path = ProfileExePath(record);
-  std::printf("Profile %d: %s%s\n", p + 1, Utf16ToUtf8(ProfileName(record)).c_str(),
+  std::printf("Profile %d: %s%s\n", p + 1, PrintableText(Utf16ToUtf8(ProfileName(record))).c_str(),
               p == session.ActiveProfile() ? " (active)" : "");
-  std::printf("  Application: %s\n", path.empty() ? "(none)" : Utf16ToUtf8(path).c_str());
+  std::printf("  Application: %s\n",
+              path.empty() ? "(none)" : PrintableText(Utf16ToUtf8(path)).c_str());
   for (int b = 0; b < kButtonCount; ++b) {
-    std::printf("  Button %d: %s\n", b + 1, ButtonLabel(ProfileSlot(record, b, 0)).c_str());
+    std::printf("  Button %d: %s\n", b + 1,
+                PrintableText(ButtonLabel(ProfileSlot(record, b, 0))).c_str());
   }
+}
+
+// The macro file as it is, for checking the macro:NAME forms get prints; a
+// missing or damaged file gives an empty list. Nothing is written.
+std::unique_ptr<MacroList> MacrosAsTheyAre(const Context& context) {
+  auto macros = std::make_unique<MacroList>(context.folders.ConfigFolder());
+  const std::optional<std::vector<std::uint8_t>> bytes =
+      ReadFileBytes(context.folders.ConfigFolder() / kMacroFileName, kMacroFileSize);
+  const std::optional<MacroFileImage> image =
+      bytes ? ParseMacroFile(*bytes) : std::optional<MacroFileImage>();
+  macros->SetImage(image.value_or(MacroFileImage{}), false);
+  return macros;
 }
 
 // The largest --from-json document read: the settings of a profile take
@@ -117,11 +134,12 @@ int CommandProfiles(const Context& context) {
     }
     return kExitOk;
   }
+  const std::unique_ptr<MacroList> macros = MacrosAsTheyAre(context);
   JsonArray profiles;
   for (int p = 0; p < kProfileCount; ++p) {
-    profiles.push_back(
-        JsonObject{{"profile", JsonValue(p + 1)},
-                   {"settings", SettingsObject(ReadProfileKeys(session->Profile(p)))}});
+    profiles.push_back(JsonObject{
+        {"profile", JsonValue(p + 1)},
+        {"settings", SettingsObject(ReadProfileKeys(session->Profile(p), macros.get()))}});
   }
   PrintJson(Document({{"active", JsonValue(session->ActiveProfile() + 1)},
                       {"profiles", JsonValue(std::move(profiles))}}));
@@ -207,7 +225,7 @@ int CommandGet(const Context& context) {
   } else {
     const std::unique_ptr<MouseSession> session = OpenFileSession(context);
     profile = profile.value_or(session->ActiveProfile() + 1);
-    all = ReadProfileKeys(session->Profile(*profile - 1));
+    all = ReadProfileKeys(session->Profile(*profile - 1), MacrosAsTheyAre(context).get());
   }
   const std::optional<KeyValues> values = Selected(all, keys);
   if (!values) {
@@ -216,8 +234,12 @@ int CommandGet(const Context& context) {
   if (context.options.json) {
     PrintJson(ProfileDocument(*profile, *values));
   } else {
+    // Every value is one that set takes back, except a text holding control
+    // characters (from a file written elsewhere): set refuses those, and they
+    // are printed escaped so that no line can be forged.
     for (const auto& [name, value] : *values) {
-      std::printf("%s=%s\n", name.c_str(), KeyValueText(value).c_str());
+      std::printf("%s=%s\n", PrintableText(name).c_str(),
+                  PrintableText(KeyValueText(value)).c_str());
     }
   }
   return kExitOk;

@@ -132,8 +132,8 @@ std::variant<ColourEdit, std::string> ColourEditOf(const KeyValue& value) {
 
 // --- Keys --------------------------------------------------------------------------
 
-std::string RangeText(IntRange range, int shift = 0) {
-  return Format("%d..%d", range.min + shift, range.max + shift);
+std::string RangeText(IntRange range) {
+  return Format("%d..%d", range.min, range.max);
 }
 
 std::string EffectNames() {

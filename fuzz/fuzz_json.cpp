@@ -1,12 +1,15 @@
 // Feeds arbitrary bytes to the JSON reader, and what it accepts to the writer
 // and back: besides memory safety it checks that a value written reads back
 // equal (reals aside, whose last digit may round), and that a document of
-// profile settings is either taken or refused with a reason.
+// profile settings is either taken or refused with a reason, and that what
+// it sets on the buttons reads back in forms that write the same bytes.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "base/json.h"
+#include "model/button_function.h"
 #include "model/profile_keys.h"
 #include "model/profile_record.h"
 
@@ -29,8 +32,27 @@ bool HasReal(const vermio::JsonValue& value) {
   return false;
 }
 
+// Every button reads in a form that, given back to its slot, writes the same
+// 295 bytes (macro:NAME aside: without a macro list it cannot be bound).
+void CheckButtonForms(const vermio::ProfileRecord& record) {
+  for (int b = 0; b < vermio::kButtonCount; ++b) {
+    const vermio::ConstBytes slot = vermio::ProfileSlot(record, b, 0);
+    const std::string form = vermio::ButtonFunctionForm(slot, nullptr);
+    if (form.rfind("macro:", 0) == 0) {
+      continue;
+    }
+    vermio::SlotRecord again{};
+    std::copy(slot.begin(), slot.end(), again.begin());
+    if (vermio::AssignButtonFunction(again, form, nullptr) ||
+        !std::equal(again.begin(), again.end(), slot.begin(), slot.end())) {
+      std::abort();
+    }
+  }
+}
+
 // The settings members with text, integer or boolean values, set on a
-// default profile: every outcome must be a refusal or a change.
+// default profile: every outcome must be a refusal or a change, and a change
+// reads back in forms that write it again.
 void TrySettings(const vermio::JsonValue& value) {
   const vermio::JsonValue* settings = value.Find("settings");
   if (settings == nullptr || settings->AsObject() == nullptr) {
@@ -48,6 +70,9 @@ void TrySettings(const vermio::JsonValue& value) {
   const vermio::KeyChange change = vermio::ApplyProfileKeys(record, values, nullptr);
   if (change.error && record != before) {
     std::abort();
+  }
+  if (!change.error) {
+    CheckButtonForms(record);
   }
 }
 

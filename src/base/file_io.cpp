@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <random>
 
 #include "base/log.h"
@@ -43,17 +42,116 @@ std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::filesystem::pa
   return bytes;
 }
 
+namespace {
+
+enum class StreamEnd { Done, TooLong, Failed };
+
+// Appends what fd holds up to its end, at most maxBytes; TooLong as soon as a
+// byte past maxBytes arrives.
+StreamEnd ReadToEnd(int fd, std::size_t maxBytes, std::string& out) {
+  constexpr std::size_t kChunk = 64 * 1024;
+  char buffer[kChunk];
+  while (true) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return StreamEnd::Failed;
+    }
+    if (n == 0) {
+      return StreamEnd::Done;
+    }
+    if (static_cast<std::size_t>(n) > maxBytes - std::min(maxBytes, out.size())) {
+      return StreamEnd::TooLong;
+    }
+    out.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+std::string KindOfFile(mode_t mode) {
+  if (S_ISDIR(mode)) {
+    return "is a folder, not a file";
+  }
+  if (S_ISFIFO(mode)) {
+    return "is a FIFO, not a regular file";
+  }
+  if (S_ISSOCK(mode)) {
+    return "is a socket, not a regular file";
+  }
+  if (S_ISCHR(mode) || S_ISBLK(mode)) {
+    return "is a device, not a regular file";
+  }
+  return "is not a regular file";
+}
+
+}  // namespace
+
 std::optional<std::string> ReadFileText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
     return std::nullopt;
   }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
+  std::string text;
+  const StreamEnd end = ReadToEnd(fd, SIZE_MAX, text);
+  ::close(fd);
+  if (end != StreamEnd::Done) {
     LogDebug(Format("read of %s failed", path.string().c_str()));
     return std::nullopt;
   }
   return text;
+}
+
+std::string SizeText(std::size_t bytes) {
+  if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0) {
+    return Format("%zu MiB", bytes / (1024 * 1024));
+  }
+  if (bytes >= 1024 && bytes % 1024 == 0) {
+    return Format("%zu KiB", bytes / 1024);
+  }
+  return Format("%zu bytes", bytes);
+}
+
+UserFileText ReadUserFile(const std::filesystem::path& path, std::size_t maxBytes) {
+  // Looked at before it is opened: opening a FIFO would wait for a writer,
+  // and opening some devices does something.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    return {std::nullopt, Format("cannot be read: %s", std::strerror(errno))};
+  }
+  if (!S_ISREG(info.st_mode)) {
+    return {std::nullopt, KindOfFile(info.st_mode)};
+  }
+  if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+    return {std::nullopt, Format("is larger than %s (%jd bytes)", SizeText(maxBytes).c_str(),
+                                 static_cast<std::intmax_t>(info.st_size))};
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    return {std::nullopt, Format("cannot be read: %s", std::strerror(errno))};
+  }
+  // The name may have been given to something else since the look above.
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    ::close(fd);
+    return {std::nullopt, KindOfFile(opened.st_mode)};
+  }
+  UserFileText result = ReadUserStream(fd, maxBytes);
+  ::close(fd);
+  return result;
+}
+
+UserFileText ReadUserStream(int fd, std::size_t maxBytes) {
+  std::string text;
+  switch (ReadToEnd(fd, maxBytes, text)) {
+    case StreamEnd::Done:
+      return {std::move(text), {}};
+    case StreamEnd::TooLong:
+      return {std::nullopt, Format("holds more than %s", SizeText(maxBytes).c_str())};
+    case StreamEnd::Failed:
+      break;
+  }
+  return {std::nullopt, Format("cannot be read: %s", std::strerror(errno))};
 }
 
 namespace {

@@ -23,8 +23,29 @@ namespace vermio {
 [[nodiscard]] std::optional<std::vector<std::uint8_t>> ReadFileBytes(
     const std::filesystem::path& path, std::size_t maxBytes);
 
-// Reads the whole file as text (bytes kept as they are).
+// Reads the whole file as text (bytes kept as they are). Nothing for a file
+// that cannot be opened or read, a folder among them.
 [[nodiscard]] std::optional<std::string> ReadFileText(const std::filesystem::path& path);
+
+// A file the user named, read whole: its text, or why there is none, in words
+// that follow the file's name ("is a folder, not a file").
+struct UserFileText {
+  std::optional<std::string> text;
+  std::string problem;
+};
+
+// Reads a regular file of at most maxBytes. Refused before any byte is read:
+// a folder, a device, a FIFO or a socket (opening a FIFO waits for a writer,
+// a device such as /dev/zero never ends) and a file longer than maxBytes; a
+// file that grows past maxBytes while it is read is refused as well.
+[[nodiscard]] UserFileText ReadUserFile(const std::filesystem::path& path, std::size_t maxBytes);
+
+// Reads an open descriptor (standard input: a pipe, a terminal or a file) to
+// its end, refusing it once more than maxBytes arrived.
+[[nodiscard]] UserFileText ReadUserStream(int fd, std::size_t maxBytes);
+
+// "1 MiB", "512 KiB", "300 bytes": a limit as messages name it.
+std::string SizeText(std::size_t bytes);
 
 // Replaces the file with the given bytes, or leaves it untouched and returns
 // false. The folder must exist. A new file is made with 0666 less the umask;

@@ -60,6 +60,8 @@ class IniFileOnDisk {
   [[nodiscard]] bool WriteString(std::string_view section, std::string_view key,
                                  std::string_view value);
 
+  const std::string& Path() const { return path_; }
+
  private:
   std::string path_;
   IniFile ini_;

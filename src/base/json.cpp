@@ -3,15 +3,86 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <limits>
 
 #include "base/log.h"
+#include "base/text.h"
 
 namespace vermio {
 
 namespace {
 
 constexpr int kMaxDepth = 64;
+
+// The member names of one object, so that a name given twice is found in
+// constant time and an object of n members reads in time linear in n. Small
+// objects are searched through; from kTableFrom members on, an
+// open-addressing table answers without allocating a node per name. Each
+// slot holds a member's index and the upper half of its name's hash, so that
+// a probe compares names only when the hashes agree.
+class MemberNames {
+ public:
+  // Whether name, which is to become member number members.size(), is new;
+  // records it when it is.
+  bool Add(const JsonObject& members, const std::string& name) {
+    const std::uint64_t hash = std::hash<std::string>{}(name);
+    const std::size_t count = members.size();
+    if (count < kTableFrom) {
+      for (const JsonMember& member : members) {
+        if (member.first == name) {
+          return false;
+        }
+      }
+      hashes_.push_back(hash);
+      return true;
+    }
+    if (2 * (count + 1) > slots_.size()) {
+      Grow(count);
+    }
+    const std::uint64_t tag = hash >> 32;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+      const std::uint64_t slot = slots_[at];
+      if (slot == 0) {
+        slots_[at] = Slot(tag, count);
+        hashes_.push_back(hash);
+        return true;
+      }
+      if ((slot >> 32) == tag && members[(slot & 0xFFFFFFFF) - 1].first == name) {
+        return false;
+      }
+    }
+  }
+
+ private:
+  static constexpr std::size_t kTableFrom = 8;
+
+  static std::uint64_t Slot(std::uint64_t tag, std::size_t index) {
+    return (tag << 32) | (static_cast<std::uint64_t>(index) + 1);
+  }
+
+  // At least twice as many slots as members; every member placed again from
+  // its stored hash.
+  void Grow(std::size_t count) {
+    std::size_t size = slots_.empty() ? 4 * kTableFrom : 2 * slots_.size();
+    while (size < 2 * (count + 1)) {
+      size *= 2;
+    }
+    slots_.assign(size, 0);
+    const std::size_t mask = size - 1;
+    for (std::size_t i = 0; i < count; ++i) {
+      std::size_t at = hashes_[i] & mask;
+      while (slots_[at] != 0) {
+        at = (at + 1) & mask;
+      }
+      slots_[at] = Slot(hashes_[i] >> 32, i);
+    }
+  }
+
+  std::vector<std::uint64_t> slots_;   // 0 empty, else hash tag and member index + 1
+  std::vector<std::uint64_t> hashes_;  // one per member, in order
+};
 
 class Reader {
  public:
@@ -107,6 +178,7 @@ class Reader {
   std::optional<JsonValue> ReadObject(int depth) {
     ++pos_;  // '{'
     JsonObject members;
+    MemberNames names;
     SkipSpace();
     if (Peek() == '}') {
       ++pos_;
@@ -123,12 +195,10 @@ class Reader {
       if (!name) {
         return std::nullopt;
       }
-      for (const JsonMember& m : members) {
-        if (m.first == *name) {
-          pos_ = nameAt;
-          Fail("the member \"" + *name + "\" appears twice");
-          return std::nullopt;
-        }
+      if (!names.Add(members, *name)) {
+        pos_ = nameAt;
+        Fail("the member \"" + PrintableText(*name) + "\" appears twice");
+        return std::nullopt;
       }
       SkipSpace();
       if (Peek() != ':') {

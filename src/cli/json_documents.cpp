@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/log.h"
+#include "base/text.h"
 
 namespace vermio {
 
@@ -67,7 +68,7 @@ std::optional<KeyValues> SettingsOfDocument(const JsonValue& document, std::stri
     } else if (name == "settings") {
       settings = &value;
     } else if (name != "profile") {
-      error = "unknown member \"" + name + "\"";
+      error = "unknown member \"" + PrintableText(name) + "\"";
       return std::nullopt;
     }
   }
@@ -79,7 +80,8 @@ std::optional<KeyValues> SettingsOfDocument(const JsonValue& document, std::stri
   for (const auto& [name, value] : *settings->AsObject()) {
     std::optional<KeyValue> v = KeyValueOf(value);
     if (!v) {
-      error = "settings \"" + name + "\": a boolean, an integer or a text was expected, not " +
+      error = "settings \"" + PrintableText(name) +
+              "\": a boolean, an integer or a text was expected, not " +
               std::string(JsonKindName(value.GetKind()));
       return std::nullopt;
     }

@@ -1,12 +1,14 @@
 // The commands on the configuration: profiles, macros, functions, get and set.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
-#include <iostream>
-#include <iterator>
+#include <memory>
 #include <string>
 
 #include "base/file_io.h"
 #include "base/log.h"
+#include "base/text.h"
 #include "cli/json_documents.h"
 #include "cli/mousectl.h"
 #include "cli/own_session.h"
@@ -21,37 +23,44 @@ namespace vermio {
 
 namespace {
 
+// Texts from the files are printed with their control characters escaped, so
+// that a name read from a file cannot forge a line or drive the terminal.
 void PrintProfileSummary(const MouseSession& session, int p) {
   const ProfileRecord& record = session.Profile(p);
   const std::u16string path = ProfileExePath(record);
-  std::printf("Profile %d: %s%s\n", p + 1, Utf16ToUtf8(ProfileName(record)).c_str(),
+  std::printf("Profile %d: %s%s\n", p + 1, PrintableText(Utf16ToUtf8(ProfileName(record))).c_str(),
               p == session.ActiveProfile() ? " (active)" : "");
-  std::printf("  Application: %s\n", path.empty() ? "(none)" : Utf16ToUtf8(path).c_str());
+  std::printf("  Application: %s\n",
+              path.empty() ? "(none)" : PrintableText(Utf16ToUtf8(path)).c_str());
   for (int b = 0; b < kButtonCount; ++b) {
-    std::printf("  Button %d: %s\n", b + 1, ButtonLabel(ProfileSlot(record, b, 0)).c_str());
+    std::printf("  Button %d: %s\n", b + 1,
+                PrintableText(ButtonLabel(ProfileSlot(record, b, 0))).c_str());
   }
 }
 
-// The settings a --from-json file holds; "-" reads standard input.
+// The largest --from-json document read: the settings of a profile take
+// about 2 KiB, so a megabyte is room for any document get writes.
+constexpr std::size_t kMaxSettingsFile = 1024 * 1024;
+
+// The settings a --from-json file holds; "-" reads standard input. Only a
+// regular file (or standard input) of at most kMaxSettingsFile is read.
 std::optional<KeyValues> SettingsFromFile(const std::string& file) {
-  std::optional<std::string> text;
-  if (file == "-") {
-    text = std::string(std::istreambuf_iterator<char>(std::cin), {});
-  } else {
-    text = ReadFileText(file);
-  }
-  if (!text) {
-    Complain(kExitUsage, "cannot read " + file);
+  const UserFileText read = file == "-" ? ReadUserStream(STDIN_FILENO, kMaxSettingsFile)
+                                        : ReadUserFile(file, kMaxSettingsFile);
+  const std::string shown = file == "-" ? std::string("standard input") : PrintableText(file);
+  if (!read.text) {
+    Complain(kExitUsage, "--from-json: " + shown + " " + read.problem +
+                             "; give a file that get --json wrote, or - for standard input");
     return std::nullopt;
   }
-  const JsonParseResult parsed = ParseJson(*text);
+  const JsonParseResult parsed = ParseJson(*read.text);
   std::string error = parsed.error;
   std::optional<KeyValues> values;
   if (parsed.value) {
     values = SettingsOfDocument(*parsed.value, error);
   }
   if (!values) {
-    Complain(kExitUsage, file + ": " + error);
+    Complain(kExitUsage, shown + ": " + error);
   }
   return values;
 }
@@ -113,11 +122,13 @@ int CommandProfiles(const Context& context) {
     }
     return kExitOk;
   }
+  // The macro:NAME forms get prints are checked against the library as the
+  // file holds it (a damaged file is told, and left as it is).
   JsonArray profiles;
   for (int p = 0; p < kProfileCount; ++p) {
-    profiles.push_back(
-        JsonObject{{"profile", JsonValue(p + 1)},
-                   {"settings", SettingsObject(ReadProfileKeys(session->Profile(p)))}});
+    profiles.push_back(JsonObject{
+        {"profile", JsonValue(p + 1)},
+        {"settings", SettingsObject(ReadProfileKeys(session->Profile(p), &session->Macros()))}});
   }
   PrintJson(Document({{"active", JsonValue(session->ActiveProfile() + 1)},
                       {"profiles", JsonValue(std::move(profiles))}}));
@@ -202,7 +213,7 @@ int CommandGet(const Context& context) {
   } else {
     const std::unique_ptr<MouseSession> session = OpenFileSession(context);
     profile = profile.value_or(session->ActiveProfile() + 1);
-    all = ReadProfileKeys(session->Profile(*profile - 1));
+    all = ReadProfileKeys(session->Profile(*profile - 1), &session->Macros());
   }
   const std::optional<KeyValues> values = Selected(all, keys);
   if (!values) {
@@ -211,8 +222,12 @@ int CommandGet(const Context& context) {
   if (context.options.json) {
     PrintJson(ProfileDocument(*profile, *values));
   } else {
+    // Every value is one that set takes back, except a text holding control
+    // characters (from a file written elsewhere): set refuses those, and they
+    // are printed escaped so that no line can be forged.
     for (const auto& [name, value] : *values) {
-      std::printf("%s=%s\n", name.c_str(), KeyValueText(value).c_str());
+      std::printf("%s=%s\n", PrintableText(name).c_str(),
+                  PrintableText(KeyValueText(value)).c_str());
     }
   }
   return kExitOk;

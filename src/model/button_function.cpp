@@ -21,6 +21,7 @@ constexpr std::string_view kMacroPrefix = "macro:";
 constexpr std::string_view kComboPrefix = "combo:";
 constexpr std::string_view kFireClickPrefix = "fire-click:";
 constexpr std::string_view kFireKeyPrefix = "fire-key:";
+constexpr std::string_view kSlotPrefix = "slot:";
 
 // The buttons a fire click repeats, as the editor numbers them.
 constexpr std::array<std::string_view, 3> kFireButtons = {"left", "right", "middle"};
@@ -142,24 +143,6 @@ std::optional<std::string> SplitFire(std::string_view spec, FireParts& parts) {
   return std::nullopt;
 }
 
-// The slot an editor works on, as the button page opens it: the macro and
-// hot-key editors start from the whole slot, the repeat editors from a clean
-// head; a row of another kind is replaced by the kind's template.
-SlotRecord WorkingSlot(ConstBytes slot, int templateRow, bool keepHead) {
-  SlotRecord working{};
-  if (keepHead) {
-    std::copy(slot.begin(), slot.end(), working.begin());
-  } else {
-    const ConstBytes row = SlotRow(slot);
-    std::copy(row.begin(), row.end(), SlotRow(Bytes(working)).begin());
-  }
-  const FunctionRow& chosen = CatalogueRow(templateRow);
-  if (RowCaptionIndex(SlotRow(ConstBytes(working))) != RowCaptionIndex(chosen)) {
-    std::copy(chosen.begin(), chosen.end(), SlotRow(Bytes(working)).begin());
-  }
-  return working;
-}
-
 std::optional<std::string> AssignFireClick(Bytes slot, std::string_view spec) {
   FireParts parts;
   if (std::optional<std::string> error = SplitFire(spec, parts)) {
@@ -170,7 +153,7 @@ std::optional<std::string> AssignFireClick(Bytes slot, std::string_view spec) {
   if (button == kFireButtons.end()) {
     return "the button must be left, right or middle";
   }
-  SlotRecord working = WorkingSlot(slot, kRowFireClickTemplate, false);
+  SlotRecord working = EditorStartSlot(slot, EditorMode::FireClick);
   EncodeFireClickRow(SlotRow(Bytes(working)), static_cast<int>(button - kFireButtons.begin()),
                      parts.speed, parts.times);
   std::copy(working.begin(), working.end(), slot.begin());
@@ -186,7 +169,7 @@ std::optional<std::string> AssignFireKey(Bytes slot, std::string_view spec) {
   if (!code) {
     return "no key is named '" + std::string(parts.first) + "'";
   }
-  SlotRecord working = WorkingSlot(slot, kRowFireKeyTemplate, false);
+  SlotRecord working = EditorStartSlot(slot, EditorMode::FireKey);
   if (!EncodeFireKeyRow(SlotRow(Bytes(working)), KeyPressWord(*code), parts.speed, parts.times)) {
     return "no key is named '" + std::string(parts.first) + "'";
   }
@@ -232,7 +215,7 @@ std::optional<std::string> AssignCombo(Bytes slot, std::string_view spec) {
   if (std::optional<std::string> error = ParseCombo(spec, choice)) {
     return error;
   }
-  SlotRecord working = WorkingSlot(slot, kRowHotKeyTemplate, true);
+  SlotRecord working = EditorStartSlot(slot, EditorMode::HotKey);
   if (!EncodeHotKeyRecord(working, choice)) {
     return "a key combination needs a key or a modifier";
   }
@@ -252,7 +235,81 @@ std::optional<std::string> AssignMacro(Bytes slot, std::string_view name, const 
   return std::nullopt;
 }
 
+// "slot:" and the slot's 295 bytes as hexadecimal pairs; trailing zero
+// bytes may be left out.
+std::string SlotText(ConstBytes slot) {
+  std::size_t used = slot.size();
+  while (used > 0 && slot[used - 1] == 0) {
+    --used;
+  }
+  std::string text(kSlotPrefix);
+  for (std::size_t i = 0; i < used; ++i) {
+    text += Format("%02X", slot[i]);
+  }
+  return text;
+}
+
+int HexValue(char c) {
+  return c >= '0' && c <= '9'   ? c - '0'
+         : c >= 'a' && c <= 'f' ? c - 'a' + 10
+         : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                : -1;
+}
+
+std::optional<std::string> AssignSlotBytes(Bytes slot, std::string_view hex) {
+  if (hex.size() % 2 != 0 || hex.size() > 2 * kSlotRecordSize) {
+    return Format("a slot is written as up to %zu pairs of hexadecimal digits", kSlotRecordSize);
+  }
+  SlotRecord bytes{};
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    const int high = HexValue(hex[i]);
+    const int low = HexValue(hex[i + 1]);
+    if (high < 0 || low < 0) {
+      return Format("a slot is written as up to %zu pairs of hexadecimal digits", kSlotRecordSize);
+    }
+    bytes[i / 2] = static_cast<std::uint8_t>(high * 16 + low);
+  }
+  std::copy(bytes.begin(), bytes.end(), slot.begin());
+  return std::nullopt;
+}
+
 }  // namespace
+
+SlotRecord EditorStartSlot(ConstBytes slot, EditorMode mode) {
+  int templateRow = kRowMacroTemplate;
+  switch (mode) {
+    case EditorMode::HotKey:
+      templateRow = kRowHotKeyTemplate;
+      break;
+    case EditorMode::FireClick:
+      templateRow = kRowFireClickTemplate;
+      break;
+    case EditorMode::FireKey:
+      templateRow = kRowFireKeyTemplate;
+      break;
+    case EditorMode::MacroManager:
+      templateRow = kRowMacroTemplate;
+      break;
+  }
+  SlotRecord working{};
+  const Bytes workingRow = SlotRow(Bytes(working));
+  if (slot.size() == kSlotRecordSize) {
+    if (mode == EditorMode::HotKey || mode == EditorMode::MacroManager) {
+      std::copy(slot.begin(), slot.end(), working.begin());
+    } else {
+      const ConstBytes row = SlotRow(slot);
+      std::copy(row.begin(), row.end(), workingRow.begin());
+    }
+  }
+  const FunctionRow& chosen = CatalogueRow(templateRow);
+  if (slot.size() != kSlotRecordSize || RowCaptionIndex(workingRow) != RowCaptionIndex(chosen)) {
+    std::copy(chosen.begin(), chosen.end(), workingRow.begin());
+    if (mode == EditorMode::HotKey) {
+      std::fill(working.begin(), working.begin() + kSlotHeadSize, std::uint8_t{0});
+    }
+  }
+  return working;
+}
 
 std::string ButtonFunctionText(ConstBytes slot) {
   const ConstBytes row = SlotRow(slot);
@@ -274,8 +331,31 @@ std::string ButtonFunctionText(ConstBytes slot) {
   return caption.empty() ? Format("unknown:%u", RowCaptionIndex(row)) : caption;
 }
 
+std::string ButtonFunctionForm(ConstBytes slot, const MacroList* macros) {
+  const std::string text = ButtonFunctionText(slot);
+  // A text with a control character would forge the tool's KEY=VALUE lines.
+  if (PrintableText(text) == text) {
+    if (macros == nullptr && RowKind(SlotRow(slot)) == kCategoryMacro && !SlotName(slot).empty()) {
+      return text;
+    }
+    SlotRecord again{};
+    std::copy(slot.begin(), slot.end(), again.begin());
+    if (!AssignButtonFunction(again, text, macros) &&
+        std::equal(again.begin(), again.end(), slot.begin(), slot.end())) {
+      return text;
+    }
+  }
+  return SlotText(slot);
+}
+
 std::optional<std::string> AssignButtonFunction(Bytes slot, std::string_view text,
                                                 const MacroList* macros) {
+  if (slot.size() != kSlotRecordSize) {
+    return Format("a slot of %zu bytes was expected", kSlotRecordSize);
+  }
+  if (StartsWith(text, kSlotPrefix)) {
+    return AssignSlotBytes(slot, text.substr(kSlotPrefix.size()));
+  }
   if (StartsWith(text, kMacroPrefix)) {
     return AssignMacro(slot, text.substr(kMacroPrefix.size()), macros);
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <unordered_map>
 
 #include "base/log.h"
 #include "base/text.h"
@@ -9,6 +10,7 @@
 #include "model/colours.h"
 #include "model/device_header.h"
 #include "model/function_row.h"
+#include "model/profile_editor.h"
 #include "model/profile_rules.h"
 #include "model/setting_ranges.h"
 #include "model/slot_record.h"
@@ -22,9 +24,14 @@ using Refusal = std::optional<std::string>;
 
 struct KeyHandler {
   ProfileKey key;
-  std::function<KeyValue(const ProfileRecord&)> read;
-  std::function<Refusal(ProfileRecord&, const KeyValue&, const MacroList*)> write;
+  std::function<KeyValue(const ProfileRecord&, const MacroList*)> read;
+  // Parses the value and makes the change through the editor.
+  std::function<Refusal(ProfileEditor&, const KeyValue&, const MacroList*)> write;
 };
+
+Refusal RefusalOf(const EditOutcome& outcome) {
+  return outcome.refusal;
+}
 
 // --- Values --------------------------------------------------------------------
 
@@ -43,24 +50,33 @@ std::optional<bool> SwitchOf(const KeyValue& value) {
   return std::nullopt;
 }
 
-std::optional<long long> NumberOf(const KeyValue& value) {
+// An integer, or its decimal text; nothing for anything else, a text that is
+// no number or a number past 64 bits.
+std::optional<std::int64_t> NumberOf(const KeyValue& value) {
   if (const std::int64_t* i = std::get_if<std::int64_t>(&value)) {
     return *i;
   }
   if (const std::string* text = std::get_if<std::string>(&value)) {
-    return ParseDecimal(*text);
+    if (const std::optional<long long> n = ParseDecimal(*text)) {
+      return static_cast<std::int64_t>(*n);
+    }
   }
   return std::nullopt;
 }
 
-// A number inside range; the refusal names the range otherwise.
-Refusal NumberIn(const KeyValue& value, IntRange range, long long& out) {
-  const std::optional<long long> n = NumberOf(value);
+std::string RangeRefusal(IntRange range) {
+  return Format("a whole number from %d to %d was expected", range.min, range.max);
+}
+
+// A number the key counts from 1 where the editor counts from 0 (stages and
+// steps): checked in the key's own range, then handed on.
+template <typename Edit>
+Refusal CountedFromOne(const KeyValue& value, IntRange range, Edit edit) {
+  const std::optional<std::int64_t> n = NumberOf(value);
   if (!n || !range.Contains(*n)) {
-    return Format("a whole number from %d to %d was expected", range.min, range.max);
+    return RangeRefusal(range);
   }
-  out = *n;
-  return std::nullopt;
+  return RefusalOf(edit(*n - 1));
 }
 
 std::string ColourText(ColourValue colour) {
@@ -98,42 +114,26 @@ KeyValue ColourChoiceValue(const ColourChoice& choice) {
 
 // A palette index chooses the standard colour, keeping the custom one; an
 // #RRGGBB chooses a custom colour, keeping the palette index.
-Refusal TakeColour(const KeyValue& value, ColourChoice& choice) {
+std::variant<ColourEdit, std::string> ColourEditOf(const KeyValue& value) {
   const std::string* text = std::get_if<std::string>(&value);
   if (text != nullptr && !text->empty() && text->front() == '#') {
     const std::optional<ColourValue> rgb = ColourOfText(*text);
     if (!rgb) {
-      return "a colour is written #RRGGBB with six hexadecimal digits";
+      return std::string("a colour is written #RRGGBB with six hexadecimal digits");
     }
-    choice.custom = 1;
-    choice.rgb = *rgb;
-    return std::nullopt;
+    return ColourEdit{true, std::nullopt, static_cast<std::int64_t>(*rgb)};
   }
-  const std::optional<long long> index = NumberOf(value);
-  if (!index || *index < 0 || *index >= static_cast<long long>(kPaletteSize)) {
+  const std::optional<std::int64_t> index = NumberOf(value);
+  if (!index) {
     return Format("a palette index from 0 to %zu or #RRGGBB was expected", kPaletteSize - 1);
   }
-  choice.custom = 0;
-  choice.paletteIndex = static_cast<std::uint8_t>(*index);
-  return std::nullopt;
-}
-
-Refusal TextUpTo(const KeyValue& value, std::size_t maxUnits, std::u16string& out) {
-  const std::string* text = std::get_if<std::string>(&value);
-  if (text == nullptr) {
-    return "a text was expected";
-  }
-  out = Utf8ToUtf16(*text);
-  if (out.size() > maxUnits) {
-    return Format("at most %zu characters are allowed", maxUnits);
-  }
-  return std::nullopt;
+  return ColourEdit{false, *index, std::nullopt};
 }
 
 // --- Keys --------------------------------------------------------------------------
 
-std::string RangeText(IntRange range, int shift = 0) {
-  return Format("%d..%d", range.min + shift, range.max + shift);
+std::string RangeText(IntRange range) {
+  return Format("%d..%d", range.min, range.max);
 }
 
 std::string EffectNames() {
@@ -145,138 +145,140 @@ std::string EffectNames() {
   return names;
 }
 
+template <typename Get>
+auto Reader(Get get) {
+  return [get](const ProfileRecord& r, const MacroList*) { return KeyValue(get(r)); };
+}
+
 template <typename Get, typename Set>
 void AddSwitch(std::vector<KeyHandler>& keys, std::string name, Get get, Set set) {
   keys.push_back({{std::move(name), KeyType::Switch, "on|off"},
-                  [get](const ProfileRecord& r) { return KeyValue(get(r)); },
-                  [set](ProfileRecord& r, const KeyValue& v, const MacroList*) -> Refusal {
+                  Reader(get),
+                  [set](ProfileEditor& e, const KeyValue& v, const MacroList*) -> Refusal {
                     const std::optional<bool> on = SwitchOf(v);
                     if (!on) {
                       return std::string("on or off was expected");
                     }
-                    set(r, *on);
-                    return std::nullopt;
+                    return set(e, *on);
                   }});
 }
 
+// A number handed to the editor as it is; the editor checks the range.
 template <typename Get, typename Set>
 void AddNumber(std::vector<KeyHandler>& keys, std::string name, IntRange range, Get get, Set set) {
-  keys.push_back({{std::move(name), KeyType::Number, RangeText(range)},
-                  [get](const ProfileRecord& r) { return KeyValue(std::int64_t{get(r)}); },
-                  [set, range](ProfileRecord& r, const KeyValue& v, const MacroList*) -> Refusal {
-                    long long n = 0;
-                    if (Refusal refusal = NumberIn(v, range, n)) {
-                      return refusal;
-                    }
-                    set(r, static_cast<int>(n));
-                    return std::nullopt;
-                  }});
+  keys.push_back(
+      {{std::move(name), KeyType::Number, RangeText(range)},
+       [get](const ProfileRecord& r, const MacroList*) { return KeyValue(std::int64_t{get(r)}); },
+       [set, range](ProfileEditor& e, const KeyValue& v, const MacroList*) -> Refusal {
+         const std::optional<std::int64_t> n = NumberOf(v);
+         if (!n) {
+           return RangeRefusal(range);
+         }
+         return RefusalOf(set(e, *n));
+       }});
 }
 
 template <typename Get, typename Set>
 void AddColour(std::vector<KeyHandler>& keys, std::string name, Get get, Set set) {
-  keys.push_back({{std::move(name), KeyType::Colour, "0..32 (palette) or #RRGGBB"},
-                  [get](const ProfileRecord& r) { return ColourChoiceValue(get(r)); },
-                  [get, set](ProfileRecord& r, const KeyValue& v, const MacroList*) -> Refusal {
-                    ColourChoice choice = get(r);
-                    if (Refusal refusal = TakeColour(v, choice)) {
-                      return refusal;
-                    }
-                    set(r, choice);
-                    return std::nullopt;
-                  }});
+  keys.push_back(
+      {{std::move(name), KeyType::Colour, "0..32 (palette) or #RRGGBB"},
+       [get](const ProfileRecord& r, const MacroList*) { return ColourChoiceValue(get(r)); },
+       [set](ProfileEditor& e, const KeyValue& v, const MacroList*) -> Refusal {
+         const std::variant<ColourEdit, std::string> edit = ColourEditOf(v);
+         if (const std::string* refusal = std::get_if<std::string>(&edit)) {
+           return *refusal;
+         }
+         return RefusalOf(set(e, std::get<ColourEdit>(edit)));
+       }});
+}
+
+template <typename Set>
+auto TextWriter(Set set) {
+  return [set](ProfileEditor& e, const KeyValue& v, const MacroList*) -> Refusal {
+    const std::string* text = std::get_if<std::string>(&v);
+    if (text == nullptr) {
+      return std::string("a text was expected");
+    }
+    return RefusalOf(set(e, *text));
+  };
 }
 
 void AddTexts(std::vector<KeyHandler>& keys) {
   keys.push_back(
       {{"name", KeyType::Text, Format("text, up to %zu characters", kProfileNameMaxUnits)},
-       [](const ProfileRecord& r) { return KeyValue(Utf16ToUtf8(ProfileName(r))); },
-       [](ProfileRecord& r, const KeyValue& v, const MacroList*) -> Refusal {
-         std::u16string name;
-         if (Refusal refusal = TextUpTo(v, kProfileNameMaxUnits, name)) {
-           return refusal;
-         }
-         SetProfileName(r, name);
-         return std::nullopt;
-       }});
+       Reader([](const ProfileRecord& r) { return Utf16ToUtf8(ProfileName(r)); }),
+       TextWriter([](ProfileEditor& e, const std::string& t) { return e.SetName(t); })});
   keys.push_back(
       {{"application", KeyType::Text,
         Format("path of a program, up to %zu characters; empty for none", kProfileExePathMaxUnits)},
-       [](const ProfileRecord& r) { return KeyValue(Utf16ToUtf8(ProfileExePath(r))); },
-       [](ProfileRecord& r, const KeyValue& v, const MacroList*) -> Refusal {
-         std::u16string path;
-         if (Refusal refusal = TextUpTo(v, kProfileExePathMaxUnits, path)) {
-           return refusal;
-         }
-         SetProfileExePath(r, path);
-         return std::nullopt;
-       }});
+       Reader([](const ProfileRecord& r) { return Utf16ToUtf8(ProfileExePath(r)); }),
+       TextWriter([](ProfileEditor& e, const std::string& t) { return e.SetApplication(t); })});
 }
 
-std::string ReportRatesText(std::string_view separator) {
+std::string ReportRatesText() {
   std::string text;
   for (const ReportRate& rate : kReportRates) {
-    text += text.empty() ? "" : std::string(separator);
+    text += text.empty() ? "" : "|";
     text += std::to_string(rate.hertz);
   }
   return text;
 }
 
 void AddReportRate(std::vector<KeyHandler>& keys) {
-  keys.push_back({{"report-rate", KeyType::Number, ReportRatesText("|")},
-                  [](const ProfileRecord& r) {
-                    return KeyValue(
-                        std::int64_t{ReportRateOfInterval(ReportInterval(ProfileHeader(r)))
-                                         .value_or(kShownRateOfUnknownInterval)});
-                  },
-                  [](ProfileRecord& r, const KeyValue& v, const MacroList*) -> Refusal {
-                    const std::optional<long long> hertz = NumberOf(v);
-                    const std::optional<std::uint8_t> interval =
-                        hertz ? IntervalOfReportRate(static_cast<int>(*hertz)) : std::nullopt;
-                    if (!interval) {
-                      return "one of " + ReportRatesText(", ") + " was expected";
-                    }
-                    SetReportInterval(ProfileHeader(r), *interval);
-                    return std::nullopt;
+  keys.push_back({{"report-rate", KeyType::Number, ReportRatesText()},
+                  Reader([](const ProfileRecord& r) {
+                    return std::int64_t{ReportRateOfInterval(ReportInterval(ProfileHeader(r)))
+                                            .value_or(kShownRateOfUnknownInterval)};
+                  }),
+                  [](ProfileEditor& e, const KeyValue& v, const MacroList*) -> Refusal {
+                    // A value that is no number at all is refused by the
+                    // editor's words as well: -1 is no rate.
+                    return RefusalOf(e.SetReportRate(NumberOf(v).value_or(-1)));
                   }});
 }
 
 void AddDpiStage(std::vector<KeyHandler>& keys, int k) {
   const std::string stage = "dpi." + std::to_string(k + 1);
+  // Steps count from 1 like the stages; the slider and the table from 0.
+  const IntRange steps{kDpiSliderRange.min + 1, kDpiSliderRange.max + 1};
   if (k < kDpiStagesWithSlider) {
-    // Steps count from 1 like the stages; the slider and the table from 0.
-    const IntRange steps{kDpiSliderRange.min + 1, kDpiSliderRange.max + 1};
-    AddNumber(
-        keys, stage, steps,
-        [k](const ProfileRecord& r) {
-          return PositionOfDpiCode(ReadDpiStage(ProfileHeader(r), k).code) + 1;
-        },
-        [k](ProfileRecord& r, int step) {
-          SetDpiStageCode(ProfileHeader(r), k, DpiCodeOfPosition(step - 1));
-        });
+    keys.push_back({{stage, KeyType::Number, RangeText(steps)},
+                    Reader([k](const ProfileRecord& r) {
+                      return std::int64_t{
+                          PositionOfDpiCode(ReadDpiStage(ProfileHeader(r), k).code) + 1};
+                    }),
+                    [k, steps](ProfileEditor& e, const KeyValue& v, const MacroList*) -> Refusal {
+                      return CountedFromOne(
+                          v, steps, [&](std::int64_t step) { return e.SetStageStep(k, step); });
+                    }});
   }
   AddSwitch(
       keys, stage + ".enabled",
       [k](const ProfileRecord& r) { return ReadDpiStage(ProfileHeader(r), k).enabled; },
-      [k](ProfileRecord& r, bool on) { SetDpiStageEnabled(ProfileHeader(r), k, on); });
+      [k](ProfileEditor& e, bool on) { return RefusalOf(e.SetStageEnabled(k, on)); });
   if (k < kDpiStagesWithSlider) {
     AddColour(
         keys, stage + ".colour", [k](const ProfileRecord& r) { return ProfileDpiColour(r, k); },
-        [k](ProfileRecord& r, const ColourChoice& c) { SetProfileDpiColour(r, k, c); });
+        [k](ProfileEditor& e, const ColourEdit& c) { return e.EditStageColour(k, c); });
   }
 }
 
 void AddDpi(std::vector<KeyHandler>& keys) {
-  AddNumber(
-      keys, "dpi.current", IntRange{1, kDpiStagesOffered},
-      [](const ProfileRecord& r) { return CurrentDpiStage(ProfileHeader(r)) + 1; },
-      [](ProfileRecord& r, int stage) { SetCurrentDpiStage(ProfileHeader(r), stage - 1); });
+  const IntRange stages{1, kDpiStagesOffered};
+  keys.push_back({{"dpi.current", KeyType::Number, RangeText(stages)},
+                  Reader([](const ProfileRecord& r) {
+                    return std::int64_t{CurrentDpiStage(ProfileHeader(r)) + 1};
+                  }),
+                  [stages](ProfileEditor& e, const KeyValue& v, const MacroList*) -> Refusal {
+                    return CountedFromOne(
+                        v, stages, [&](std::int64_t stage) { return e.SetCurrentStage(stage); });
+                  }});
   for (int k = 0; k < kDpiStagesOffered; ++k) {
     AddDpiStage(keys, k);
   }
 }
 
-// The axes as the page's spins set them (see SetAxisSensitivity).
+// The axes as the page's spins set them (ProfileEditor::SetAxis).
 void AddSensitivity(std::vector<KeyHandler>& keys) {
   struct Axis {
     const char* name;
@@ -289,29 +291,28 @@ void AddSensitivity(std::vector<KeyHandler>& keys) {
     AddNumber(
         keys, axis.name, kAxisRange,
         [axis](const ProfileRecord& r) { return int{ProfileAxes(r).*axis.field}; },
-        [axis](ProfileRecord& r, int v) {
-          SetAxisSensitivity(r, axis.axis, static_cast<std::uint8_t>(v));
-        });
+        [axis](ProfileEditor& e, std::int64_t v) { return e.SetAxis(axis.axis, v); });
   }
   AddSwitch(
       keys, "sensitivity.separate", [](const ProfileRecord& r) { return ProfileAxes(r).separate; },
-      [](ProfileRecord& r, bool on) { SetSeparateAxes(r, on); });
+      [](ProfileEditor& e, bool on) -> Refusal {
+        e.SetSeparateAxes(on);
+        return std::nullopt;
+      });
 }
 
 void AddLightEffect(std::vector<KeyHandler>& keys) {
   keys.push_back({{"light.effect", KeyType::Text, EffectNames()},
-                  [](const ProfileRecord& r) {
+                  Reader([](const ProfileRecord& r) {
                     // The page shows the first effect for a stored value past the last.
                     const std::uint8_t effect = LightEffect(ProfileHeader(r));
-                    return KeyValue(
-                        std::string(kLightEffectNames[effect < kLightEffectCount ? effect : 0]));
-                  },
-                  [](ProfileRecord& r, const KeyValue& v, const MacroList*) -> Refusal {
+                    return std::string(kLightEffectNames[effect < kLightEffectCount ? effect : 0]);
+                  }),
+                  [](ProfileEditor& e, const KeyValue& v, const MacroList*) -> Refusal {
                     const std::string* text = std::get_if<std::string>(&v);
-                    for (std::size_t e = 0; text != nullptr && e < kLightEffectNames.size(); ++e) {
-                      if (EqualIgnoringCase(*text, kLightEffectNames[e])) {
-                        SetLightEffect(ProfileHeader(r), static_cast<std::uint8_t>(e));
-                        return std::nullopt;
+                    for (std::size_t i = 0; text != nullptr && i < kLightEffectNames.size(); ++i) {
+                      if (EqualIgnoringCase(*text, kLightEffectNames[i])) {
+                        return RefusalOf(e.SetLightEffect(static_cast<std::int64_t>(i)));
                       }
                     }
                     return "one of " + EffectNames() + " was expected";
@@ -321,64 +322,63 @@ void AddLightEffect(std::vector<KeyHandler>& keys) {
 void AddLight(std::vector<KeyHandler>& keys) {
   AddSwitch(
       keys, "light", [](const ProfileRecord& r) { return LightOn(ProfileHeader(r)); },
-      [](ProfileRecord& r, bool on) { SetLightOn(ProfileHeader(r), on); });
+      [](ProfileEditor& e, bool on) -> Refusal {
+        e.SetLightOn(on);
+        return std::nullopt;
+      });
   AddLightEffect(keys);
   AddNumber(
       keys, "light.speed", kLightSpeedRange,
       [](const ProfileRecord& r) { return int{LightSpeed(ProfileHeader(r))}; },
-      [](ProfileRecord& r, int v) {
-        SetLightSpeed(ProfileHeader(r), static_cast<std::uint8_t>(v));
-      });
+      [](ProfileEditor& e, std::int64_t v) { return e.SetLightSpeed(v); });
   AddColour(
       keys, "light.colour", [](const ProfileRecord& r) { return ProfileLightColour(r); },
-      [](ProfileRecord& r, const ColourChoice& c) {
-        SetProfileLightColour(r, c);
-        SetLightColourBytes(ProfileHeader(r), ColourToDeviceBytes(ResolveColour(c)));
-      });
+      [](ProfileEditor& e, const ColourEdit& c) { return e.EditLightColour(c); });
 }
 
-// Reads or changes one of the desktop pointer settings.
+// Reads one of the desktop pointer settings.
 template <typename T>
 auto PointerGet(T PointerValues::*field) {
   return [field](const ProfileRecord& r) { return ProfilePointerValues(r).*field; };
 }
-template <typename T>
-auto PointerSet(T PointerValues::*field) {
-  return [field](ProfileRecord& r, auto v) {
-    PointerValues values = ProfilePointerValues(r);
-    values.*field = static_cast<T>(v);
-    SetProfilePointerValues(r, values);
+
+template <typename Set>
+auto PointerSwitch(Set set) {
+  return [set](ProfileEditor& e, bool on) -> Refusal {
+    (e.*set)(on);
+    return std::nullopt;
   };
 }
 
 void AddPointer(std::vector<KeyHandler>& keys) {
   AddNumber(keys, "pointer.speed", kPointerSpeedRange, PointerGet(&PointerValues::pointerSpeed),
-            PointerSet(&PointerValues::pointerSpeed));
+            [](ProfileEditor& e, std::int64_t v) { return e.SetPointerSpeed(v); });
   AddSwitch(keys, "pointer.acceleration", PointerGet(&PointerValues::enhancePointerPrecision),
-            PointerSet(&PointerValues::enhancePointerPrecision));
+            PointerSwitch(&ProfileEditor::SetPointerAcceleration));
   AddNumber(keys, "pointer.double-click-ms", kDoubleClickTimeRange,
             PointerGet(&PointerValues::doubleClickTime),
-            PointerSet(&PointerValues::doubleClickTime));
+            [](ProfileEditor& e, std::int64_t v) { return e.SetDoubleClickTime(v); });
   AddNumber(keys, "pointer.wheel-lines", kWheelLinesRange,
             PointerGet(&PointerValues::wheelScrollLines),
-            PointerSet(&PointerValues::wheelScrollLines));
+            [](ProfileEditor& e, std::int64_t v) { return e.SetWheelLines(v); });
   AddSwitch(keys, "pointer.wheel-page", PointerGet(&PointerValues::scrollOnePage),
-            PointerSet(&PointerValues::scrollOnePage));
+            PointerSwitch(&ProfileEditor::SetWheelPage));
 }
 
 void AddButtons(std::vector<KeyHandler>& keys) {
   for (int b = 0; b < kButtonCount; ++b) {
-    keys.push_back(
-        {{"button." + std::to_string(b + 1), KeyType::Text,
-          "a function: the functions command lists them"},
-         [b](const ProfileRecord& r) { return KeyValue(ButtonFunctionText(ProfileSlot(r, b, 0))); },
-         [b](ProfileRecord& r, const KeyValue& v, const MacroList* macros) -> Refusal {
-           const std::string* text = std::get_if<std::string>(&v);
-           if (text == nullptr) {
-             return std::string("a text was expected");
-           }
-           return AssignButtonFunction(ProfileSlot(r, b, 0), *text, macros);
-         }});
+    keys.push_back({{"button." + std::to_string(b + 1), KeyType::Text,
+                     "a function: the functions command lists them"},
+                    [b](const ProfileRecord& r, const MacroList* macros) {
+                      return KeyValue(ButtonFunctionForm(ProfileSlot(r, b, 0), macros));
+                    },
+                    [b](ProfileEditor& e, const KeyValue& v, const MacroList* macros) -> Refusal {
+                      const std::string* text = std::get_if<std::string>(&v);
+                      if (text == nullptr) {
+                        return std::string("a text was expected");
+                      }
+                      return RefusalOf(e.AssignFunctionText(b, *text, macros));
+                    }});
   }
 }
 
@@ -397,26 +397,41 @@ const std::vector<KeyHandler>& Handlers() {
   return handlers;
 }
 
+// The place of each key in the list, looked up once per assignment.
+const std::unordered_map<std::string_view, int>& HandlerIndex() {
+  static const std::unordered_map<std::string_view, int> index = [] {
+    std::unordered_map<std::string_view, int> map;
+    const std::vector<KeyHandler>& handlers = Handlers();
+    for (std::size_t i = 0; i < handlers.size(); ++i) {
+      map.emplace(handlers[i].key.name, static_cast<int>(i));
+    }
+    return map;
+  }();
+  return index;
+}
+
+int HandlerPosition(std::string_view name) {
+  const auto it = HandlerIndex().find(name);
+  return it == HandlerIndex().end() ? -1 : it->second;
+}
+
 const KeyHandler* FindHandler(std::string_view name) {
-  const std::vector<KeyHandler>& handlers = Handlers();
-  const auto it = std::find_if(handlers.begin(), handlers.end(),
-                               [&](const KeyHandler& h) { return h.key.name == name; });
-  return it == handlers.end() ? nullptr : &*it;
+  const int position = HandlerPosition(name);
+  return position < 0 ? nullptr : &Handlers()[static_cast<std::size_t>(position)];
 }
 
 // The assignments in the order of the key list (unknown keys first, a key
 // given twice in the order given), so that the result does not depend on the
 // order they came in: sensitivity.separate comes after the axes it decides.
-KeyValues InKeyOrder(const KeyValues& assignments) {
-  const std::vector<KeyHandler>& handlers = Handlers();
-  const auto order = [&](const std::string& name) {
-    const auto it = std::find_if(handlers.begin(), handlers.end(),
-                                 [&](const KeyHandler& h) { return h.key.name == name; });
-    return it == handlers.end() ? -1 : static_cast<int>(it - handlers.begin());
-  };
-  KeyValues ordered = assignments;
+std::vector<std::pair<int, const std::pair<std::string, KeyValue>*>> InKeyOrder(
+    const KeyValues& assignments) {
+  std::vector<std::pair<int, const std::pair<std::string, KeyValue>*>> ordered;
+  ordered.reserve(assignments.size());
+  for (const auto& assignment : assignments) {
+    ordered.emplace_back(HandlerPosition(assignment.first), &assignment);
+  }
   std::stable_sort(ordered.begin(), ordered.end(),
-                   [&](const auto& a, const auto& b) { return order(a.first) < order(b.first); });
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   return ordered;
 }
 
@@ -451,18 +466,19 @@ const ProfileKey* FindProfileKey(std::string_view name) {
   return handler != nullptr ? &handler->key : nullptr;
 }
 
-std::optional<KeyValue> ReadProfileKey(const ProfileRecord& record, std::string_view name) {
+std::optional<KeyValue> ReadProfileKey(const ProfileRecord& record, std::string_view name,
+                                       const MacroList* macros) {
   const KeyHandler* handler = FindHandler(name);
   if (handler == nullptr) {
     return std::nullopt;
   }
-  return handler->read(record);
+  return handler->read(record, macros);
 }
 
-KeyValues ReadProfileKeys(const ProfileRecord& record) {
+KeyValues ReadProfileKeys(const ProfileRecord& record, const MacroList* macros) {
   KeyValues values;
   for (const KeyHandler& handler : Handlers()) {
-    values.emplace_back(handler.key.name, handler.read(record));
+    values.emplace_back(handler.key.name, handler.read(record, macros));
   }
   return values;
 }
@@ -495,34 +511,43 @@ bool AssignmentsNameAMacro(const KeyValues& assignments) {
 
 std::string KeyError::Message() const {
   if (unknownKey) {
-    return "unknown key '" + key + "'";
+    return "unknown key '" + PrintableText(key) + "'";
   }
-  return key + "=" + value + ": " + reason;
+  return PrintableText(key) + "=" + PrintableText(value) + ": " + reason;
 }
 
 KeyChange ApplyProfileKeys(ProfileRecord& record, const KeyValues& assignments,
                            const MacroList* macros) {
   ProfileRecord edited = record;
+  ProfileEditor editor(edited, LeftClickCheck::WhenFinished);
   bool wrote = false;
-  for (const auto& [name, value] : InKeyOrder(assignments)) {
-    const KeyHandler* handler = FindHandler(name);
-    if (handler == nullptr) {
+  for (const auto& [position, assignment] : InKeyOrder(assignments)) {
+    const auto& [name, value] = *assignment;
+    if (position < 0) {
       return {KeyError{name, {}, {}, true}, false};
     }
-    if (KeyValueText(handler->read(edited)) == KeyValueText(value)) {
-      continue;
-    }
-    if (Refusal refusal = handler->write(edited, value, macros)) {
+    const KeyHandler& handler = Handlers()[static_cast<std::size_t>(position)];
+    // A value that reads as what the key already holds is left alone, unless
+    // setting it changes another key (an axis given its own value still makes
+    // the axes separate, as the page's spin does).
+    const bool same = KeyValueText(handler.read(edited, macros)) == KeyValueText(value);
+    const ProfileRecord before = edited;
+    const KeyValues readingsBefore = same ? ReadProfileKeys(edited, macros) : KeyValues{};
+    if (Refusal refusal = handler.write(editor, value, macros)) {
       return {KeyError{name, KeyValueText(value), *refusal}, false};
+    }
+    if (same && ReadProfileKeys(edited, macros) == readingsBefore) {
+      edited = before;
+      continue;
     }
     wrote = true;
   }
   if (!wrote) {
     return {};
   }
-  if (HasLeftClick(record) && !HasLeftClick(edited)) {
+  if (!editor.Finish().Ok()) {
     const std::string key = ButtonThatLostLeftClick(record, edited);
-    return {KeyError{key, KeyValueText(*ReadProfileKey(edited, key)),
+    return {KeyError{key, KeyValueText(*ReadProfileKey(edited, key, macros)),
                      "the profile's only Left Click cannot be reassigned"},
             false};
   }

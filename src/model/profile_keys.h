@@ -59,10 +59,14 @@ const ProfileKey* FindProfileKey(std::string_view name);
 
 using KeyValues = std::vector<std::pair<std::string, KeyValue>>;
 
-// The value of one key, or nothing for an unknown key.
-std::optional<KeyValue> ReadProfileKey(const ProfileRecord& record, std::string_view name);
+// The value of one key, or nothing for an unknown key. A button reads as the
+// form that sets it back to the same bytes (ButtonFunctionForm); macros is the
+// list a macro:NAME form is checked against (without it, a named macro is
+// taken to be the list's).
+std::optional<KeyValue> ReadProfileKey(const ProfileRecord& record, std::string_view name,
+                                       const MacroList* macros = nullptr);
 // Every key with its value, in the order of ProfileKeys.
-KeyValues ReadProfileKeys(const ProfileRecord& record);
+KeyValues ReadProfileKeys(const ProfileRecord& record, const MacroList* macros = nullptr);
 
 // A value as the command line writes it: on or off, decimal, the text itself.
 std::string KeyValueText(const KeyValue& value);
@@ -91,12 +95,16 @@ struct KeyChange {
 
 // Sets the keys in the order of ProfileKeys, whatever order they come in (so
 // an explicit sensitivity.separate decides over the axes' own effect on it;
-// a key given twice takes the last value). A key given the value it already
-// has (the same text) is left alone. Either every assignment is valid and the record
-// takes all of them, with its derived bytes rebuilt as before a write, or the
-// first invalid one is returned and the record stays exactly as it was. A
-// change that would leave the profile without any Left Click is refused, as
-// the button page refuses it. macros is what macro:NAME is looked up in.
+// a key given twice takes the last value), each through a ProfileEditor, so
+// that the ranges and rules are the window's. A key given the value it
+// already has (the same text) is left alone, unless setting it changes
+// another key: an axis given its own value still switches separate axes on or
+// off. Either every assignment is valid and the record takes all of them,
+// with its derived bytes rebuilt as before a write, or the first invalid one
+// is returned and the record stays exactly as it was. A change that would
+// leave the profile without any Left Click is refused, as the button page
+// refuses it; the Left Click may move between buttons within one change.
+// macros is what macro:NAME is looked up in.
 [[nodiscard]] KeyChange ApplyProfileKeys(ProfileRecord& record, const KeyValues& assignments,
                                          const MacroList* macros);
 

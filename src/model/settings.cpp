@@ -6,6 +6,7 @@
 
 #include "base/file_io.h"
 #include "base/log.h"
+#include "base/text.h"
 
 namespace vermio {
 
@@ -62,8 +63,18 @@ std::optional<std::int32_t> ConvertInteger(std::string_view text) {
                   : static_cast<std::int32_t>(value);
 }
 
-std::string InvalidIntegerMessage(std::string_view convertedText) {
-  return "'" + std::string(convertedText) + "' is not a valid integer value";
+std::string InvalidIntegerMessage(std::string_view file, std::string_view section,
+                                  std::string_view key, std::string_view text,
+                                  std::string_view convertedText, std::int32_t defaultValue,
+                                  bool hexadecimal) {
+  const std::string number = hexadecimal
+                                 ? Format("a hexadecimal number there (%04X is the default)",
+                                          static_cast<unsigned>(defaultValue))
+                                 : Format("a whole number there (%d is the default)", defaultValue);
+  return PrintableText(file) + ", [" + std::string(section) + "] " + std::string(key) + "=" +
+         PrintableText(text) + ": '" + PrintableText(convertedText) +
+         "' is not a valid integer value. Write " + number +
+         ", or delete the line to have the default written.";
 }
 
 std::optional<std::string> ReadIntKey(IniFileOnDisk& ini, std::string_view section,
@@ -78,7 +89,8 @@ std::optional<std::string> ReadIntKey(IniFileOnDisk& ini, std::string_view secti
   const std::string converted = hexadecimal ? "0x" + text : text;
   const auto value = ConvertInteger(converted);
   if (!value) {
-    return InvalidIntegerMessage(converted);
+    return InvalidIntegerMessage(ini.Path(), section, key, text, converted, defaultValue,
+                                 hexadecimal);
   }
   target = *value;
   return std::nullopt;

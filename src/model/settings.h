@@ -35,7 +35,8 @@ struct Settings {
 };
 
 // The outcome of reading the settings: the values, or the message that stops
-// the program ("'%s' is not a valid integer value").
+// the program, naming the file, the key and what to write there
+// ("FILE, [Setting] VID=zz: '0xzz' is not a valid integer value. Write ...").
 struct SettingsResult {
   Settings settings;
   std::optional<std::string> error;
@@ -48,7 +49,12 @@ struct SettingsResult {
 // into 32 bits; decimal ones must fit.
 std::optional<std::int32_t> ConvertInteger(std::string_view text);
 
-std::string InvalidIntegerMessage(std::string_view convertedText);
+// "FILE, [SECTION] KEY=TEXT: 'CONVERTED' is not a valid integer value." and
+// what to write instead: a number of the key's kind, or nothing.
+std::string InvalidIntegerMessage(std::string_view file, std::string_view section,
+                                  std::string_view key, std::string_view text,
+                                  std::string_view convertedText, std::int32_t defaultValue,
+                                  bool hexadecimal);
 
 // Key routines on an open INI file. ReadIntKey returns the error message when
 // the value is not a number; a missing or empty value becomes the default and

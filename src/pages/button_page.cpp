@@ -9,7 +9,7 @@
 #include "model/captions.h"
 #include "model/catalogue.h"
 #include "model/function_row.h"
-#include "model/profile_rules.h"
+#include "model/profile_editor.h"
 #include "model/slot_record.h"
 #include "pages/click_table.h"
 #include "skin/names/buttons_names.h"
@@ -98,7 +98,7 @@ void ButtonPage::OnElementClicked(SkinSurface& skin, SkinElement& button) {
 }
 
 void ButtonPage::OpenMenuForButton(SkinSurface& skin, SkinElement& element, int b) {
-  if (!HasLeftClickBesides(context_.Edited(), b, 0)) {
+  if (!ProfileEditor(context_.Edited()).MayReassign(b, 0)) {
     if (context_.showSkinDialog) {
       context_.showSkinDialog(QString::fromLatin1(names::dialog::kClickWarnFile));
     }
@@ -136,42 +136,29 @@ bool ButtonPage::AssignFunction(std::string_view entry, int b, int row, int laye
       row >= kCatalogueSize) {
     return false;
   }
-  Bytes slot = ProfileSlot(context_.Edited(), b, layer);
-  const FunctionRow& chosen = CatalogueRow(row);
+  ProfileEditor editor(context_.Edited());
   const auto dialog = std::find_if(kDialogEntries.begin(), kDialogEntries.end(),
                                    [&](const DialogEntry& d) { return d.entry == entry; });
+  EditOutcome outcome;
   if (dialog == kDialogEntries.end()) {
-    std::copy(chosen.begin(), chosen.end(), SlotRow(slot).begin());
-    return true;
-  }
-  // The dialog works on a copy: the macro and hot-key editors start from the
-  // whole slot (name, play settings, modifier choices), the repeat editors
-  // from a clean head. A slot of another kind starts from the template, and
-  // the hot-key editor then from a clean head as well.
-  SlotRecord working{};
-  const Bytes workingRow = SlotRow(Bytes(working));
-  if (dialog->mode == EditorMode::HotKey || dialog->mode == EditorMode::MacroManager) {
-    std::copy(slot.begin(), slot.end(), working.begin());
+    outcome = editor.AssignCatalogueRow(b, layer, row);
   } else {
-    const ConstBytes current = SlotRow(slot);
-    std::copy(current.begin(), current.end(), workingRow.begin());
-  }
-  if (RowCaptionIndex(workingRow) != RowCaptionIndex(chosen)) {
-    std::copy(chosen.begin(), chosen.end(), workingRow.begin());
-    if (dialog->mode == EditorMode::HotKey) {
-      // Only a key combination's head holds modifier choices; another
-      // function's head (a macro's name, say) must not be read as such.
-      std::fill(working.begin(), working.begin() + kSlotHeadSize, std::uint8_t{0});
+    // The dialog works on a copy, started as the model starts every editor.
+    SlotRecord working = editor.EditorStart(b, layer, dialog->mode);
+    const DialogResult result =
+        openEditor_ ? openEditor_(QString::fromLatin1(dialog->skin), dialog->mode, working)
+                    : DialogResult::Cancelled;
+    if (result != DialogResult::Confirmed) {
+      qCDebug(lcButtonPage) << "editor" << dialog->skin << "closed without confirmation";
+      return false;
     }
+    outcome = editor.AssignSlot(b, layer, working);
   }
-  const DialogResult result =
-      openEditor_ ? openEditor_(QString::fromLatin1(dialog->skin), dialog->mode, working)
-                  : DialogResult::Cancelled;
-  if (result != DialogResult::Confirmed) {
-    qCDebug(lcButtonPage) << "editor" << dialog->skin << "closed without confirmation";
+  if (!outcome.Ok()) {
+    qCWarning(lcButtonPage) << "button" << b + 1
+                            << "kept its function:" << QString::fromStdString(*outcome.refusal);
     return false;
   }
-  std::copy(working.begin(), working.end(), slot.begin());
   return true;
 }
 

@@ -142,8 +142,21 @@ ColourChoice LightingPage::LightColour() const {
   return ProfileLightColour(context_.Edited());
 }
 
-void LightingPage::SetLightColour(const ColourChoice& choice) {
-  SetProfileLightColour(context_.Edited(), choice);
+ColourEdit LightingPage::WholeWorkingColour() const {
+  // A palette index past the palette (read from a file) is left as it is.
+  const std::optional<std::int64_t> index = working_.paletteIndex < kPaletteSize
+                                                ? std::optional<std::int64_t>(working_.paletteIndex)
+                                                : std::nullopt;
+  return ColourEdit{working_.custom != 0, index, working_.rgb};
+}
+
+void LightingPage::EditLight(const ColourEdit& edit) {
+  if (const EditOutcome outcome = ProfileEditor(context_.Edited()).EditLightColour(edit);
+      !outcome.Ok()) {
+    qCWarning(lcLightingPage) << "light colour not changed:"
+                              << QString::fromStdString(*outcome.refusal);
+  }
+  ShowLightColour();
 }
 
 void LightingPage::HideControls() {
@@ -266,12 +279,6 @@ void LightingPage::ShowLightColour() {
   page->Present(false);
 }
 
-void LightingPage::StoreLightBytes() {
-  SetLightColourBytes(ProfileHeader(context_.Edited()),
-                      ColourToDeviceBytes(ResolveColour(LightColour())));
-  ShowLightColour();
-}
-
 int LightingPage::SelectedUserSlot() const {
   SkinSurface* page = context_.Page(kPageLighting);
   if (page == nullptr) {
@@ -286,30 +293,21 @@ int LightingPage::SelectedUserSlot() const {
 }
 
 void LightingPage::ChooseColourKind(bool custom) {
-  ColourChoice light = LightColour();
-  light.custom = custom ? 1 : 0;
-  SetLightColour(light);
-  working_.custom = light.custom;
+  working_.custom = custom ? 1 : 0;
   ShowWorkingColour(true, true);
-  StoreLightBytes();
+  EditLight(ColourEdit{custom, std::nullopt, std::nullopt});
 }
 
 void LightingPage::ChoosePaletteCell(int cell) {
-  ColourChoice light = LightColour();
-  light.paletteIndex = static_cast<std::uint8_t>(cell);
-  SetLightColour(light);
-  StoreLightBytes();
+  EditLight(ColourEdit{std::nullopt, cell, std::nullopt});
 }
 
 void LightingPage::ChangeChannel(int channel, int value) {
-  ColourChoice light = LightColour();
-  light.rgb = WithChannel(light.rgb, channel, value);
   // The working colour follows, so that the other channels' sliders keep
   // what the profile holds.
-  working_.rgb = light.rgb;
+  working_.rgb = WithChannel(LightColour().rgb, channel, value);
   ShowWorkingColour(false, true);
-  SetLightColour(light);
-  StoreLightBytes();
+  EditLight(ColourEdit{std::nullopt, std::nullopt, working_.rgb});
 }
 
 void LightingPage::AppendToUserColours(SkinSurface& skin) {
@@ -336,22 +334,28 @@ void LightingPage::AppendToUserColours(SkinSurface& skin) {
 void LightingPage::ChooseUserColour(SkinSurface& skin, const QString& name, int slot) {
   skin.SetChecked(name, true);
   skin.SetEnabled(kAppendToUser, true);
-  working_.rgb = UserColour(custom_, slot);
+  working_.rgb = UserColour(custom_, slot) & 0xFFFFFFU;
   ShowWorkingColour(false, true);
-  SetLightColour(working_);
-  StoreLightBytes();
+  EditLight(WholeWorkingColour());
 }
 
 void LightingPage::SwitchLight(bool on) {
-  SetLightOn(ProfileHeader(context_.Edited()), on);
+  ProfileEditor(context_.Edited()).SetLightOn(on);
 }
 
 void LightingPage::SetEffectSpeed(int speed) {
-  SetLightSpeed(ProfileHeader(context_.Edited()), static_cast<std::uint8_t>(speed));
+  if (const EditOutcome outcome = ProfileEditor(context_.Edited()).SetLightSpeed(speed);
+      !outcome.Ok()) {
+    qCWarning(lcLightingPage) << "effect speed not changed:"
+                              << QString::fromStdString(*outcome.refusal);
+  }
 }
 
 void LightingPage::ChooseEffect(int effect) {
-  SetLightEffect(ProfileHeader(context_.Edited()), static_cast<std::uint8_t>(effect));
+  if (const EditOutcome outcome = ProfileEditor(context_.Edited()).SetLightEffect(effect);
+      !outcome.Ok()) {
+    qCWarning(lcLightingPage) << "effect not changed:" << QString::fromStdString(*outcome.refusal);
+  }
 }
 
 void LightingPage::TakePointedColour(ColourValue colour) {
@@ -360,8 +364,7 @@ void LightingPage::TakePointedColour(ColourValue colour) {
   }
   working_.rgb = colour & 0xFFFFFFU;
   ShowWorkingColour(false, false);
-  SetLightColour(working_);
-  StoreLightBytes();
+  EditLight(WholeWorkingColour());
 }
 
 void LightingPage::Refresh() {

@@ -11,6 +11,7 @@
 
 #include "model/colours.h"
 #include "model/custom_colours.h"
+#include "model/profile_editor.h"
 #include "pages/click_table.h"
 #include "pages/configuration_page.h"
 #include "pages/page_context.h"
@@ -76,9 +77,11 @@ class LightingPage final : public ConfigurationPage {
   void ChooseEffect(int effect);
 
   ColourChoice LightColour() const;
-  void SetLightColour(const ColourChoice& choice);
-  // Resolves the light colour into the device header and shows it.
-  void StoreLightBytes();
+  // Changes the parts of the light colour the edit names (the editor puts
+  // the resolved colour into the device header) and shows it.
+  void EditLight(const ColourEdit& edit);
+  // The working colour as a whole: mode, palette cell and own colour.
+  ColourEdit WholeWorkingColour() const;
   int SelectedUserSlot() const;
 
   PageContext context_;

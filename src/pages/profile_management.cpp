@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "model/file_rejection.h"
+#include "model/profile_editor.h"
 #include "model/profile_files.h"
 #include "pages/profile_dialog.h"
 #include "platform/dialogs/file_chooser.h"
@@ -63,13 +64,28 @@ void ProfileManagement::RunDialog(bool showCurrentTexts) {
   }
   if (dialog_->RunProfileDialog(QString::fromLatin1(names::profile_dialog::kFile), shownName,
                                 shownPath) == DialogResult::Confirmed) {
-    const QString newName = dialog_->NameEdit().text().left(kProfileNameMaxUnits);
-    const QString newPath = dialog_->PathEdit().text().left(kProfileExePathMaxUnits);
-    SetProfileName(profile, newName.toStdU16String());
-    SetProfileExePath(profile, newPath.toStdU16String());
-    // The profile's tab shows the new name at once.
-    if (refreshPages_) {
-      refreshPages_();
+    // Both texts are checked as the keys of the tool check them; either
+    // refused leaves the profile as it was and says why.
+    ProfileRecord edited = profile;
+    ProfileEditor editor(edited);
+    EditOutcome outcome = editor.SetName(dialog_->NameEdit().text().toStdU16String());
+    if (outcome.Ok()) {
+      outcome = editor.SetApplication(dialog_->PathEdit().text().toStdU16String());
+    }
+    if (outcome.Ok()) {
+      profile = edited;
+      // The profile's tab shows the new name at once.
+      if (refreshPages_) {
+        refreshPages_();
+      }
+    } else if (context_.showMessage) {
+      context_.showMessage(MakeSkinMessage(
+          names::dialog::kFileWarnFile, QStringLiteral("The profile was not changed"),
+          UserMessage{"The name and the application were not changed: " + *outcome.refusal + ".",
+                      "Open Edit again and change the text."}));
+    } else {
+      qCWarning(lcProfiles) << "profile texts not changed:"
+                            << QString::fromStdString(*outcome.refusal);
     }
   }
   if (context_.repaintSkins) {

@@ -1,16 +1,19 @@
 #include "pages/sensitivity_page.h"
 
+#include <QLoggingCategory>
 #include <QStringList>
 #include <array>
 #include <optional>
 
 #include "model/device_header.h"
 #include "model/pointer_values.h"
-#include "model/profile_rules.h"
+#include "model/profile_editor.h"
 #include "model/setting_ranges.h"
 #include "pages/click_table.h"
 #include "skin/names/sensitivity_names.h"
 #include "skin/skin_surface.h"
+
+Q_LOGGING_CATEGORY(lcSensitivityPage, "vermio.pages.sensitivity")
 
 namespace vermio {
 
@@ -103,11 +106,12 @@ QStringList AxisSpins() {
 constexpr std::array<std::uint8_t AxisSensitivity::*, 3> kAxisFields = {
     &AxisSensitivity::x, &AxisSensitivity::y, &AxisSensitivity::xy};
 
-template <typename Change>
-void ChangePointerValues(ProfileRecord& profile, Change change) {
-  PointerValues values = ProfilePointerValues(profile);
-  change(values);
-  SetProfilePointerValues(profile, values);
+// A refusal here means a control offered a value outside the model's range.
+void Keep(const EditOutcome& outcome, const char* what) {
+  if (!outcome.Ok()) {
+    qCWarning(lcSensitivityPage) << what
+                                 << "not changed:" << QString::fromStdString(*outcome.refusal);
+  }
 }
 
 }  // namespace
@@ -161,18 +165,19 @@ const ClickTable<SensitivityPage>& SensitivityPage::Actions() {
     t.On(QLatin1String(elements::kEnhancePointerPrecision),
          [](Page& p, Click c) { p.SetEnhancedPrecision(c.Checked()); });
     t.On({elements::kSliderPointerSpeed, elements::kSpinPointerSpeed}, [](Page& p, Click c) {
-      p.ChangePointerSetting(
-          c, [](PointerValues& v, int shown) { v.pointerSpeed = PointerSpeedOfSlider(shown); });
+      p.ChangePointerSetting(c, [](ProfileEditor& e, int shown) {
+        return e.SetPointerSpeed(PointerSpeedOfSlider(shown));
+      });
     });
     t.On({elements::kRadioOnePage, elements::kRadioScrollLines}, [](Page& p, Click c) {
       p.SetScrollOnePage(c.skin.IsChecked(QLatin1String(elements::kRadioOnePage)));
     });
     t.On({elements::kScrollSpeed, elements::kSpinScrollSpeed}, [](Page& p, Click c) {
-      p.ChangePointerSetting(c, [](PointerValues& v, int shown) { v.wheelScrollLines = shown; });
+      p.ChangePointerSetting(c, [](ProfileEditor& e, int shown) { return e.SetWheelLines(shown); });
     });
     t.On({elements::kSpinDoubleClickSpeed, elements::kDoubleClickTester}, [](Page& p, Click c) {
-      p.ChangePointerSetting(c, [](PointerValues& v, int shown) {
-        v.doubleClickTime = DoubleClickTimeOfSlider(shown);
+      p.ChangePointerSetting(c, [](ProfileEditor& e, int shown) {
+        return e.SetDoubleClickTime(DoubleClickTimeOfSlider(shown));
       });
     });
     t.On(QLatin1String(elements::kCheckAxisControl),
@@ -192,39 +197,37 @@ void SensitivityPage::OnElementClicked(SkinSurface& skin, SkinElement& button) {
 }
 
 void SensitivityPage::ChangeReportRate(int rate) {
-  const int hertz = kRateElements[static_cast<std::size_t>(rate)].hertz;
-  if (const std::optional<std::uint8_t> interval = IntervalOfReportRate(hertz)) {
-    SetReportInterval(ProfileHeader(context_.Edited()), *interval);
-  }
+  Keep(ProfileEditor(context_.Edited())
+           .SetReportRate(kRateElements[static_cast<std::size_t>(rate)].hertz),
+       "report rate");
 }
 
 void SensitivityPage::SetEnhancedPrecision(bool on) {
-  ChangePointerValues(context_.Edited(),
-                      [on](PointerValues& v) { v.enhancePointerPrecision = on; });
+  ProfileEditor(context_.Edited()).SetPointerAcceleration(on);
 }
 
 void SensitivityPage::SetScrollOnePage(bool onePage) {
-  ChangePointerValues(context_.Edited(),
-                      [onePage](PointerValues& v) { v.scrollOnePage = onePage; });
+  ProfileEditor(context_.Edited()).SetWheelPage(onePage);
 }
 
 void SensitivityPage::ChangePointerSetting(const ElementClick& click,
-                                           void (*store)(PointerValues&, int shown)) {
+                                           EditOutcome (*store)(ProfileEditor&, int shown)) {
   const int shown = click.Value();
-  ChangePointerValues(context_.Edited(), [store, shown](PointerValues& v) { store(v, shown); });
+  ProfileEditor editor(context_.Edited());
+  Keep(store(editor, shown), "pointer setting");
   ShowValue(click.skin, PartnerOf(click.Name()), shown);
 }
 
 void SensitivityPage::SetSeparateAxes(bool separate) {
-  vermio::SetSeparateAxes(context_.Edited(), separate);
+  ProfileEditor(context_.Edited()).SetSeparateAxes(separate);
   ShowAxes();
 }
 
 void SensitivityPage::SetAxis(int axis, int value) {
   static constexpr std::array<SensitivityAxis, 3> kAxes = {SensitivityAxis::X, SensitivityAxis::Y,
                                                            SensitivityAxis::Both};
-  SetAxisSensitivity(context_.Edited(), kAxes[static_cast<std::size_t>(axis)],
-                     static_cast<std::uint8_t>(value));
+  Keep(ProfileEditor(context_.Edited()).SetAxis(kAxes[static_cast<std::size_t>(axis)], value),
+       "axis sensitivity");
   ShowAxes();
 }
 
@@ -234,17 +237,17 @@ void SensitivityPage::ShowAxes() {
 }
 
 void SensitivityPage::ChooseStage(int k) {
-  SetCurrentDpiStage(ProfileHeader(context_.Edited()), k);
+  Keep(ProfileEditor(context_.Edited()).SetCurrentStage(k), "current DPI stage");
   ShowStages();
 }
 
 void SensitivityPage::EnableStage(int k, bool enabled) {
-  SetDpiStageEnabled(ProfileHeader(context_.Edited()), k, enabled);
+  Keep(ProfileEditor(context_.Edited()).SetStageEnabled(k, enabled), "DPI stage");
   ShowStages();
 }
 
 void SensitivityPage::SetStageDpi(int k, int position) {
-  SetDpiStageCode(ProfileHeader(context_.Edited()), k, DpiCodeOfPosition(position));
+  Keep(ProfileEditor(context_.Edited()).SetStageStep(k, position), "DPI step");
   ShowDpiTexts();
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "model/pointer_values.h"
+#include "model/profile_editor.h"
 #include "pages/click_table.h"
 #include "pages/configuration_page.h"
 #include "pages/page_context.h"
@@ -33,7 +34,8 @@ class SensitivityPage final : public ConfigurationPage {
   void SetScrollOnePage(bool onePage);
   // A pointer slider or its value element moved: store converts the shown
   // number into the setting, and the other element of the pair follows.
-  void ChangePointerSetting(const ElementClick& click, void (*store)(PointerValues&, int shown));
+  void ChangePointerSetting(const ElementClick& click,
+                            EditOutcome (*store)(ProfileEditor&, int shown));
   void SetSeparateAxes(bool separate);
   // axis 0 X, 1 Y, 2 both together.
   void SetAxis(int axis, int value);

@@ -679,7 +679,7 @@ void MouseSession::GetProfile(int profile, RequestOrigin origin,
         // What the file holds, which the window's edits have not reached.
         ProfileSet files = profiles_;
         static_cast<void>(store_->LoadProfiles(files, profile, DamagedFiles::Leave));
-        done({}, ReadProfileKeys(files[static_cast<std::size_t>(profile)]));
+        done({}, ReadProfileKeys(files[static_cast<std::size_t>(profile)], &macros_));
         Finish();
       },
       [done](const RequestOutcome& outcome) { done(outcome, {}); });

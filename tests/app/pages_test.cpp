@@ -608,6 +608,44 @@ TEST_F(PagesTest, CreateAndEditRunTheProfileDialog) {
   EXPECT_EQ(ProfileExePath(Edited()), u"/usr/games/chosen");
 }
 
+// The dialog's texts are checked as the tool's keys check them: a control
+// character, half a surrogate pair or a text past the record's room is told
+// in a message and changes neither text.
+TEST_F(PagesTest, TheProfileDialogRefusesWhatTheRecordCannotHoldAndSaysWhy) {
+  Start();
+  SetProfileName(Edited(), u"Kept");
+  SetProfileExePath(Edited(), u"/kept");
+  struct Case {
+    QString name;
+    QString path;
+    QString why;
+  };
+  const Case cases[] = {
+      {QStringLiteral("Tab\there"), QStringLiteral("/game"),
+       QStringLiteral("a name cannot hold control characters (U+0009)")},
+      {QStringLiteral("Game"), QStringLiteral("/a\nname=evil"),
+       QStringLiteral("an application path cannot hold control characters (U+000A)")},
+      {QStringLiteral("Half ") + QChar(0xD83D), QStringLiteral("/game"),
+       QStringLiteral("the text is not valid UTF-16 (half of a surrogate pair)")},
+  };
+  for (const Case& c : cases) {
+    shown.clear();
+    WhenOpen([&] {
+      ProfileDialog& dialog = form->Pages().Profiles().Dialog();
+      dialog.NameEdit().setText(c.name);
+      dialog.PathEdit().setText(c.path);
+      Click(*dialog.Skin(), Name(names::dialog::kOk));
+    });
+    Click(*form->Pages().FrameSkin(), Name(names::frame::kEdit));
+    ASSERT_EQ(shown.size(), 1u) << c.why.toStdString();
+    EXPECT_EQ(shown[0].title, QStringLiteral("The profile was not changed"));
+    EXPECT_EQ(shown[0].message, QStringLiteral("The name and the application were not changed: ") +
+                                    c.why + QLatin1Char('.'));
+    EXPECT_EQ(ProfileName(Edited()), u"Kept");
+    EXPECT_EQ(ProfileExePath(Edited()), u"/kept");
+  }
+}
+
 TEST_F(PagesTest, ProfileTabShowsANewNameAtOnce) {
   Start();
   Click(*form->Pages().FrameSkin(), Name(names::frame::ProfileTab(3)));

@@ -77,6 +77,44 @@ TEST(JsonTest, RefusesWhatTheGrammarDoesNotAllow) {
   }
 }
 
+// A repeated member name is found in small objects and in large ones, where
+// the reader looks names up in a table rather than comparing each with every
+// earlier one; names are compared as read, escapes undone.
+TEST(JsonTest, FindsARepeatedMemberInObjectsOfAnySize) {
+  const auto object = [](int members, int repeatOf, int repeatAt) {
+    std::string text = "{";
+    for (int i = 0; i < members; ++i) {
+      const int name = i == repeatAt ? repeatOf : i;
+      text += (i == 0 ? "\"m" : ",\"m") + std::to_string(name) + "\":0";
+    }
+    return text + "}";
+  };
+  struct Case {
+    std::string text;
+    std::string error;  // empty: read
+  };
+  const Case cases[] = {
+      {object(5, 0, 4), "line 1, column 30: the member \"m0\" appears twice"},
+      {object(5, -1, -1), ""},
+      {object(3000, 2, 2999), "the member \"m2\" appears twice"},
+      {object(3000, 2998, 2999), "the member \"m2998\" appears twice"},
+      {object(3000, 7, 8), "the member \"m7\" appears twice"},
+      {object(3000, -1, -1), ""},
+      {"{\"a\":1,\"\\u0061\":2}", "line 1, column 8: the member \"a\" appears twice"},
+      // A name that would drive a terminal is shown escaped.
+      {"{\"\\u001b[2J\":1,\"\\u001b[2J\":2}", "the member \"\\u001B[2J\" appears twice"},
+  };
+  for (const Case& c : cases) {
+    const JsonParseResult r = ParseJson(c.text);
+    if (c.error.empty()) {
+      EXPECT_TRUE(r.value) << r.error;
+    } else {
+      EXPECT_FALSE(r.value) << c.text.substr(0, 40);
+      EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+    }
+  }
+}
+
 TEST(JsonTest, RefusesNestingDeeperThanSixtyFourLevels) {
   EXPECT_TRUE(ParseJson(std::string(64, '[') + std::string(64, ']')).value);
   const JsonParseResult deep = ParseJson(std::string(100000, '['));

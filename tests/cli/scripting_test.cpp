@@ -2,6 +2,7 @@
 // program running: the profile files and the simulated mouse, checked byte by
 // byte, and every JSON document against the schema of docs/json.md.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <map>
@@ -352,7 +353,8 @@ TEST_F(ScriptingTest, BadKeysValuesAndFilesExitTwoAndChangeNothing) {
       {{"set", "6", "light=on"}, "'6' is not a profile number"},
       {{"set", "x", "light=on"}, "'x' is not a profile number"},
       {{"set", "1", "--from-json"}, "--from-json needs a file"},
-      {{"set", "1", "--from-json", (tmp.path() / "none.json").string()}, "cannot read"},
+      {{"set", "1", "--from-json", (tmp.path() / "none.json").string()},
+       "none.json cannot be read: No such file or directory"},
       {{"set", "1", "--from-json", (tmp.path() / "broken.json").string()}, "line 1, column 26"},
       {{"set", "1", "--from-json", (tmp.path() / "typed.json").string()},
        "a boolean, an integer or a text was expected, not an array"},
@@ -371,6 +373,55 @@ TEST_F(ScriptingTest, BadKeysValuesAndFilesExitTwoAndChangeNothing) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(Profile(1), before) << c.message;
   }
+}
+
+// --from-json reads regular files of at most 1 MiB, and standard input up to
+// as much; anything else is refused at once with what it is, and nothing
+// changes. Each run is bounded: a reader that waited on a FIFO or read
+// /dev/zero to its end would be killed and fail.
+TEST_F(ScriptingTest, FromJsonTakesOnlyRegularFilesOfAtMostAMebibyte) {
+  ASSERT_EQ(Run({"profiles"}).exitCode, 0);
+  const std::vector<std::uint8_t> before = Profile(1);
+  const std::string document = "{\"settings\": {\"light.speed\": 1}}";
+  const fs::path folder = tmp.path() / "folder.json";
+  fs::create_directory(folder);
+  const fs::path fifo = tmp.path() / "fifo.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path large = tmp.path() / "large.json";
+  ASSERT_TRUE(
+      WriteFileAtomic(large, document + std::string(1024 * 1024 + 1 - document.size(), ' ')));
+  const fs::path mebibyte = tmp.path() / "mebibyte.json";
+  ASSERT_TRUE(
+      WriteFileAtomic(mebibyte, document + std::string(1024 * 1024 - document.size(), '\n')));
+  struct Case {
+    std::string file;
+    std::string input;
+    std::string message;
+  };
+  const Case cases[] = {
+      {folder.string(), "/dev/null", "folder.json is a folder, not a file"},
+      {"/dev/zero", "/dev/null", "/dev/zero is a device, not a regular file"},
+      {fifo.string(), "/dev/null", "fifo.json is a FIFO, not a regular file"},
+      {large.string(), "/dev/null", "large.json is larger than 1 MiB (1048577 bytes)"},
+      {"-", "/dev/zero", "standard input holds more than 1 MiB"},
+      {"-", large.string(), "standard input holds more than 1 MiB"},
+  };
+  for (const Case& c : cases) {
+    const ProcessResult r = RunProcess(
+        VERMIO_MOUSECTL, {"--home", home.string(), "set", "1", "--from-json", c.file}, c.input, 10);
+    EXPECT_EQ(r.exitCode, 2) << c.file << ": " << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("give a file that get --json wrote"), std::string::npos) << r.err;
+    EXPECT_EQ(Profile(1), before) << c.file;
+  }
+  // Exactly 1 MiB is read, from a file and from standard input.
+  for (const auto& [file, input] : {std::pair{mebibyte.string(), std::string("/dev/null")},
+                                    std::pair{std::string("-"), mebibyte.string()}}) {
+    const ProcessResult r = RunProcess(
+        VERMIO_MOUSECTL, {"--home", home.string(), "set", "1", "--from-json", file}, input, 10);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+  }
+  EXPECT_EQ(Run({"get", "1", "light.speed"}).out, "light.speed=1\n");
 }
 
 TEST_F(ScriptingTest, EveryJsonDocumentMatchesItsSchema) {
@@ -427,6 +478,160 @@ TEST_F(ScriptingTest, AnExportedProfileFeedsBackIntoAnother) {
   r = Run({"set", "5", "--from-json", "-"}, file.string());
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(Run({"get", "5"}).out, settings1);
+}
+
+// --- get and set --from-json over every kind of stored slot --------------------
+
+// One button's layer-0 slot written out: the head's bytes from offset 0, then
+// the function row's first bytes; everything else zero.
+struct HandSlot {
+  std::vector<std::uint8_t> head;
+  std::vector<std::uint8_t> row;
+  std::string form;  // what get prints for it
+
+  std::vector<std::uint8_t> Bytes() const {
+    std::vector<std::uint8_t> slot(295, 0);
+    std::copy(head.begin(), head.end(), slot.begin());
+    std::copy(row.begin(), row.end(), slot.begin() + 41);
+    return slot;
+  }
+};
+
+std::string Hex(const std::vector<std::uint8_t>& bytes) {
+  std::string text;
+  std::size_t used = bytes.size();
+  while (used > 0 && bytes[used - 1] == 0) --used;
+  for (std::size_t i = 0; i < used; ++i) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    text += kDigits[bytes[i] >> 4];
+    text += kDigits[bytes[i] & 0x0F];
+  }
+  return text;
+}
+
+// The 16-bit sum a profile or macro file ends with: 0x8033 plus every byte
+// before it, low byte first.
+void StoreFileChecksum(std::vector<std::uint8_t>& file) {
+  unsigned sum = 0x8033;
+  for (std::size_t i = 0; i + 2 < file.size(); ++i) sum += file[i];
+  file[file.size() - 2] = static_cast<std::uint8_t>(sum & 0xFF);
+  file[file.size() - 1] = static_cast<std::uint8_t>((sum >> 8) & 0xFF);
+}
+
+// Slot (b, 0) of a profile record starts at 1084 + 590 b.
+constexpr std::size_t SlotOffset(int b) {
+  return 1084 + 590 * static_cast<std::size_t>(b);
+}
+
+// The macro file: "Jump" (press and release A, repeat count 1, delays
+// recorded, fixed delay 20 ms, loop times) and "a<newline>b".
+std::vector<std::uint8_t> HandMacroFile(const HandSlot& jump, const HandSlot& newline) {
+  std::vector<std::uint8_t> file(29504, 0);
+  file[0] = 2;
+  const std::vector<std::uint8_t> a = jump.Bytes();
+  const std::vector<std::uint8_t> b = newline.Bytes();
+  std::copy(a.begin(), a.end(), file.begin() + 2);
+  std::copy(b.begin(), b.end(), file.begin() + 2 + 295);
+  StoreFileChecksum(file);
+  return file;
+}
+
+TEST_F(ScriptingTest, GetPrintsFormsThatSetWritesBackByteForByte) {
+  const std::string zeroHead(82, '0');
+  const HandSlot jump{{'J', 0, 'u', 0, 'm', 0, 'p', 0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0, 0,
+                       0,   0, 0,   0, 0,   0, 0,   0, 0, 0, 0, 0, 1, 5, 20, 0, 0, 0, 1},
+                      {0x08, 0x07, 0x01, 0x02, 0x04, 0x00, 0x04, 0x40},
+                      "macro:Jump"};
+  const HandSlot newline{{'a', 0, '\n', 0, 'b', 0},
+                         {0x08, 0x07, 0x01, 0x01, 0x05, 0x00},
+                         "slot:61000A006200" + std::string(70, '0') + "0807010105"};
+  // Two profiles of eight buttons each: every kind of row, and those that
+  // only the slot form writes back.
+  const std::vector<HandSlot> first = {
+      // Left Click's caption over other bytes (repeat count 3).
+      {{}, {0x00, 0x0D, 0x03, 0x01, 0x01, 0x20}, "slot:" + zeroHead + "000D03010120"},
+      // A caption the catalogue does not have.
+      {{}, {0x09, 0x63, 0x01, 0x01, 0x01, 0x30}, "slot:" + zeroHead + "096301010130"},
+      // A macro without a name, as the mouse's memory would give it.
+      {{},
+       {0x08, 0x07, 0x01, 0x02, 0x04, 0x00, 0x04, 0x40},
+       "slot:" + zeroHead + "0807010204000440"},
+      jump,
+      // The fire-key template: no key.
+      {{}, {0x04, 0x11, 0x00, 0x00, 0x0A, 0xC0}, "slot:" + zeroHead + "041100000AC0"},
+      // Ctrl+Shift+F5: choices in head bytes 1 and 2, words 0100 0200 0000 0000 003E.
+      {{0, 1, 1, 0, 0},
+       {0x03, 0x13, 0x00, 0x05, 0x00, 0x01, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x3E, 0x00},
+       "combo:Ctrl+Shift+F5"},
+      // A pressed 5 times 20 ms apart: 0004 C014 4004 C014.
+      {{},
+       {0x04, 0x11, 0x05, 0x04, 0x04, 0x00, 0x14, 0xC0, 0x04, 0x40, 0x14, 0xC0},
+       "fire-key:A,20,5"},
+      // Copy under the head a macro left: the head is not part of the form.
+      {{'M', 0}, {0x06, 0x24, 0x00, 0x02, 0x00, 0x01, 0x06, 0x00}, "Copy"},
+  };
+  const std::vector<HandSlot> second = {
+      {{},
+       {0x02, 0x12, 0x0A, 0x04, 0x02, 0x20, 0x32, 0xC0, 0x02, 0x60, 0x32, 0xC0},
+       "fire-click:right,50,10"},
+      {{}, {0x05, 0x1C, 0x00, 0x01, 0xE9, 0x10}, "Volume+"},
+      {{}, {0x09, 0x1F, 0x01, 0x01, 0x05, 0x30}, "DPI+"},
+      {{}, {0x07, 0x4D, 0x01, 0x00}, "Button off"},
+      // F5 with "None" chosen in the editor (head byte 0), Ctrl kept beneath
+      // it: no combo: form says that.
+      {{1, 1},
+       {0x03, 0x13, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x3E, 0x00},
+       "slot:0101" + std::string(78, '0') + "03130005" + std::string(16, '0') + "3E"},
+      newline,
+      {{}, {0x09, 0x38, 0x01, 0x01, 0x07, 0x30}, "Shift"},
+      {{}, {0x00, 0x0D, 0x00, 0x01, 0x01, 0x20}, "Left Click"},
+  };
+  ASSERT_EQ(Run({"profiles"}).exitCode, 0);
+  ASSERT_TRUE(WriteFileAtomic(home / "config" / "macro.qor", HandMacroFile(jump, newline)));
+  for (const auto& [source, target, slots] :
+       {std::tuple{2, 3, &first}, std::tuple{4, 5, &second}}) {
+    std::vector<std::uint8_t> file = testing::ExpectedDefaultProfile(source - 1);
+    for (int b = 0; b < 8; ++b) {
+      const std::vector<std::uint8_t> slot = (*slots)[static_cast<std::size_t>(b)].Bytes();
+      std::copy(slot.begin(), slot.end(), file.begin() + SlotOffset(b));
+    }
+    StoreFileChecksum(file);
+    ASSERT_TRUE(
+        WriteFileAtomic(home / "config" / ("Default" + std::to_string(source) + ".pro"), file));
+
+    std::vector<std::string> args = {"get", std::to_string(source)};
+    std::string expected;
+    for (int b = 0; b < 8; ++b) {
+      args.push_back("button." + std::to_string(b + 1));
+      expected += "button." + std::to_string(b + 1) + "=" +
+                  (*slots)[static_cast<std::size_t>(b)].form + "\n";
+    }
+    EXPECT_EQ(Run(args).out, expected) << "profile " << source;
+
+    const ProcessResult exported = Run({"--json", "get", std::to_string(source)});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err;
+    const fs::path json = tmp.path() / "profile.json";
+    ASSERT_TRUE(WriteFileAtomic(json, exported.out));
+    const ProcessResult set = Run({"set", std::to_string(target), "--from-json", json.string()});
+    ASSERT_EQ(set.exitCode, 0) << set.err;
+    const std::vector<std::uint8_t> written = Profile(target);
+    ASSERT_EQ(written.size(), 10040u);
+    for (int b = 0; b < 8; ++b) {
+      const HandSlot& hand = (*slots)[static_cast<std::size_t>(b)];
+      // A catalogue function keeps the target's own (empty) head.
+      std::vector<std::uint8_t> slot = hand.Bytes();
+      if (hand.form == "Copy") std::fill(slot.begin(), slot.begin() + 41, 0);
+      EXPECT_EQ(Hex(std::vector<std::uint8_t>(written.begin() + SlotOffset(b),
+                                              written.begin() + SlotOffset(b) + 295)),
+                Hex(slot))
+          << "profile " << target << ", button " << b + 1;
+      // The mouse's page of the button holds the same row.
+      const std::size_t page = 5804 + 512 * static_cast<std::size_t>(b);
+      EXPECT_TRUE(std::equal(slot.begin() + 41, slot.end(), written.begin() + page))
+          << "page " << b + 1;
+    }
+    EXPECT_EQ(Run({"get", std::to_string(target)}).out, Run({"get", std::to_string(source)}).out);
+  }
 }
 
 TEST_F(ScriptingTest, FunctionsListsTheCatalogueAndTheForms) {

@@ -70,6 +70,18 @@ gdbus call --session --dest io.github.vermio.VermioMouse --object-path /io/githu
   --method io.github.vermio.VermioMouse.SetProfileValues 2 "{'light.speed': <1>}" >/dev/null \
   || fail "SetProfileValues from gdbus failed"
 [ "$(ctl get 2 light.speed)" = "light.speed=1" ] || fail "the value set with gdbus is not saved"
+# A number outside the key's range is refused whatever its width: 2^32 + 250
+# is no 250, and nothing changes.
+for value in "<uint64 4294967546>" "<int64 -4294967046>" "<uint64 18446744073709551615>" \
+  "<uint32 4294967295>" "<int16 -32768>" "<byte 255>"; do
+  if gdbus call --session --dest io.github.vermio.VermioMouse --object-path /io/github/vermio/VermioMouse \
+    --method io.github.vermio.VermioMouse.SetProfileValues 2 "{'report-rate': $value}" >/dev/null 2>"$tmp/err"; then
+    fail "report-rate $value was taken"
+  fi
+  grep -q "io.github.vermio.VermioMouse.Error.InvalidValue: report-rate" "$tmp/err" \
+    || fail "report-rate $value was not refused as an invalid value: $(cat "$tmp/err")"
+done
+[ "$(ctl get 2 report-rate)" = "report-rate=500" ] || fail "a refused width changed the rate: $(ctl get 2 report-rate)"
 
 # 4. A tool for other files leaves the program alone.
 "$bin/vermio-mousectl" --home "$tmp/other" set 1 name=Elsewhere || fail "set in another home failed"

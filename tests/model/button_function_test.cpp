@@ -4,8 +4,11 @@
 
 #include <vector>
 
+#include "base/log.h"
 #include "model/catalogue.h"
+#include "model/macro_list.h"
 #include "model/slot_record.h"
+#include "test_support/temp_dir.h"
 
 namespace vermio {
 namespace {
@@ -93,17 +96,26 @@ TEST(ButtonFunctionTest, FormsBuildTheRowsTheEditorsBuild) {
   }
 }
 
-TEST(ButtonFunctionTest, ACombinationKeepsHeadAndChoices) {
+// A combination given to a slot of another kind starts from a clean head, as
+// the window's hot-key editor does: a macro's name and play settings are not
+// modifier choices. An existing combination keeps its head and later words.
+TEST(ButtonFunctionTest, ACombinationStartsFromACleanHeadUnlessItIsOne) {
   SlotRecord slot = CopySlotWithHead();
   ASSERT_FALSE(AssignButtonFunction(slot, "combo:ctrl+alt+delete", nullptr));
-  // Head bytes 0..4: None, Ctrl, Shift, Alt, Win; the rest of the head stays.
-  EXPECT_EQ(std::vector<std::uint8_t>(slot.begin(), slot.begin() + 5),
-            (std::vector<std::uint8_t>{0, 1, 0, 1, 0}));
-  EXPECT_EQ(slot[kSlotRepeatCountOffset], 7);
-  // An existing combination is edited in place: the row's later words stay.
+  // Head bytes 0..4: None, Ctrl, Shift, Alt, Win; the rest of the head zero.
+  std::vector<std::uint8_t> head(kSlotHeadSize, 0);
+  head[1] = 1;
+  head[3] = 1;
+  EXPECT_EQ(Head(slot), head);
+  // An existing combination is edited in place: its head and the row's
+  // later words stay.
+  slot[kSlotRepeatCountOffset] = 7;
   SetRowWord(SlotRow(Bytes(slot)), 6, 0x1234);
   ASSERT_FALSE(AssignButtonFunction(slot, "combo:shift+a", nullptr));
   EXPECT_EQ(RowWord(SlotRow(ConstBytes(slot)), 6), 0x1234);
+  EXPECT_EQ(slot[kSlotRepeatCountOffset], 7);
+  EXPECT_EQ(std::vector<std::uint8_t>(slot.begin(), slot.begin() + 5),
+            (std::vector<std::uint8_t>{0, 0, 1, 0, 0}));
   EXPECT_EQ(ButtonFunctionText(slot), "combo:Shift+A");
 }
 
@@ -115,6 +127,110 @@ TEST(ButtonFunctionTest, RefusalsLeaveTheSlotAlone) {
     EXPECT_TRUE(AssignButtonFunction(slot, text, nullptr)) << text;
     EXPECT_EQ(slot, before) << text;
   }
+}
+
+// A slot from bytes written out: the head's name (ASCII), then the row's
+// first bytes; everything else zero.
+SlotRecord SlotOf(std::string_view name, std::vector<std::uint8_t> rowStart) {
+  SlotRecord slot{};
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    slot[2 * i] = static_cast<std::uint8_t>(name[i]);
+  }
+  std::copy(rowStart.begin(), rowStart.end(), slot.begin() + kSlotRowOffset);
+  return slot;
+}
+
+std::string Hex(const SlotRecord& slot, std::size_t from, std::size_t to) {
+  std::string text;
+  for (std::size_t i = from; i < to; ++i) {
+    text += Format("%02X", slot[i]);
+  }
+  return text;
+}
+
+// get prints, for every slot, a form that writes the same 295 bytes back: the
+// readable form when it does, else the slot itself.
+TEST(ButtonFunctionTest, EveryStoredSlotHasAFormThatWritesItBack) {
+  const std::string zeroHead(2 * kSlotHeadSize, '0');
+  struct Case {
+    const char* what;
+    SlotRecord slot;
+    std::string form;
+  };
+  const Case cases[] = {
+      {"a catalogue row", SlotOf("", {0x06, 0x24, 0x00, 0x02, 0x00, 0x01, 0x06, 0x00}), "Copy"},
+      {"a catalogue caption over other bytes (repeat count 3)",
+       SlotOf("", {0x00, 0x0D, 0x03, 0x01, 0x01, 0x20}), "slot:" + zeroHead + "000D03010120"},
+      {"a caption the catalogue does not have (99)",
+       SlotOf("", {0x09, 0x63, 0x01, 0x01, 0x01, 0x30}), "slot:" + zeroHead + "096301010130"},
+      {"a macro without a name", SlotOf("", {0x08, 0x07, 0x01, 0x02, 0x04, 0x00, 0x04, 0x40}),
+       "slot:" + zeroHead + "0807010204000440"},
+      {"a fire key without a key (its template)", SlotOf("", {0x04, 0x11, 0x00, 0x00, 0x0A, 0xC0}),
+       "slot:" + zeroHead + "04110000" + "0AC0"},
+      {"a combination without keys (its template)",
+       SlotOf("", {0x03, 0x13, 0x00, 0x00, 0x0A, 0xC0}), "slot:" + zeroHead + "031300000AC0"},
+      {"a fire click as the editor builds it",
+       SlotOf("", {0x02, 0x12, 0x0A, 0x04, 0x02, 0x20, 0x32, 0xC0, 0x02, 0x60, 0x32, 0xC0}),
+       "fire-click:right,50,10"},
+      // The head's "M" (4D 00) and the row's last byte end the hex text.
+      {"a catalogue row under a macro's head", SlotOf("M", {0x05, 0x19, 0x00, 0x01, 0xCD, 0x10}),
+       "Play / pause"},
+  };
+  for (const Case& c : cases) {
+    const std::string form = ButtonFunctionForm(c.slot, nullptr);
+    EXPECT_EQ(form, c.form) << c.what;
+    // Given to a slot holding something else, the form writes the row back;
+    // the whole slot too, but for a catalogue function, which keeps the head.
+    SlotRecord other = SlotOf("Old", {0x00, 0x14, 0x00, 0x01, 0x08, 0x20});
+    ASSERT_FALSE(AssignButtonFunction(other, form, nullptr)) << c.what;
+    EXPECT_EQ(Hex(other, kSlotRowOffset, kSlotRecordSize),
+              Hex(c.slot, kSlotRowOffset, kSlotRecordSize))
+        << c.what;
+    if (form.rfind("slot:", 0) == 0) {
+      EXPECT_EQ(other, c.slot) << c.what;
+    }
+  }
+}
+
+// A macro's form is macro:NAME only when the macro list's macro of that name
+// is what the slot holds; a name that would forge a line is never printed.
+TEST(ButtonFunctionTest, AMacroReadsByNameOnlyWhenTheListHoldsThatMacro) {
+  TempDir tmp;
+  MacroList macros(tmp.path());
+  ASSERT_EQ(macros.AddMacro(), 0);
+  ASSERT_TRUE(macros.RenameMacro(0, u"Jump"));
+  ASSERT_EQ(macros.AddMacro(), 1);
+  ASSERT_TRUE(macros.RenameMacro(1, u"a\nb"));
+  SlotRecord jump{};
+  const ConstBytes record = macros.Record(0);
+  std::copy(record.begin(), record.end(), jump.begin());
+  EXPECT_EQ(ButtonFunctionForm(jump, &macros), "macro:Jump");
+  EXPECT_EQ(ButtonFunctionForm(jump, nullptr), "macro:Jump") << "taken to be the list's";
+
+  SlotRecord changed = jump;
+  changed[kSlotRepeatCountOffset] = 9;  // bound with another repeat count
+  EXPECT_EQ(ButtonFunctionForm(changed, &macros).rfind("slot:", 0), 0u);
+  SlotRecord forged{};
+  const ConstBytes newline = macros.Record(1);
+  std::copy(newline.begin(), newline.end(), forged.begin());
+  EXPECT_EQ(ButtonFunctionForm(forged, &macros).rfind("slot:", 0), 0u);
+  EXPECT_EQ(ButtonFunctionForm(forged, nullptr).rfind("slot:", 0), 0u);
+}
+
+TEST(ButtonFunctionTest, ASlotFormIsHexadecimalPairsOfAtMostTheSlotsSize) {
+  for (const std::string& text : {std::string("slot:0"), std::string("slot:0G"),
+                                  "slot:" + std::string(2 * kSlotRecordSize + 2, '0')}) {
+    SlotRecord slot = CopySlotWithHead();
+    const SlotRecord before = slot;
+    const std::optional<std::string> error = AssignButtonFunction(slot, text, nullptr);
+    ASSERT_TRUE(error) << text;
+    EXPECT_NE(error->find("pairs of hexadecimal digits"), std::string::npos) << *error;
+    EXPECT_EQ(slot, before);
+  }
+  SlotRecord slot = CopySlotWithHead();
+  ASSERT_FALSE(AssignButtonFunction(slot, "SLOT:ff", nullptr));
+  EXPECT_EQ(slot[0], 0xFF);
+  EXPECT_EQ(std::count(slot.begin() + 1, slot.end(), 0), static_cast<long>(kSlotRecordSize - 1));
 }
 
 TEST(ButtonFunctionTest, FunctionsAreTheCatalogueWithoutItsTemplates) {

@@ -266,6 +266,129 @@ TEST(ProfileKeysTest, AxesFollowTheSpinsUnlessSeparateIsGiven) {
   }
 }
 
+// An axis given the value it already holds still switches the axes as the
+// page's spin does; only sensitivity.separate given its own value does nothing.
+TEST(ProfileKeysTest, AnAxisGivenItsOwnValueStillSwitchesSeparateAxes) {
+  struct Case {
+    const char* key;
+    const char* value;
+    bool separateBefore;
+    const char* separateAfter;
+    bool changed;
+  };
+  const Case cases[] = {
+      {"sensitivity.x", "10", false, "on", true},
+      {"sensitivity.y", "10", false, "on", true},
+      {"sensitivity.xy", "10", true, "off", true},
+      {"sensitivity.x", "10", true, "on", false},
+      {"sensitivity.xy", "10", false, "off", false},
+      {"sensitivity.separate", "off", false, "off", false},
+  };
+  for (const Case& c : cases) {
+    ProfileRecord record = DefaultProfile();
+    AxisSensitivity axes = ProfileAxes(record);  // 10, 10, 10
+    axes.separate = c.separateBefore;
+    SetProfileAxes(record, axes);
+    const KeyChange change = ApplyProfileKeys(record, Texts({{c.key, c.value}}), nullptr);
+    ASSERT_FALSE(change.error) << c.key;
+    EXPECT_EQ(Text(record, "sensitivity.separate"), c.separateAfter) << c.key << "=" << c.value;
+    EXPECT_EQ(change.changed, c.changed) << c.key << "=" << c.value;
+  }
+}
+
+// A number outside a key's range is refused whatever its width: no value is
+// cut to 32 bits on the way (2^32 + 250 is not 250).
+TEST(ProfileKeysTest, NumbersOutsideTheRangeAreRefusedWhateverTheirWidth) {
+  struct Case {
+    const char* key;
+    KeyValue value;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"report-rate", std::int64_t{4294967546}, "one of 125, 250, 500, 1000"},
+      {"report-rate", std::int64_t{-4294967046}, "one of 125, 250, 500, 1000"},
+      {"report-rate", std::string("4294967546"), "one of 125, 250, 500, 1000"},
+      {"report-rate", std::string("18446744073709551866"), "one of 125, 250, 500, 1000"},
+      {"report-rate", std::int64_t{INT64_MIN}, "one of 125, 250, 500, 1000"},
+      {"dpi.current", std::int64_t{4294967297}, "from 1 to 6"},
+      {"dpi.1", std::int64_t{4294967298}, "from 1 to 9"},
+      {"sensitivity.x", std::int64_t{4294967301}, "from 1 to 10"},
+      {"light.speed", std::int64_t{4294967298}, "from 0 to 4"},
+      {"light.colour", std::int64_t{4294967300}, "palette index from 0 to 32"},
+      {"pointer.double-click-ms", std::int64_t{4294967796}, "from 200 to 900"},
+      {"pointer.speed", std::int64_t{INT64_MAX}, "from 1 to 20"},
+  };
+  for (const Case& c : cases) {
+    ProfileRecord record = DefaultProfile();
+    const ProfileRecord before = record;
+    const KeyChange change = ApplyProfileKeys(record, {{c.key, c.value}}, nullptr);
+    ASSERT_TRUE(change.error) << c.key << "=" << KeyValueText(c.value) << " was taken";
+    EXPECT_NE(change.error->Message().find(c.reason), std::string::npos) << change.error->Message();
+    EXPECT_EQ(record, before) << c.key;
+  }
+}
+
+// Names and paths hold no control characters and only valid UTF-8; their
+// limit counts characters as the user sees them, and says what it means for
+// characters the record stores in two of its UTF-16 units.
+TEST(ProfileKeysTest, TextsRefuseControlCharactersAndBadUtf8AndSayWhatTheLimitMeans) {
+  struct Case {
+    const char* key;
+    std::string value;
+    std::string message;  // the whole message
+  };
+  const std::string smiley = "\xF0\x9F\x98\x80";  // U+1F600, two UTF-16 units
+  std::string elevenSmileys;
+  for (int i = 0; i < 11; ++i) elevenSmileys += smiley;
+  const Case cases[] = {
+      {"name", "a\nb", "name=a\\u000Ab: a name cannot hold control characters (U+000A)"},
+      {"name", "tab\there", "name=tab\\u0009here: a name cannot hold control characters (U+0009)"},
+      {"name", std::string("nul\0cut", 7),
+       "name=nul\\u0000cut: a name cannot hold control characters (U+0000)"},
+      {"name", "esc\x1B[2J", "name=esc\\u001B[2J: a name cannot hold control characters (U+001B)"},
+      {"name", "del\x7F", "name=del\\u007F: a name cannot hold control characters (U+007F)"},
+      {"name", "c1\xC2\x85", "name=c1\\u0085: a name cannot hold control characters (U+0085)"},
+      {"application", "/a\nname=evil",
+       "application=/a\\u000Aname=evil: an application path cannot hold control characters "
+       "(U+000A)"},
+      {"name", "bad\xFF", "name=bad\\xFF: the text is not valid UTF-8"},
+      {"name", "over\xC0\x80long", "name=over\\xC0\\x80long: the text is not valid UTF-8"},
+      {"application", "/cut\xE2\x82", "application=/cut\\xE2\\x82: the text is not valid UTF-8"},
+      {"name", std::string(21, 'n'),
+       "name=" + std::string(21, 'n') + ": a name holds at most 20 characters; this one has 21"},
+      {"name", elevenSmileys,
+       "name=" + elevenSmileys +
+           ": a name holds at most 20 characters, and some take the room of two (characters "
+           "beyond U+FFFF, such as most emoji, and accents written as marks of their own); this "
+           "one has 11 characters, taking the room of 22"},
+  };
+  for (const Case& c : cases) {
+    ProfileRecord record = DefaultProfile();
+    const ProfileRecord before = record;
+    const KeyChange change = ApplyProfileKeys(record, {{c.key, KeyValue(c.value)}}, nullptr);
+    ASSERT_TRUE(change.error) << c.key << " took " << c.message;
+    EXPECT_EQ(change.error->Message(), c.message);
+    EXPECT_EQ(record, before) << c.message;
+  }
+  // Twenty characters of which ten take two units each do not fit; ten do.
+  ProfileRecord record = DefaultProfile();
+  std::string tenSmileys;
+  for (int i = 0; i < 10; ++i) tenSmileys += smiley;
+  ASSERT_FALSE(ApplyProfileKeys(record, Texts({{"name", tenSmileys.c_str()}}), nullptr).error);
+  EXPECT_EQ(Text(record, "name"), tenSmileys);
+  // A combining accent belongs to the letter before it: "e" + U+0301 is one
+  // character as the user sees it, though two units.
+  std::string accents;
+  for (int i = 0; i < 10; ++i) accents += "e\xCC\x81";
+  ASSERT_FALSE(ApplyProfileKeys(record, Texts({{"name", accents.c_str()}}), nullptr).error);
+  const KeyChange tooMany =
+      ApplyProfileKeys(record, Texts({{"name", (accents + "e").c_str()}}), nullptr);
+  ASSERT_TRUE(tooMany.error);
+  EXPECT_NE(tooMany.error->Message().find("this one has 11 characters, taking the room of 21"),
+            std::string::npos)
+      << tooMany.error->Message();
+}
+
 TEST(ProfileKeysTest, TheLastLeftClickCannotBeReassigned) {
   ProfileRecord record = DefaultProfile();
   // Both layers of button 1 hold Left Click: reassigning layer 0 is fine.

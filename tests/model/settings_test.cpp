@@ -58,16 +58,27 @@ TEST_F(SettingsTest, EmptyValuesRewrittenAndEmptyWwwNeverWritten) {
   EXPECT_EQ(Read(ini), "[Setting]\r\nVID=0001\r\nPID=0002\r\nCurrentProfile=2\r\n");
 }
 
-TEST_F(SettingsTest, NonNumbersStopWithTheConvertedText) {
+// The message names the file, the key and its value, keeps the converted
+// text the number was read from, and says what to write instead.
+TEST_F(SettingsTest, NonNumbersStopWithTheFileTheKeyAndWhatToDo) {
   struct Case {
     const char* file;
-    const char* message;
+    std::string message;
   };
+  const std::string at = ini.string() + ", [Setting] ";
   const Case cases[] = {
-      {"[Setting]\r\nVID=zz\r\n", "'0xzz' is not a valid integer value"},
-      {"[Setting]\r\nVID=0x1A2B\r\n", "'0x0x1A2B' is not a valid integer value"},
+      {"[Setting]\r\nVID=zz\r\n",
+       at + "VID=zz: '0xzz' is not a valid integer value. Write a hexadecimal number there "
+            "(3A41 is the default), or delete the line to have the default written."},
+      {"[Setting]\r\nVID=0x1A2B\r\n",
+       at + "VID=0x1A2B: '0x0x1A2B' is not a valid integer value. Write a hexadecimal number "
+            "there (3A41 is the default), or delete the line to have the default written."},
       {"[Setting]\r\nVID=1\r\nPID=2\r\nCurrentProfile=two\r\n",
-       "'two' is not a valid integer value"},
+       at + "CurrentProfile=two: 'two' is not a valid integer value. Write a whole number there "
+            "(0 is the default), or delete the line to have the default written."},
+      {"[Setting]\r\nVID=1\r\nPID=\x1B[2J\r\n",
+       at + "PID=\\u001B[2J: '0x\\u001B[2J' is not a valid integer value. Write a hexadecimal "
+            "number there (5234 is the default), or delete the line to have the default written."},
   };
   for (const Case& c : cases) {
     Write(ini, c.file);

@@ -32,9 +32,11 @@ inline std::string ReadAllFrom(int fd) {
 }
 
 // Runs program with args; stdout and stderr go to temporary files so that a
-// chatty program cannot block on a full pipe. Standard input reads input.
+// chatty program cannot block on a full pipe. Standard input reads input. A
+// program still running after seconds (when given) is killed, and its exit
+// code is then 128 + SIGKILL: a test of input that never ends stays bounded.
 inline ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
-                                const std::string& input = "/dev/null") {
+                                const std::string& input = "/dev/null", int seconds = 0) {
   ProcessResult result;
   char outName[] = "/tmp/vermio-out-XXXXXX";
   char errName[] = "/tmp/vermio-err-XXXXXX";
@@ -54,7 +56,18 @@ inline ProcessResult RunProcess(const std::string& program, const std::vector<st
   pid_t pid = 0;
   if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    if (seconds > 0) {
+      for (int waited = 0; ::waitpid(pid, &status, WNOHANG) == 0; waited += 10) {
+        if (waited >= 1000 * seconds) {
+          ::kill(pid, SIGKILL);
+          ::waitpid(pid, &status, 0);
+          break;
+        }
+        ::usleep(10 * 1000);
+      }
+    } else {
+      ::waitpid(pid, &status, 0);
+    }
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   posix_spawn_file_actions_destroy(&actions);

@@ -103,7 +103,9 @@ bool HasDisplay() {
 }
 
 void RouteModelLog(int verbose) {
-  QLoggingCategory::setFilterRules(verbose == 0   ? QStringLiteral("vermio.*.debug=false")
+  // Without -v only warnings reach stderr: a normal start prints nothing.
+  QLoggingCategory::setFilterRules(verbose == 0   ? QStringLiteral("vermio.*.debug=false\n"
+                                                                     "vermio.*.info=false")
                                    : verbose == 1 ? QStringLiteral("vermio.*.debug=true\n"
                                                                    "vermio.trace.debug=false")
                                                   : QStringLiteral("vermio.*.debug=true"));
@@ -288,6 +290,7 @@ int Run(int argc, char** argv) {
   ChooseWindowSystem();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vermio-mouse"));
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
   QApplication::setApplicationVersion(QStringLiteral(VERMIO_FILE_VERSION));
   QApplication::setQuitOnLastWindowClosed(false);
   RouteModelLog(options.verbose);

@@ -136,7 +136,7 @@ BusService::~BusService() {
 
 bool BusService::Register() {
   if (!connection_.isConnected()) {
-    qCInfo(lcBus) << "no session bus: the D-Bus interface is not offered";
+    qCWarning(lcBus) << "no session bus: the D-Bus interface is not offered";
     return false;
   }
   if (!connection_.registerObject(QString::fromLatin1(bus::kObjectPath), this,

@@ -2,7 +2,8 @@
 // look), its menu with "Config" and "Exit", the tooltip that says whether the
 // mouse holds the latest settings, and the notifications shown while the
 // window is hidden (from the tray, or through the desktop's notification
-// service where there is no tray).
+// service where there is no tray). A tray host that appears after the
+// program started gets the icon too.
 #pragma once
 
 #include <QAction>
@@ -41,19 +42,28 @@ class TrayPresence final : public QObject {
   // desktop notification; false when neither could be shown.
   bool Notify(const QString& title, const QString& body);
 
-  QSystemTrayIcon& Icon() { return *icon_; }
+  // Whether the icon is in the tray now, and what its tooltip says.
+  bool IconShown() const;
+  const QString& Tooltip() const { return tooltip_; }
   QAction& ConfigAction() { return *configAction_; }
 
  signals:
   void configRequested();
   void exitRequested();
 
+ private slots:
+  // A tray host may have appeared: the icon is made if none was.
+  void OnTrayHost();
+
  private:
   void LoadIcons(const std::filesystem::path& dataDir);
+  void CreateIcon();
+  static bool TrayHostRegistered();
 
   std::unique_ptr<DesktopNotifier> notifier_;
   std::function<bool()> trayAvailable_;
-  QSystemTrayIcon* icon_ = nullptr;
+  QString tooltip_;
+  QSystemTrayIcon* icon_ = nullptr;  // none until a tray can show it
   QMenu menu_;
   QAction* configAction_ = nullptr;
   QAction* exitAction_ = nullptr;

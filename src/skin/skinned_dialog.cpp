@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <utility>
 
+#include "skin/names/dialog_words.h"
 #include "skin/skin_files.h"
 #include "skin/skin_image_control.h"
 #include "skin/skin_log.h"
@@ -65,6 +66,10 @@ bool SkinnedDialog::LoadSkin(const QString& fileName) {
     qCWarning(lcSkin) << "dialog skin" << fileName << "has no Normal image";
     skin_.reset();
     return false;
+  }
+  // Each dialog is titled for what it asks, not with the program's name.
+  if (const auto* words = names::dialog::WordsOf(fileName.toStdString()); words != nullptr) {
+    setWindowTitle(QString::fromUtf8(words->title));
   }
   FixSkinnedWindowSize(*this, dialogImage_->size());
   setGeometry(DialogPlacement(MainFrame(), dialogImage_->size()));

@@ -197,7 +197,7 @@ TEST_F(MainWindowTest, UnplugHidesWindowAndTrayAndDisablesConfig) {
   Unplug();
   EXPECT_FALSE(session().Connected());
   EXPECT_FALSE(form->isVisible());
-  EXPECT_FALSE(form->Tray().Icon().isVisible());
+  EXPECT_FALSE(form->Tray().IconShown());
   EXPECT_FALSE(form->Tray().ConfigAction().isEnabled());
   form->OnShowRequested();
   EXPECT_FALSE(form->isVisible()) << "nothing to configure without the mouse";
@@ -332,7 +332,7 @@ TEST_F(MainWindowTest, CloseHidesExitEnds) {
   Settle();
   EXPECT_FALSE(form->isVisible());
   EXPECT_FALSE(form->ExitMark());
-  EXPECT_TRUE(form->Tray().Icon().isVisible() || !QSystemTrayIcon::isSystemTrayAvailable());
+  EXPECT_TRUE(form->Tray().IconShown() || !QSystemTrayIcon::isSystemTrayAvailable());
   form->OpenConfiguration();
   Settle();
   EXPECT_TRUE(form->isVisible());

@@ -71,7 +71,7 @@ class WriteFailureTest : public MainWindowTest {
     EXPECT_EQ(MouseBytes(0, 4156), image);
   }
 
-  QString TrayHint() { return form->Tray().Icon().toolTip(); }
+  QString TrayHint() { return form->Tray().Tooltip(); }
 };
 
 TEST_F(WriteFailureTest, OkThatLosesAnAcknowledgementKeepsTheWindowAndTheNextOkResends) {

@@ -15,7 +15,9 @@
 #  On the X servers, which have no tray, closing the window in step 2 shows
 #  the note that the program keeps running.
 #  Under the compositor, a StatusNotifierItem watcher on a private session bus
-#  stands for the desktop's tray: the tray icon and its menu register with it.
+#  stands for the desktop's tray; it starts after the program, and the tray
+#  icon and its menu still register with it. There the window's app id is the
+#  desktop entry's name and the start prints nothing on stderr.
 #
 # Keys are given as Linux input codes; X11 keycodes are those plus 8.
 #
@@ -120,6 +122,9 @@ start_session_bus() {
   pids+=($!)
   export DBUS_SESSION_BUS_ADDRESS="unix:path=$tmp/bus"
   wait_for 100 test -S "$tmp/bus" || fail "no session bus"
+}
+
+start_tray_watcher() {
   "$helpers/vermio-tray-watcher" >"$tmp/tray.txt" 2>&1 &
   pids+=($!)
   wait_for 100 grep -qx ready "$tmp/tray.txt" || { cat "$tmp/tray.txt" >&2; fail "no tray watcher"; }
@@ -206,7 +211,17 @@ elif [ "$mode" = openbox ]; then
 fi
 wait_for 100 bash -c "[ -f '$log' ] && [ \$(wc -l <'$log') -ge 158 ]" || fail "the mouse was not synchronised"
 if [ "$mode" = sway ]; then
-  # The tray icon, shown once the mouse is connected, with its menu.
+  # The window carries the desktop entry's name as its app id, and the start
+  # printed nothing: no warning from the program or from Qt.
+  swaymsg -t get_tree | jq -e --arg t "$title" \
+    '[.. | objects | select(.name? == $t and .visible? == true)] | .[0]
+     | .app_id == "io.github.vermio.VermioMouse"' >/dev/null \
+    || fail "app id: $(swaymsg -t get_tree | jq -c --arg t "$title" '[.. | objects | select(.name? == $t)] | .[0].app_id')"
+  [ ! -s "$tmp/app.log" ] || { cat "$tmp/app.log" >&2; fail "the start printed on stderr"; }
+  # The tray's host starts after the program, as a desktop shell may at
+  # login: the icon, shown once the mouse is connected, still registers, with
+  # its menu.
+  start_tray_watcher
   wait_for 100 grep -q '^menu ' "$tmp/tray.txt" || { cat "$tmp/tray.txt" >&2; fail "no tray icon registered"; }
   grep -q '^item Active ' "$tmp/tray.txt" || fail "tray $(grep '^item' "$tmp/tray.txt")"
   grep -qx "tooltip $title" "$tmp/tray.txt" || fail "tray $(grep '^tooltip' "$tmp/tray.txt")"

@@ -87,6 +87,18 @@ TEST_F(KdePointerSettingsTest, WritesTheFourKeysKeepsTheRestAndASecondApplyWrite
   EXPECT_EQ(ReadText(Input()), input);
 }
 
+// A Wayland session's KWin reads no X11 keys: kcminputrc stays as it is and
+// only kdeglobals changes (the bus named here answers nothing, so KWin's part
+// writes nothing).
+TEST_F(KdePointerSettingsTest, WaylandSessionLeavesTheX11KeysAlone) {
+  WriteDefaults();
+  auto wayland = MakeKdePointerSettings(home_.path().string(),
+                                        "unix:path=" + (home_.path() / "no-bus").string());
+  EXPECT_EQ(wayland->ApplyCounted(Profile()), 2);
+  EXPECT_EQ(GlobalsValue("DoubleClickInterval"), "480");
+  EXPECT_EQ(ReadText(Input()), kInput);
+}
+
 TEST_F(KdePointerSettingsTest, CreatesMissingFilesAndFolder) {
   const std::filesystem::path nested = home_.path() / "fresh" / "config";
   auto kde = MakeKdePointerSettings(nested.string());

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <functional>
 #include <string>
 #include <vector>
@@ -154,12 +155,20 @@ TEST_F(SkinMessageDialogTest, ClosingElementsAndWindowCloseGiveTheirResults) {
   };
   for (const Case& c : cases) {
     bool modal = false;
+    QString title;
+    const QWindow* transientParent = nullptr;
     const DialogResult result = Run(Name(names::dialog::kResetWarnFile), [&](SkinMessageDialog& d) {
       modal = QApplication::activeModalWidget() == &d;
+      title = d.windowTitle();
+      transientParent = d.windowHandle()->transientParent();
       c.close(d);
     });
     EXPECT_EQ(result, c.result) << c.how;
     EXPECT_TRUE(modal) << c.how;
+    // The window system sees a dialog of the main window, titled for its
+    // question.
+    EXPECT_EQ(title, QStringLiteral("Reset Profile")) << c.how;
+    EXPECT_EQ(transientParent, mainWindow_.windowHandle()) << c.how;
     EXPECT_EQ(shownGeometry_, QRect(381, 267, 300, 150)) << c.how;
     EXPECT_EQ(dialog_.Skin(), nullptr) << c.how << ": the skin is freed when the dialog closes";
   }

@@ -32,8 +32,8 @@ std::unique_ptr<DesktopPointerSettings> MakeGnomePointerSettings();
 
 // KDE Plasma's kdeglobals and kcminputrc in the given configuration folder,
 // followed by a change notice on the session bus. In a Wayland session
-// (kwinBus given: a bus address, empty for the session bus) also the
-// pointers' settings that KWin holds, over D-Bus.
+// (kwinBus given: a bus address, empty for the session bus) the pointers'
+// acceleration goes to KWin over D-Bus instead of kcminputrc's X11 keys.
 std::unique_ptr<DesktopPointerSettings> MakeKdePointerSettings(
     std::string configHome, std::optional<std::string> kwinBus = std::nullopt);
 

@@ -1,7 +1,8 @@
 // KDE Plasma keeps the double-click interval and wheel lines in kdeglobals,
 // section [KDE], and the libinput acceleration of X11 sessions in kcminputrc,
 // section [Mouse]: XLbInptPointerAcceleration (-1..1) and
-// XLbInptAccelProfileFlat (true when the pointer is not accelerated). Running
+// XLbInptAccelProfileFlat (true when the pointer is not accelerated); those
+// two are written only outside a Wayland session. Running
 // programs reread them when org.kde.KGlobalSettings.notifyChange(3, 0)
 // arrives: 3 is "settings changed", 0 the mouse category. In a Wayland session
 // the compositor, KWin, holds the acceleration and the scroll factor of each
@@ -123,13 +124,20 @@ class KdePointerSettings final : public DesktopPointerSettings {
       }
     }
 
-    KdeConfigFile input(configHome_, kInputFile);
-    if (PointerSpeedInRange(values.pointerSpeed)) {
-      input.SetDouble(kMouseSection, kAccelerationKey, DesktopPointerSpeed(values.pointerSpeed));
+    // The X11 keys of kcminputrc are read only by an X11 session; KWin's
+    // Wayland session keeps each pointer's acceleration itself, so there
+    // they go to its input devices and the file is left as it is.
+    int inputWritten = 0;
+    if (!kwinBus_) {
+      KdeConfigFile input(configHome_, kInputFile);
+      if (PointerSpeedInRange(values.pointerSpeed)) {
+        input.SetDouble(kMouseSection, kAccelerationKey, DesktopPointerSpeed(values.pointerSpeed));
+      }
+      input.SetBool(kMouseSection, kFlatProfileKey, !values.enhancePointerPrecision);
+      inputWritten = input.Written();
     }
-    input.SetBool(kMouseSection, kFlatProfileKey, !values.enhancePointerPrecision);
 
-    const int changed = globals.Written() + input.Written();
+    const int changed = globals.Written() + inputWritten;
     if (changed > 0) {
       NotifyChange();
     }

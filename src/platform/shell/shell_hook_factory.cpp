@@ -16,8 +16,8 @@ std::unique_ptr<ShellHook> CreateShellHook(const ShellHookOptions& options) {
   } else {
     hook = std::make_unique<ProcProcessWatcher>(options.procRoot);
   }
-  qCInfo(lcShell, "switching profiles by application watches %s (platform %s)",
-         std::string(hook->Kind()).c_str(), options.platformName.c_str());
+  qCDebug(lcShell, "switching profiles by application watches %s (platform %s)",
+          std::string(hook->Kind()).c_str(), options.platformName.c_str());
   return hook;
 }
 

@@ -8,6 +8,7 @@
 #include "base/file_io.h"
 #include "base/ini_file.h"
 #include "skin/skin_log.h"
+#include "skin/skin_scale.h"
 
 namespace vermio {
 
@@ -140,17 +141,68 @@ QImage LoadSkinImage(const QString& path) {
   return image.convertToFormat(QImage::Format_RGB32);
 }
 
-QSize SkinPictureSize(const QString& folder, const QString& fileName) {
-  const std::string text = ReadFileText((folder + fileName).toStdString()).value_or(std::string());
-  const std::string normal = IniFile(text).Value("SCREEN", "Normal").value_or(std::string());
-  const QFileInfo info(folder + QString::fromStdString(normal));
-  if (normal.empty() || !info.isFile()) {
+QSize SkinImageSize(const QString& path) {
+  const QFileInfo info(path);
+  if (path.isEmpty() || !info.isFile()) {
     return {};
   }
-  QImageReader reader(info.filePath());
+  QImageReader reader(path);
   SelectDecoder(reader, info);
   const QSize size = reader.size();
   return size.isValid() && !size.isEmpty() ? size : QSize();
+}
+
+std::vector<double> PictureScales(const QString& path, const QSize& size) {
+  std::vector<double> scales = {1.0};
+  if (size.isEmpty()) {
+    return scales;
+  }
+  for (const double scale : kLargerPictureScales) {
+    const QString larger = ScaledPictureName(path, scale);
+    if (!QFileInfo(larger).isFile()) {
+      continue;
+    }
+    const QSize found = SkinImageSize(larger);
+    if (found == ScaledSize(size, scale)) {
+      scales.push_back(scale);
+    } else {
+      qCWarning(lcSkin) << "picture" << larger << "left out: it is" << found << "for"
+                        << ScaledSize(size, scale);
+    }
+  }
+  return scales;
+}
+
+ScaledSkinImage LoadScaledSkinImage(const QString& path, double scale) {
+  if (ScaledPictureName(path, scale) == path) {
+    return {LoadSkinImage(path), true};
+  }
+  const QSize size = SkinImageSize(path);
+  if (size.isEmpty()) {
+    return {LoadSkinImage(path), false};
+  }
+  const QString larger = ScaledPictureName(path, scale);
+  if (QFileInfo(larger).isFile()) {
+    const QSize found = SkinImageSize(larger);
+    if (found == ScaledSize(size, scale)) {
+      return {LoadSkinImage(larger), true};
+    }
+    qCWarning(lcSkin) << "picture" << larger << "left out: it is" << found << "for"
+                      << ScaledSize(size, scale);
+  }
+  const QImage plain = LoadSkinImage(path);
+  if (plain.isNull()) {
+    return {};
+  }
+  return {
+      plain.scaled(ScaledSize(plain.size(), scale), Qt::IgnoreAspectRatio, Qt::FastTransformation),
+      false};
+}
+
+QSize SkinPictureSize(const QString& folder, const QString& fileName) {
+  const std::string text = ReadFileText((folder + fileName).toStdString()).value_or(std::string());
+  const std::string normal = IniFile(text).Value("SCREEN", "Normal").value_or(std::string());
+  return normal.empty() ? QSize() : SkinImageSize(folder + QString::fromStdString(normal));
 }
 
 SkinColour ArrowKeyColour(const QImage& image, int index) {
@@ -192,7 +244,8 @@ SkinDescription LoadSkinDescription(const QString& folder, const QString& fileNa
   d.DownPath = image("Down");
   d.DisablePath = image("Disable");
   for (std::size_t i = 0; i < d.Arrows.size(); ++i) {
-    d.Arrows[i] = LoadSkinImage(folder + QString::fromLatin1(kArrowFileNames[i]));
+    d.ArrowPaths[i] = folder + QString::fromLatin1(kArrowFileNames[i]);
+    d.Arrows[i] = LoadSkinImage(d.ArrowPaths[i]);
     d.ArrowKeys[i] = ArrowKeyColour(d.Arrows[i], static_cast<int>(i));
   }
   d.Elements = ReadElementLines(text);

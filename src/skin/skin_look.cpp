@@ -3,6 +3,8 @@
 #include <QRegion>
 #include <cstring>
 
+#include "skin/skin_scale.h"
+
 namespace vermio {
 
 std::uint8_t* SkinLook::AddPiece(const QRect& area) {
@@ -27,7 +29,8 @@ const std::uint8_t* SkinLook::Row(const Piece& piece, int y) const {
          static_cast<std::size_t>((y - piece.area.top()) * piece.area.width() * 3);
 }
 
-SkinLook::SkinLook(const QImage& image, const std::vector<QRect>& keep) : size_(image.size()) {
+SkinLook::SkinLook(const QImage& image, const std::vector<QRect>& keep, double scale)
+    : size_(UnscaledSize(image.size(), scale)), scale_(scale) {
   if (image.isNull()) {
     size_ = QSize();
     return;
@@ -36,7 +39,7 @@ SkinLook::SkinLook(const QImage& image, const std::vector<QRect>& keep) : size_(
   // The union's rectangles do not overlap, so no pixel is kept twice.
   QRegion region;
   for (const QRect& rect : keep) {
-    region += rect & rgb.rect();
+    region += ScaledRect(rect, scale_) & rgb.rect();
   }
   Reserve(region);
   for (const QRect& area : region) {
@@ -55,10 +58,11 @@ SkinLook::SkinLook(const QImage& image, const std::vector<QRect>& keep) : size_(
 SkinLook SkinLook::Trimmed(const std::vector<QRect>& keep) const {
   QRegion region;
   for (const QRect& rect : keep) {
-    region += rect;
+    region += ScaledRect(rect, scale_);
   }
   SkinLook trimmed;
   trimmed.size_ = size_;
+  trimmed.scale_ = scale_;
   // Pieces do not overlap, nor do the region's rectangles, so neither do
   // their intersections.
   QRegion kept;
@@ -78,7 +82,9 @@ SkinLook SkinLook::Trimmed(const std::vector<QRect>& keep) const {
   return trimmed;
 }
 
-std::optional<QRgb> SkinLook::Pixel(int x, int y) const {
+std::optional<QRgb> SkinLook::Pixel(int skinX, int skinY) const {
+  const int x = ScaledCoordinate(skinX, scale_);
+  const int y = ScaledCoordinate(skinY, scale_);
   for (const Piece& piece : pieces_) {
     if (piece.area.contains(x, y)) {
       const std::uint8_t* from = Row(piece, y) + (x - piece.area.left()) * 3;
@@ -88,10 +94,11 @@ std::optional<QRgb> SkinLook::Pixel(int x, int y) const {
   return std::nullopt;
 }
 
-void SkinLook::CopyInto(QImage& target, const QRect& rect) const {
+void SkinLook::CopyInto(QImage& target, const QRect& skinRect) const {
   if (target.format() != QImage::Format_RGB888) {
     return;
   }
+  const QRect rect = ScaledRect(skinRect, scale_);
   for (const Piece& piece : pieces_) {
     const QRect part = piece.area & rect & target.rect();
     if (part.isEmpty()) {

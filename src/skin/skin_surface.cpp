@@ -8,6 +8,7 @@
 #include "skin/skin_files.h"
 #include "skin/skin_log.h"
 #include "skin/skin_painter.h"
+#include "skin/skin_scale.h"
 #include "skin/skin_window.h"
 
 namespace vermio {
@@ -30,7 +31,8 @@ QString SkinSurface::DefaultFontFace() {
 }
 
 SkinSurface::SkinSurface(const QString& folder, const QString& fileName, int left, int top,
-                         QWidget* hostForm, SkinImageControl* image, SkinClickHandler onClick)
+                         QWidget* hostForm, SkinImageControl* image, SkinClickHandler onClick,
+                         std::optional<double> ratio)
     : fileName_(fileName),
       hostForm_(hostForm),
       image_(image),
@@ -44,24 +46,18 @@ SkinSurface::SkinSurface(const QString& folder, const QString& fileName, int lef
                    [this] { LeavePollTick(); });
   SkinDescription d = LoadSkinDescription(folder, fileName);
   maskPath_ = std::move(d.MaskPath);
+  lookPaths_ = {d.NormalPath, d.OverPath, d.DownPath, d.DisablePath};
+  arrowPaths_ = d.ArrowPaths;
   arrows_ = std::move(d.Arrows);
   arrowKeys_ = d.ArrowKeys;
-  // The buffer starts as the whole normal look; the looks keep only what
-  // lies inside elements, as that is all they are ever drawn from.
+  pictureScales_ = vermio::PictureScales(d.NormalPath, SkinImageSize(d.NormalPath));
   std::vector<QRect> elementAreas;
   elementAreas.reserve(d.Elements.size());
   for (const ElementLine& line : d.Elements) {
     elementAreas.push_back(line.Rect.ToQRect());
   }
-  // One whole look image at a time: each is decoded, cropped and let go
-  // before the next. The buffer holds three bytes a pixel, which loses
-  // nothing of an opaque picture and saves a quarter of its memory.
-  buffer_ = LoadSkinImage(d.NormalPath);
-  normal_ = SkinLook(buffer_, elementAreas);
-  buffer_.convertTo(QImage::Format_RGB888);
-  over_ = SkinLook(LoadSkinImage(d.OverPath), elementAreas);
-  down_ = SkinLook(LoadSkinImage(d.DownPath), elementAreas);
-  disable_ = SkinLook(LoadSkinImage(d.DisablePath), elementAreas);
+  UsePictures(LoadPictures(ChoosePictureScale(pictureScales_, ratio ? *ratio : WindowRatio()),
+                           elementAreas));
   for (ElementLine& line : d.Elements) {
     auto button = std::make_unique<SkinElement>(QString::fromStdString(line.Name), line.Rect);
     const SkinColour text = normal_.isNull() ? 0 : InvertColour(SampleBackground(*button));
@@ -76,7 +72,88 @@ SkinSurface::SkinSurface(const QString& folder, const QString& fileName, int lef
     image_->SetMouseHandler(this, [this](const SkinPointerEvent& e) { HandleMouse(e); });
     image_->ShowPicture(&buffer_);
     image_->move(left, top);
+    // The timer lives as long as the surface, and so does the connection.
+    QObject::connect(image_, &SkinImageControl::PixelRatioChanged, pollTimer_.get(),
+                     [this](double r) { DrawForRatio(r); });
   }
+}
+
+SkinSurface::Pictures SkinSurface::LoadPictures(double scale,
+                                                const std::vector<QRect>& areas) const {
+  Pictures p;
+  p.Scale = scale;
+  // The buffer starts as the whole normal look; the looks keep only what
+  // lies inside elements, as that is all they are ever drawn from. One whole
+  // look image at a time: each is decoded, cropped and let go before the
+  // next. The buffer holds three bytes a pixel, which loses nothing of an
+  // opaque picture and saves a quarter of its memory.
+  p.Buffer = LoadScaledSkinImage(lookPaths_[0], scale).Image;
+  p.Normal = SkinLook(p.Buffer, areas, scale);
+  p.Buffer.convertTo(QImage::Format_RGB888);
+  p.Buffer.setDevicePixelRatio(scale);
+  p.Over = SkinLook(LoadScaledSkinImage(lookPaths_[1], scale).Image, areas, scale);
+  p.Down = SkinLook(LoadScaledSkinImage(lookPaths_[2], scale).Image, areas, scale);
+  p.Disable = SkinLook(LoadScaledSkinImage(lookPaths_[3], scale).Image, areas, scale);
+  for (std::size_t i = 0; i < p.Arrows.size(); ++i) {
+    if (scale == 1.0) {
+      p.Arrows[i] = arrows_[i];
+      p.ArrowKeys[i] = arrowKeys_[i];
+      continue;
+    }
+    ScaledSkinImage arrow = LoadScaledSkinImage(arrowPaths_[i], scale);
+    // An enlarged thumb keeps its own colours, so its transparent colour is
+    // the plain one's; a thumb drawn for the scale has its own sample pixel.
+    p.ArrowKeys[i] =
+        arrow.OwnVersion ? ArrowKeyColour(arrow.Image, static_cast<int>(i)) : arrowKeys_[i];
+    p.Arrows[i] = std::move(arrow.Image);
+  }
+  return p;
+}
+
+void SkinSurface::UsePictures(Pictures p) {
+  scale_ = p.Scale;
+  normal_ = std::move(p.Normal);
+  over_ = std::move(p.Over);
+  down_ = std::move(p.Down);
+  disable_ = std::move(p.Disable);
+  buffer_ = std::move(p.Buffer);
+  drawnArrows_ = std::move(p.Arrows);
+  drawnArrowKeys_ = p.ArrowKeys;
+}
+
+std::vector<QRect> SkinSurface::LookAreas() const {
+  if (keptAreas_) {
+    return *keptAreas_;
+  }
+  std::vector<QRect> areas;
+  areas.reserve(buttons_.size());
+  for (const auto& button : buttons_) {
+    areas.push_back(button->Main.Rect.ToQRect());
+  }
+  return areas;
+}
+
+double SkinSurface::WindowRatio() const {
+  if (image_) {
+    return image_->devicePixelRatioF();
+  }
+  return hostForm_ ? hostForm_->devicePixelRatioF() : 1.0;
+}
+
+void SkinSurface::DrawForRatio(double ratio) {
+  const double scale = ChoosePictureScale(pictureScales_, ratio);
+  if (scale == scale_) {
+    return;
+  }
+  try {
+    UsePictures(LoadPictures(scale, LookAreas()));
+  } catch (const SkinImageError& error) {
+    qCWarning(lcSkin).noquote() << "skin" << fileName_ << "keeps its pictures for scale" << scale_
+                                << "as those for" << scale << "do not load:" << error.what();
+    return;
+  }
+  qCDebug(lcSkin) << "skin" << fileName_ << "drawn for scale" << scale_;
+  PaintAll();
 }
 
 SkinSurface::~SkinSurface() {
@@ -351,6 +428,19 @@ void SkinSurface::ForgetHiddenLooks() {
   for (SkinLook* look : {&normal_, &over_, &down_, &disable_}) {
     *look = look->Trimmed(visible);
   }
+  // What a later load of the looks keeps: what every call so far left.
+  QRegion kept;
+  for (const QRect& rect : visible) {
+    kept += rect;
+  }
+  if (keptAreas_) {
+    QRegion before;
+    for (const QRect& rect : *keptAreas_) {
+      before += rect;
+    }
+    kept &= before;
+  }
+  keptAreas_ = std::vector<QRect>(kept.begin(), kept.end());
 }
 
 void SkinSurface::BringToFront() {

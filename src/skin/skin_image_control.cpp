@@ -37,6 +37,12 @@ void SkinImageControl::ReleasePicture(const QImage* picture) {
   }
 }
 
+void SkinImageControl::ShowNothing() {
+  shown_ = nullptr;
+  picture_ = QImage();
+  update();
+}
+
 void SkinImageControl::SetMouseHandler(const void* owner, MouseHandler handler) {
   handlerOwner_ = owner;
   handler_ = std::move(handler);

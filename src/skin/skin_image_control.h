@@ -48,6 +48,9 @@ class SkinImageControl : public QWidget {
   // The control keeps a copy of what it shows from picture and stops reading
   // it; nothing when it shows another picture by now.
   void ReleasePicture(const QImage* picture);
+  // Shows no picture and keeps its size: for a control that something else
+  // covers.
+  void ShowNothing();
   const QImage& Picture() const { return shown_ != nullptr ? *shown_ : picture_; }
 
   // Installs the handler of every pointer event on behalf of owner, replacing

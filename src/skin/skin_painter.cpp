@@ -120,9 +120,14 @@ void SkinPainter::CopyRect(const SkinLook& source, const SkinRect& rect) {
     return;
   }
   const QRect r = Clip(rect, source.size());
-  if (!r.isEmpty()) {
-    source.CopyInto(buffer_, r);
+  if (r.isEmpty()) {
+    return;
   }
+  // A look taken against the normal one holds only what differs from it.
+  if (source.OverBase()) {
+    skin_.NormalImage().CopyInto(buffer_, r);
+  }
+  source.CopyInto(buffer_, r);
 }
 
 void SkinPainter::PaintSlider(const SkinElement& b) {

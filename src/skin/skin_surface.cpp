@@ -20,6 +20,12 @@ QString& DefaultFace() {
   return face;
 }
 
+// Every surface alive, for finding those one brought to the front covers.
+std::vector<SkinSurface*>& LiveSurfaces() {
+  static std::vector<SkinSurface*> surfaces;
+  return surfaces;
+}
+
 }  // namespace
 
 void SkinSurface::SetDefaultFontFace(const QString& face) {
@@ -44,6 +50,7 @@ SkinSurface::SkinSurface(const QString& folder, const QString& fileName, int lef
   pollTimer_->setInterval(100);
   QObject::connect(pollTimer_.get(), &QTimer::timeout, pollTimer_.get(),
                    [this] { LeavePollTick(); });
+  LiveSurfaces().push_back(this);
   SkinDescription d = LoadSkinDescription(folder, fileName);
   maskPath_ = std::move(d.MaskPath);
   lookPaths_ = {d.NormalPath, d.OverPath, d.DownPath, d.DisablePath};
@@ -88,12 +95,17 @@ SkinSurface::Pictures SkinSurface::LoadPictures(double scale,
   // next. The buffer holds three bytes a pixel, which loses nothing of an
   // opaque picture and saves a quarter of its memory.
   p.Buffer = LoadScaledSkinImage(lookPaths_[0], scale).Image;
-  p.Normal = SkinLook(p.Buffer, areas, scale);
+  // The whole Normal picture, from which the buffer is made again after the
+  // surface was covered.
+  const std::vector<QRect> whole = {QRect(QPoint(0, 0), UnscaledSize(p.Buffer.size(), scale))};
+  p.Normal = SkinLook(p.Buffer, keptAreas_ ? areas : whole, scale);
   p.Buffer.convertTo(QImage::Format_RGB888);
   p.Buffer.setDevicePixelRatio(scale);
-  p.Over = SkinLook(LoadScaledSkinImage(lookPaths_[1], scale).Image, areas, scale);
-  p.Down = SkinLook(LoadScaledSkinImage(lookPaths_[2], scale).Image, areas, scale);
-  p.Disable = SkinLook(LoadScaledSkinImage(lookPaths_[3], scale).Image, areas, scale);
+  // The other looks hold only what differs from the normal picture.
+  const QImage* normal = p.Buffer.isNull() ? nullptr : &p.Buffer;
+  p.Over = SkinLook(LoadScaledSkinImage(lookPaths_[1], scale).Image, areas, scale, normal);
+  p.Down = SkinLook(LoadScaledSkinImage(lookPaths_[2], scale).Image, areas, scale, normal);
+  p.Disable = SkinLook(LoadScaledSkinImage(lookPaths_[3], scale).Image, areas, scale, normal);
   for (std::size_t i = 0; i < p.Arrows.size(); ++i) {
     if (scale == 1.0) {
       p.Arrows[i] = arrows_[i];
@@ -116,9 +128,33 @@ void SkinSurface::UsePictures(Pictures p) {
   over_ = std::move(p.Over);
   down_ = std::move(p.Down);
   disable_ = std::move(p.Disable);
-  buffer_ = std::move(p.Buffer);
+  buffer_ = covered_ ? QImage() : std::move(p.Buffer);
   drawnArrows_ = std::move(p.Arrows);
   drawnArrowKeys_ = p.ArrowKeys;
+}
+
+void SkinSurface::Cover() {
+  if (covered_ || !image_ || keptAreas_ || buffer_.isNull()) {
+    return;
+  }
+  image_->ShowNothing();
+  buffer_ = QImage();
+  covered_ = true;
+  dirty_ = false;
+}
+
+void SkinSurface::Uncover() {
+  if (!covered_) {
+    return;
+  }
+  covered_ = false;
+  buffer_ = QImage(ScaledSize(normal_.size(), scale_), QImage::Format_RGB888);
+  buffer_.setDevicePixelRatio(scale_);
+  normal_.CopyInto(buffer_, QRect(QPoint(0, 0), normal_.size()));
+  if (image_) {
+    image_->ShowPicture(&buffer_);
+  }
+  PaintAll();
 }
 
 std::vector<QRect> SkinSurface::LookAreas() const {
@@ -153,10 +189,13 @@ void SkinSurface::DrawForRatio(double ratio) {
     return;
   }
   qCDebug(lcSkin) << "skin" << fileName_ << "drawn for scale" << scale_;
-  PaintAll();
+  if (!covered_) {
+    PaintAll();
+  }
 }
 
 SkinSurface::~SkinSurface() {
+  std::erase(LiveSurfaces(), this);
   pollTimer_->stop();
   if (image_) {
     image_->ClearMouseHandler(this);
@@ -390,7 +429,7 @@ void SkinSurface::SetTextStyles(const QString& name, const QString& text, int al
 }
 
 void SkinSurface::PaintButton(SkinElement& button) {
-  if (!button.Visible) {
+  if (!button.Visible || covered_) {
     return;
   }
   SkinPainter(*this, buffer_).PaintButton(button);
@@ -398,7 +437,7 @@ void SkinSurface::PaintButton(SkinElement& button) {
 }
 
 void SkinSurface::Present(bool force) {
-  if (!force && !dirty_) {
+  if ((!force && !dirty_) || covered_) {
     return;
   }
   if (image_) {
@@ -419,6 +458,7 @@ void SkinSurface::SetFontFace(const QString& face) {
 }
 
 void SkinSurface::ForgetHiddenLooks() {
+  Uncover();
   std::vector<QRect> visible;
   for (const auto& button : buttons_) {
     if (button->Visible) {
@@ -444,8 +484,17 @@ void SkinSurface::ForgetHiddenLooks() {
 }
 
 void SkinSurface::BringToFront() {
-  if (image_) {
-    image_->raise();
+  if (!image_) {
+    return;
+  }
+  image_->raise();
+  Uncover();
+  const QRect area = image_->geometry();
+  for (SkinSurface* other : LiveSurfaces()) {
+    if (other != this && other->image_ && other->image_->parentWidget() == image_->parentWidget() &&
+        area.contains(other->image_->geometry())) {
+      other->Cover();
+    }
   }
 }
 

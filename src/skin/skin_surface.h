@@ -21,6 +21,12 @@
 // screen of another ratio, the surface takes the set that fits that one and
 // draws every element again.
 //
+// A surface that another one brought to the front covers whole (pages stacked
+// at one place in a window) cannot be seen, and lets its buffer go: its
+// elements keep their state, drawing waits, and when it is brought to the
+// front again its buffer is made anew from the Normal look, which keeps the
+// whole picture for this, with every element drawn in its state.
+//
 // Everything runs on the GUI thread. The surface owns its images, elements,
 // buffer and leave-poll timer; it does not own the host window or the image
 // control, and after it is destroyed the control keeps showing the last picture.
@@ -152,11 +158,16 @@ class SkinSurface {
   // mask: pixels equal to key are outside. Without a usable mask the window
   // keeps its full rectangle; a mask with no inside pixel hides the window.
   void ApplyWindowShape(int left, int top, int right, int bottom, SkinColour key);
+  // Raises the image control above its siblings. Surfaces whose controls it
+  // now covers whole let their buffers go; this one, if it had, draws again.
   void BringToFront();
+  // Whether the surface has let its buffer go, being covered.
+  bool Covered() const { return covered_; }
   // Drops what the looks keep outside the elements that are visible now: for
   // a skin whose hidden elements only mark a place (such as where the pages
   // go) and are never drawn. An element shown again afterwards is drawn only
-  // where it overlaps one that was visible.
+  // where it overlaps one that was visible. Such a surface keeps its buffer
+  // even when covered.
   void ForgetHiddenLooks();
 
   // Draws for another device pixel ratio: when that calls for another set of
@@ -215,7 +226,7 @@ class SkinSurface {
   const std::array<QImage, 4>& DrawnArrowImages() const { return drawnArrows_; }
   const std::array<SkinColour, 4>& DrawnArrowKeys() const { return drawnArrowKeys_; }
   // The surface as shown, in device pixels (its device pixel ratio is the
-  // pictures' scale).
+  // pictures' scale); null while covered.
   const QImage& Buffer() const { return buffer_; }
   const QString& MaskPath() const { return maskPath_; }
   bool Dirty() const { return dirty_; }
@@ -234,10 +245,13 @@ class SkinSurface {
     std::array<QImage, 4> Arrows;
     std::array<SkinColour, 4> ArrowKeys{};
   };
-  // Decodes the looks for scale one at a time, each kept only inside areas.
-  // Throws SkinImageError.
+  // Decodes the looks for scale one at a time, each kept only inside areas
+  // (the Normal one whole unless it was trimmed). Throws SkinImageError.
   Pictures LoadPictures(double scale, const std::vector<QRect>& areas) const;
   void UsePictures(Pictures pictures);
+  // Lets the buffer go while covered; makes it again from the Normal look.
+  void Cover();
+  void Uncover();
   // Where the looks are kept: every element, or what ForgetHiddenLooks left.
   std::vector<QRect> LookAreas() const;
   double WindowRatio() const;
@@ -275,8 +289,10 @@ class SkinSurface {
   std::array<QString, 4> arrowPaths_;
   std::vector<double> pictureScales_ = {1.0};
   double scale_ = 1;
-  // The areas ForgetHiddenLooks kept, for loading the looks again.
+  // The areas ForgetHiddenLooks kept, for loading the looks again; until it
+  // runs, the Normal look keeps the whole picture.
   std::optional<std::vector<QRect>> keptAreas_;
+  bool covered_ = false;
   SkinLook normal_, over_, down_, disable_;
   std::array<QImage, 4> arrows_;
   std::array<SkinColour, 4> arrowKeys_{};

@@ -89,14 +89,13 @@ SkinSurface::Pictures SkinSurface::LoadPictures(double scale,
                                                 const std::vector<QRect>& areas) const {
   Pictures p;
   p.Scale = scale;
-  // The buffer starts as the whole normal look; the looks keep only what
-  // lies inside elements, as that is all they are ever drawn from. One whole
-  // look image at a time: each is decoded, cropped and let go before the
-  // next. The buffer holds three bytes a pixel, which loses nothing of an
-  // opaque picture and saves a quarter of its memory.
+  // The buffer starts as the whole normal picture, which the Normal look
+  // keeps too, to make the buffer again after the surface was covered; the
+  // other looks keep only what lies inside elements, as that is all they are
+  // ever drawn from. One whole look image at a time: each is decoded, cropped
+  // and let go before the next. The buffer holds three bytes a pixel, which
+  // loses nothing of an opaque picture and saves a quarter of its memory.
   p.Buffer = LoadScaledSkinImage(lookPaths_[0], scale).Image;
-  // The whole Normal picture, from which the buffer is made again after the
-  // surface was covered.
   const std::vector<QRect> whole = {QRect(QPoint(0, 0), UnscaledSize(p.Buffer.size(), scale))};
   p.Normal = SkinLook(p.Buffer, keptAreas_ ? areas : whole, scale);
   p.Buffer.convertTo(QImage::Format_RGB888);

@@ -4,12 +4,21 @@
 # Arguments after -- go to the program. When no mouse is connected, the
 # program is started with the simulated mouse, whose memory is kept in
 # build/bin/simulated-mouse.bin.
+#
+# It builds only what it runs: the two programs and the default skins (with
+# the generator that draws them). ./test.sh builds the tests and benchmarks
+# as well, in the same folder.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 bash scripts/install-deps.sh
+echo "run.sh: configuring the build in build/"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)"
+targets=(vermio-mouse vermio-mousectl vermio_skins)
+echo "run.sh: building ${targets[*]} (a first build takes a few minutes)"
+# Each step's line starts with how far the build is: steps done of all, and
+# the seconds so far.
+NINJA_STATUS="[%f/%t %p %es] " cmake --build build -j "$(nproc)" --target "${targets[@]}"
 
 args=()
 if [ "${1:-}" = "--" ]; then

@@ -6,7 +6,8 @@
 // built into bin/skins beside the build's programs, the six main-window skins
 // (or in VERMIO_SKIN_DIR) are loaded from there too, and the pointer pass also runs on the busiest
 // of them. A pointer pass is one move event: it evaluates every element, repaints the ones whose
-// hover changed and presents the surface.
+// hover changed and presents the surface. The default skins are loaded for the device pixel ratio
+// of the screen (QT_SCALE_FACTOR=2: the pictures drawn for 2x).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -112,6 +113,11 @@ QString DefaultSkinFolder() {
   return folder.isEmpty() ? QCoreApplication::applicationDirPath() + "/../bin/skins/" : folder;
 }
 
+// The device pixel ratio the default skins are loaded for.
+double ScreenRatio() {
+  return qGuiApp->devicePixelRatio();
+}
+
 bool DefaultSkinsPresent() {
   return QFile::exists(DefaultSkinFolder() + kMainWindowSkins[0]);
 }
@@ -133,7 +139,7 @@ void BM_LoadMainWindowSkins(benchmark::State& state) {
   }
   for (auto _ : state) {
     for (const char* name : kMainWindowSkins) {
-      SkinSurface skin(DefaultSkinFolder(), name, 0, 0, nullptr, nullptr, nullptr);
+      SkinSurface skin(DefaultSkinFolder(), name, 0, 0, nullptr, nullptr, nullptr, ScreenRatio());
       benchmark::DoNotOptimize(skin.Buttons().size());
     }
   }
@@ -148,11 +154,13 @@ void BM_LoadEachMainWindowSkin(benchmark::State& state) {
     return;
   }
   const char* name = kMainWindowSkins[state.range(0)];
+  double scale = 1;
   for (auto _ : state) {
-    SkinSurface skin(DefaultSkinFolder(), name, 0, 0, nullptr, nullptr, nullptr);
+    SkinSurface skin(DefaultSkinFolder(), name, 0, 0, nullptr, nullptr, nullptr, ScreenRatio());
     benchmark::DoNotOptimize(skin.Buttons().size());
+    scale = skin.PictureScale();
   }
-  state.SetLabel(name);
+  state.SetLabel(std::string(name) + " at scale " + QString::number(scale).toStdString());
 }
 BENCHMARK(BM_LoadEachMainWindowSkin)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
@@ -204,15 +212,15 @@ void BM_PointerPassBusiestMainWindowSkin(benchmark::State& state) {
   QString busiestName;
   SkinImageControl image;
   for (const char* name : kMainWindowSkins) {
-    auto skin =
-        std::make_unique<SkinSurface>(DefaultSkinFolder(), name, 0, 0, nullptr, nullptr, nullptr);
+    auto skin = std::make_unique<SkinSurface>(DefaultSkinFolder(), name, 0, 0, nullptr, nullptr,
+                                              nullptr, ScreenRatio());
     if (!busiest || skin->Buttons().size() > busiest->Buttons().size()) {
       busiestName = name;
       busiest = std::move(skin);
     }
   }
   busiest.reset();
-  SkinSurface skin(DefaultSkinFolder(), busiestName, 0, 0, nullptr, &image, nullptr);
+  SkinSurface skin(DefaultSkinFolder(), busiestName, 0, 0, nullptr, &image, nullptr, ScreenRatio());
   state.SetLabel(busiestName.toStdString());
   SweepElements(state, skin);
 }

@@ -4,8 +4,10 @@
 # and saves the window as docs/images/window-PAGE.png; then the button page
 # with its function menu open, the lighting page with the colour panel in
 # use, the Macro page with a recorded macro and the pop-up macro editor;
-# last, a second run whose mouse stops answering during OK, for the message
-# that tells the user.
+# then a second run whose mouse stops answering during OK, for the message
+# that tells the user; last, the window on a display scaled by 2
+# (QT_SCALE_FACTOR=2, as on a screen set to 200 %), drawn with the skins'
+# pictures for 2x, as docs/images/window-buttons-2x.png.
 #
 # Usage: tools/take-screenshots.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
@@ -40,7 +42,8 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 # The pointer moves away first, so that no element shows its hover look.
 shoot() {
   local left=100000 top=100000 right=0 bottom=0 w
-  xdotool mousemove 1270 790
+  read -r screen_w screen_h <<<"$(xdotool getdisplaygeometry)"
+  xdotool mousemove $((screen_w - 10)) $((screen_h - 10))
   sleep 0.5
   for w in $(visible); do
     eval "$(xdotool getwindowgeometry --shell "$w")"
@@ -141,3 +144,19 @@ wait_for 80 message_open || fail "the message of the failed write did not appear
 shoot window-write-failed
 eval "$(xdotool getwindowgeometry --shell "$(message_open | head -n 1)")"
 click skin_write_warn.ini BUTTON_OK "$X,$Y"
+
+# The window at 2x, on a screen of its own large enough for it, with a fresh
+# home and mouse.
+"$bin/vermio-mouse" --home "$home" Destroy
+wait_for 50 bash -c "! kill -0 $app" || fail "the second run did not end"
+start_xvfb 2560x1600
+home="$tmp/home-2x"
+copy_data "$bin" "$home"
+QT_SCALE_FACTOR=2 "$bin/vermio-mouse" --home "$home" --simulate="$tmp/mouse-2x.bin" 2>/dev/null &
+app=$!
+pids+=($app)
+wait_for 150 xdotool search --onlyvisible --name "^$title\$" || fail "the window did not appear at 2x"
+window=$(xdotool search --onlyvisible --name "^$title\$" | head -n 1)
+xdotool windowmove --sync "$window" 0 0
+sleep 0.5
+shoot window-buttons-2x

@@ -1,5 +1,6 @@
 #include "skin/skin_files.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include "base/file_io.h"
 #include "base/ini_file.h"
 #include "skin/skin_log.h"
+#include "skin/skin_scale.h"
 
 namespace vermio {
 
@@ -121,6 +123,49 @@ void SelectDecoder(QImageReader& reader, const QFileInfo& info) {
   reader.setAutoDetectImageFormat(false);
 }
 
+// Little-endian value of size bytes at at.
+std::uint32_t LittleEndian(const uchar* at, int size) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < size; ++i) {
+    value |= static_cast<std::uint32_t>(at[i]) << (8 * i);
+  }
+  return value;
+}
+
+// The default set's pictures are uncompressed 24-bit bitmaps. Those are read
+// here straight from the file's bytes, about twice as fast as through the
+// general decoder, which reads every other kind (and these too, when they are
+// cut short or otherwise odd). Layout: "BM", at 10 the offset of the pixels,
+// at 14 the info header's size (40 or more), at 18 the width, at 22 the
+// height (negative: top row first), at 28 the bits per pixel, at 30 the
+// compression (0: none); rows of B, G, R bytes padded to four bytes.
+std::optional<QImage> ReadTrueColourBitmap(const QString& path) {
+  constexpr qint64 kHeadersSize = 54;
+  constexpr std::int64_t kMaxSide = 1 << 16;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly) || file.size() < kHeadersSize) {
+    return std::nullopt;
+  }
+  const uchar* bytes = file.map(0, file.size());
+  if (bytes == nullptr || bytes[0] != 'B' || bytes[1] != 'M' || LittleEndian(bytes + 14, 4) < 40 ||
+      LittleEndian(bytes + 28, 2) != 24 || LittleEndian(bytes + 30, 4) != 0) {
+    return std::nullopt;
+  }
+  const std::int64_t width = static_cast<std::int32_t>(LittleEndian(bytes + 18, 4));
+  const std::int64_t height = static_cast<std::int32_t>(LittleEndian(bytes + 22, 4));
+  const std::int64_t rows = height < 0 ? -height : height;
+  const std::int64_t stride = (width * 3 + 3) / 4 * 4;
+  const std::int64_t offset = LittleEndian(bytes + 10, 4);
+  if (width <= 0 || rows == 0 || width > kMaxSide || rows > kMaxSide ||
+      offset + stride * rows > file.size()) {
+    return std::nullopt;
+  }
+  const QImage stored(bytes + offset, static_cast<int>(width), static_cast<int>(rows),
+                      static_cast<qsizetype>(stride), QImage::Format_BGR888);
+  QImage image = stored.convertToFormat(QImage::Format_RGB32);
+  return height < 0 ? image : std::move(image).mirrored(false, true);
+}
+
 }  // namespace
 
 QImage LoadSkinImage(const QString& path) {
@@ -130,6 +175,11 @@ QImage LoadSkinImage(const QString& path) {
   }
   QImageReader reader(path);
   SelectDecoder(reader, info);
+  if (reader.format() == QByteArrayLiteral("bmp")) {
+    if (std::optional<QImage> image = ReadTrueColourBitmap(path)) {
+      return std::move(*image);
+    }
+  }
   QImage image;
   if (!reader.read(&image)) {
     throw SkinImageError(path, reader.errorString());
@@ -140,17 +190,68 @@ QImage LoadSkinImage(const QString& path) {
   return image.convertToFormat(QImage::Format_RGB32);
 }
 
-QSize SkinPictureSize(const QString& folder, const QString& fileName) {
-  const std::string text = ReadFileText((folder + fileName).toStdString()).value_or(std::string());
-  const std::string normal = IniFile(text).Value("SCREEN", "Normal").value_or(std::string());
-  const QFileInfo info(folder + QString::fromStdString(normal));
-  if (normal.empty() || !info.isFile()) {
+QSize SkinImageSize(const QString& path) {
+  const QFileInfo info(path);
+  if (path.isEmpty() || !info.isFile()) {
     return {};
   }
-  QImageReader reader(info.filePath());
+  QImageReader reader(path);
   SelectDecoder(reader, info);
   const QSize size = reader.size();
   return size.isValid() && !size.isEmpty() ? size : QSize();
+}
+
+std::vector<double> PictureScales(const QString& path, const QSize& size) {
+  std::vector<double> scales = {1.0};
+  if (size.isEmpty()) {
+    return scales;
+  }
+  for (const double scale : kLargerPictureScales) {
+    const QString larger = ScaledPictureName(path, scale);
+    if (!QFileInfo(larger).isFile()) {
+      continue;
+    }
+    const QSize found = SkinImageSize(larger);
+    if (found == ScaledSize(size, scale)) {
+      scales.push_back(scale);
+    } else {
+      qCWarning(lcSkin) << "picture" << larger << "left out: it is" << found << "for"
+                        << ScaledSize(size, scale);
+    }
+  }
+  return scales;
+}
+
+ScaledSkinImage LoadScaledSkinImage(const QString& path, double scale) {
+  if (ScaledPictureName(path, scale) == path) {
+    return {LoadSkinImage(path), true};
+  }
+  const QSize size = SkinImageSize(path);
+  if (size.isEmpty()) {
+    return {LoadSkinImage(path), false};
+  }
+  const QString larger = ScaledPictureName(path, scale);
+  if (QFileInfo(larger).isFile()) {
+    const QSize found = SkinImageSize(larger);
+    if (found == ScaledSize(size, scale)) {
+      return {LoadSkinImage(larger), true};
+    }
+    qCWarning(lcSkin) << "picture" << larger << "left out: it is" << found << "for"
+                      << ScaledSize(size, scale);
+  }
+  const QImage plain = LoadSkinImage(path);
+  if (plain.isNull()) {
+    return {};
+  }
+  return {
+      plain.scaled(ScaledSize(plain.size(), scale), Qt::IgnoreAspectRatio, Qt::FastTransformation),
+      false};
+}
+
+QSize SkinPictureSize(const QString& folder, const QString& fileName) {
+  const std::string text = ReadFileText((folder + fileName).toStdString()).value_or(std::string());
+  const std::string normal = IniFile(text).Value("SCREEN", "Normal").value_or(std::string());
+  return normal.empty() ? QSize() : SkinImageSize(folder + QString::fromStdString(normal));
 }
 
 SkinColour ArrowKeyColour(const QImage& image, int index) {
@@ -192,7 +293,8 @@ SkinDescription LoadSkinDescription(const QString& folder, const QString& fileNa
   d.DownPath = image("Down");
   d.DisablePath = image("Disable");
   for (std::size_t i = 0; i < d.Arrows.size(); ++i) {
-    d.Arrows[i] = LoadSkinImage(folder + QString::fromLatin1(kArrowFileNames[i]));
+    d.ArrowPaths[i] = folder + QString::fromLatin1(kArrowFileNames[i]);
+    d.Arrows[i] = LoadSkinImage(d.ArrowPaths[i]);
     d.ArrowKeys[i] = ArrowKeyColour(d.Arrows[i], static_cast<int>(i));
   }
   d.Elements = ReadElementLines(text);

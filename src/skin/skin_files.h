@@ -59,6 +59,31 @@ struct ElementLine {
 // does not decode.
 [[nodiscard]] QImage LoadSkinImage(const QString& path);
 
+// The size of the picture at path, read from its header alone with the
+// decoder its name selects; an empty size when there is none or the header
+// does not read.
+[[nodiscard]] QSize SkinImageSize(const QString& path);
+
+// The scales the picture at path, of the given size, is drawn for: 1, then
+// each of kLargerPictureScales whose picture (ScaledPictureName) lies beside
+// it with exactly the size scaled. A larger picture of another size is left
+// out, and logged.
+[[nodiscard]] std::vector<double> PictureScales(const QString& path, const QSize& size);
+
+// A picture as drawn for a scale, in device pixels.
+struct ScaledSkinImage {
+  QImage Image;  // null when the picture itself is missing
+  // Whether it is the picture's own version for the scale. Otherwise it is
+  // the picture enlarged, each pixel repeated (so colours the program looks
+  // for, such as a thumb's transparent one, stay exact).
+  bool OwnVersion = false;
+};
+
+// The picture at path drawn for scale: its version for that scale when one of
+// the right size lies beside it, else the picture enlarged. Missing when the
+// picture itself is (LoadSkinImage); throws SkinImageError as that does.
+[[nodiscard]] ScaledSkinImage LoadScaledSkinImage(const QString& path, double scale);
+
 // The four slider thumbs shared by every skin, in the order up, down, left,
 // right, and the colour each leaves undrawn.
 inline constexpr std::array<const char*, 4> kArrowFileNames = {
@@ -79,6 +104,7 @@ struct SkinDescription {
   QString NormalPath, OverPath, DownPath, DisablePath;
   std::array<QImage, 4> Arrows;
   std::array<SkinColour, 4> ArrowKeys{};
+  std::array<QString, 4> ArrowPaths;  // folder + kArrowFileNames
   std::vector<ElementLine> Elements;  // valid element lines in file order
 };
 

@@ -10,20 +10,24 @@ SkinImageControl::SkinImageControl(QWidget* parent) : QWidget(parent) {
   // Hover looks need moves without a pressed button.
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  ratio_ = devicePixelRatioF();
+}
+
+void SkinImageControl::FitToPicture() {
+  resize(Picture().deviceIndependentSize().toSize());
+  update();
 }
 
 void SkinImageControl::SetPicture(const QImage& picture) {
   shown_ = nullptr;
   picture_ = picture;
-  resize(picture_.size());
-  update();
+  FitToPicture();
 }
 
 void SkinImageControl::ShowPicture(const QImage* picture) {
   shown_ = picture;
   picture_ = QImage();
-  resize(Picture().size());
-  update();
+  FitToPicture();
 }
 
 void SkinImageControl::ReleasePicture(const QImage* picture) {
@@ -31,6 +35,12 @@ void SkinImageControl::ReleasePicture(const QImage* picture) {
     picture_ = picture->copy();
     shown_ = nullptr;
   }
+}
+
+void SkinImageControl::ShowNothing() {
+  shown_ = nullptr;
+  picture_ = QImage();
+  update();
 }
 
 void SkinImageControl::SetMouseHandler(const void* owner, MouseHandler handler) {
@@ -54,7 +64,32 @@ void SkinImageControl::paintEvent(QPaintEvent* event) {
     clip &= mask.translated(-mapTo(window(), QPoint(0, 0)));
   }
   painter.setClipRegion(clip);
-  painter.drawImage(0, 0, Picture());
+  // A picture drawn for a larger scale than the screen's is made smaller
+  // with blending; a plain one on a larger screen is enlarged pixel by pixel.
+  const QImage& picture = Picture();
+  if (picture.devicePixelRatio() > devicePixelRatioF()) {
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  }
+  painter.drawImage(QPointF(0, 0), picture);
+}
+
+bool SkinImageControl::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  // Before Qt 6.6 a widget hears of a new screen, not of a new ratio on the
+  // same screen; and a window shown for the first time may land on another
+  // screen than the one it was made for.
+  bool ratioEvent = event->type() == QEvent::ScreenChangeInternal || event->type() == QEvent::Show;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+  ratioEvent = ratioEvent || event->type() == QEvent::DevicePixelRatioChange;
+#endif
+  if (ratioEvent) {
+    const double ratio = devicePixelRatioF();
+    if (ratio != ratio_) {
+      ratio_ = ratio;
+      emit PixelRatioChanged(ratio);
+    }
+  }
+  return handled;
 }
 
 void SkinImageControl::changeEvent(QEvent* event) {

@@ -5,6 +5,11 @@
 //
 // When its window is cut to a mask, painting stays inside the mask, so a
 // window with a transparent background shows nothing outside it.
+//
+// A picture drawn for a display's scale (its device pixel ratio above 1) is
+// shown at its size in skin pixels: where the screen's ratio is the picture's,
+// each of its pixels is one of the screen's. The control says when its
+// screen's ratio changes, so that its owner can draw for the new one.
 #pragma once
 
 #include <QImage>
@@ -33,7 +38,8 @@ class SkinImageControl : public QWidget {
 
   explicit SkinImageControl(QWidget* parent = nullptr);
 
-  // Shows a copy of the picture and resizes the control to it.
+  // Shows a copy of the picture and resizes the control to its size in skin
+  // pixels.
   void SetPicture(const QImage& picture);
   // Shows the owner's picture itself, without a copy, and resizes the control
   // to it: the owner keeps it alive until ReleasePicture and calls this again
@@ -42,6 +48,9 @@ class SkinImageControl : public QWidget {
   // The control keeps a copy of what it shows from picture and stops reading
   // it; nothing when it shows another picture by now.
   void ReleasePicture(const QImage* picture);
+  // Shows no picture and keeps its size: for a control that something else
+  // covers.
+  void ShowNothing();
   const QImage& Picture() const { return shown_ != nullptr ? *shown_ : picture_; }
 
   // Installs the handler of every pointer event on behalf of owner, replacing
@@ -52,7 +61,13 @@ class SkinImageControl : public QWidget {
   void ClearMouseHandler(const void* owner);
   bool HasMouseHandler() const { return static_cast<bool>(handler_); }
 
+ signals:
+  // The device pixel ratio the control is shown at changed (it moved to
+  // another screen, or was shown on another than it was made for).
+  void PixelRatioChanged(double ratio);
+
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -64,11 +79,14 @@ class SkinImageControl : public QWidget {
  private:
   void Report(QMouseEvent* event, SkinPointerKind kind);
   void Deliver(const SkinPointerEvent& event);
+  void FitToPicture();
 
   QImage picture_;
   const QImage* shown_ = nullptr;
   const void* handlerOwner_ = nullptr;
   MouseHandler handler_;
+  // The ratio last told (or found at construction).
+  double ratio_ = 1;
 };
 
 }  // namespace vermio

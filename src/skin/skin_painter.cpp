@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "skin/skin_scale.h"
 #include "skin/skin_surface.h"
 
 namespace vermio {
@@ -103,10 +104,11 @@ void SkinPainter::PaintButton(const SkinElement& b) {
 }
 
 QRect SkinPainter::Clip(const SkinRect& rect, QSize other) const {
+  const QSize surface = skin_.SurfaceSize();
   const int left = std::max(rect.Left, 0);
   const int top = std::max(rect.Top, 0);
-  const int right = std::min({rect.Right, buffer_.width(), other.width()});
-  const int bottom = std::min({rect.Bottom, buffer_.height(), other.height()});
+  const int right = std::min({rect.Right, surface.width(), other.width()});
+  const int bottom = std::min({rect.Bottom, surface.height(), other.height()});
   if (right <= left || bottom <= top) {
     return QRect();
   }
@@ -118,9 +120,14 @@ void SkinPainter::CopyRect(const SkinLook& source, const SkinRect& rect) {
     return;
   }
   const QRect r = Clip(rect, source.size());
-  if (!r.isEmpty()) {
-    source.CopyInto(buffer_, r);
+  if (r.isEmpty()) {
+    return;
   }
+  // A look taken against the normal one holds only what differs from it.
+  if (source.OverBase()) {
+    skin_.NormalImage().CopyInto(buffer_, r);
+  }
+  source.CopyInto(buffer_, r);
 }
 
 void SkinPainter::PaintSlider(const SkinElement& b) {
@@ -142,21 +149,23 @@ void SkinPainter::PaintThumb(const SkinElement& b) {
     return;
   }
   const auto index = static_cast<std::size_t>(b.ArrowIndex);
-  const QImage& arrow = skin_.ArrowImages()[index];
+  // The thumb drawn for the buffer's scale, in device pixels from the
+  // thumb's corner.
+  const QImage& arrow = skin_.DrawnArrowImages()[index];
   const SkinRect& thumb = b.Thumb.Rect;
   if (arrow.isNull() || thumb.Empty()) {
     return;
   }
-  const QRgb key = ToRgb(skin_.ArrowKeys()[index]);
-  const int left = std::max(thumb.Left, 0);
-  const int top = std::max(thumb.Top, 0);
-  const int right = std::min({thumb.Right, buffer_.width(), thumb.Left + arrow.width()});
-  const int bottom = std::min({thumb.Bottom, buffer_.height(), thumb.Top + arrow.height()});
-  for (int y = top; y < bottom; ++y) {
-    const auto* from = reinterpret_cast<const QRgb*>(arrow.constScanLine(y - thumb.Top));
+  const QRgb key = ToRgb(skin_.DrawnArrowKeys()[index]);
+  const double scale = skin_.PictureScale();
+  const QPoint corner(ScaledCoordinate(thumb.Left, scale), ScaledCoordinate(thumb.Top, scale));
+  const QRect area =
+      QRect(corner, arrow.size()) & ScaledRect(thumb.ToQRect(), scale) & buffer_.rect();
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    const auto* from = reinterpret_cast<const QRgb*>(arrow.constScanLine(y - corner.y()));
     uchar* row = buffer_.scanLine(y);
-    for (int x = left; x < right; ++x) {
-      const QRgb pixel = from[x - thumb.Left];
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QRgb pixel = from[x - corner.x()];
       if ((pixel & 0xFFFFFF) != (key & 0xFFFFFF)) {
         SetPixel(row, x, pixel);
       }
@@ -165,7 +174,8 @@ void SkinPainter::PaintThumb(const SkinElement& b) {
 }
 
 void SkinPainter::FillSwatch(const SkinElement& b) {
-  const QRect r = Clip(b.Main.Rect, buffer_.size());
+  const QRect r =
+      ScaledRect(Clip(b.Main.Rect, skin_.SurfaceSize()), skin_.PictureScale()) & buffer_.rect();
   const QRgb fill = ToRgb(b.FillColor);
   for (int y = r.top(); y <= r.bottom() && !r.isEmpty(); ++y) {
     uchar* row = buffer_.scanLine(y);

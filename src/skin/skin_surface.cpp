@@ -8,6 +8,7 @@
 #include "skin/skin_files.h"
 #include "skin/skin_log.h"
 #include "skin/skin_painter.h"
+#include "skin/skin_scale.h"
 #include "skin/skin_window.h"
 
 namespace vermio {
@@ -17,6 +18,12 @@ namespace {
 QString& DefaultFace() {
   static QString face = QStringLiteral("Arial");
   return face;
+}
+
+// Every surface alive, for finding those one brought to the front covers.
+std::vector<SkinSurface*>& LiveSurfaces() {
+  static std::vector<SkinSurface*> surfaces;
+  return surfaces;
 }
 
 }  // namespace
@@ -30,7 +37,8 @@ QString SkinSurface::DefaultFontFace() {
 }
 
 SkinSurface::SkinSurface(const QString& folder, const QString& fileName, int left, int top,
-                         QWidget* hostForm, SkinImageControl* image, SkinClickHandler onClick)
+                         QWidget* hostForm, SkinImageControl* image, SkinClickHandler onClick,
+                         std::optional<double> ratio)
     : fileName_(fileName),
       hostForm_(hostForm),
       image_(image),
@@ -42,26 +50,21 @@ SkinSurface::SkinSurface(const QString& folder, const QString& fileName, int lef
   pollTimer_->setInterval(100);
   QObject::connect(pollTimer_.get(), &QTimer::timeout, pollTimer_.get(),
                    [this] { LeavePollTick(); });
+  LiveSurfaces().push_back(this);
   SkinDescription d = LoadSkinDescription(folder, fileName);
   maskPath_ = std::move(d.MaskPath);
+  lookPaths_ = {d.NormalPath, d.OverPath, d.DownPath, d.DisablePath};
+  arrowPaths_ = d.ArrowPaths;
   arrows_ = std::move(d.Arrows);
   arrowKeys_ = d.ArrowKeys;
-  // The buffer starts as the whole normal look; the looks keep only what
-  // lies inside elements, as that is all they are ever drawn from.
+  pictureScales_ = vermio::PictureScales(d.NormalPath, SkinImageSize(d.NormalPath));
   std::vector<QRect> elementAreas;
   elementAreas.reserve(d.Elements.size());
   for (const ElementLine& line : d.Elements) {
     elementAreas.push_back(line.Rect.ToQRect());
   }
-  // One whole look image at a time: each is decoded, cropped and let go
-  // before the next. The buffer holds three bytes a pixel, which loses
-  // nothing of an opaque picture and saves a quarter of its memory.
-  buffer_ = LoadSkinImage(d.NormalPath);
-  normal_ = SkinLook(buffer_, elementAreas);
-  buffer_.convertTo(QImage::Format_RGB888);
-  over_ = SkinLook(LoadSkinImage(d.OverPath), elementAreas);
-  down_ = SkinLook(LoadSkinImage(d.DownPath), elementAreas);
-  disable_ = SkinLook(LoadSkinImage(d.DisablePath), elementAreas);
+  UsePictures(LoadPictures(ChoosePictureScale(pictureScales_, ratio ? *ratio : WindowRatio()),
+                           elementAreas));
   for (ElementLine& line : d.Elements) {
     auto button = std::make_unique<SkinElement>(QString::fromStdString(line.Name), line.Rect);
     const SkinColour text = normal_.isNull() ? 0 : InvertColour(SampleBackground(*button));
@@ -76,10 +79,122 @@ SkinSurface::SkinSurface(const QString& folder, const QString& fileName, int lef
     image_->SetMouseHandler(this, [this](const SkinPointerEvent& e) { HandleMouse(e); });
     image_->ShowPicture(&buffer_);
     image_->move(left, top);
+    // The timer lives as long as the surface, and so does the connection.
+    QObject::connect(image_, &SkinImageControl::PixelRatioChanged, pollTimer_.get(),
+                     [this](double r) { DrawForRatio(r); });
+  }
+}
+
+SkinSurface::Pictures SkinSurface::LoadPictures(double scale,
+                                                const std::vector<QRect>& areas) const {
+  Pictures p;
+  p.Scale = scale;
+  // The buffer starts as the whole normal picture, which the Normal look
+  // keeps too, to make the buffer again after the surface was covered; the
+  // other looks keep only what lies inside elements, as that is all they are
+  // ever drawn from. One whole look image at a time: each is decoded, cropped
+  // and let go before the next. The buffer holds three bytes a pixel, which
+  // loses nothing of an opaque picture and saves a quarter of its memory.
+  p.Buffer = LoadScaledSkinImage(lookPaths_[0], scale).Image;
+  const std::vector<QRect> whole = {QRect(QPoint(0, 0), UnscaledSize(p.Buffer.size(), scale))};
+  p.Normal = SkinLook(p.Buffer, keptAreas_ ? areas : whole, scale);
+  p.Buffer.convertTo(QImage::Format_RGB888);
+  p.Buffer.setDevicePixelRatio(scale);
+  // The other looks hold only what differs from the normal picture.
+  const QImage* normal = p.Buffer.isNull() ? nullptr : &p.Buffer;
+  p.Over = SkinLook(LoadScaledSkinImage(lookPaths_[1], scale).Image, areas, scale, normal);
+  p.Down = SkinLook(LoadScaledSkinImage(lookPaths_[2], scale).Image, areas, scale, normal);
+  p.Disable = SkinLook(LoadScaledSkinImage(lookPaths_[3], scale).Image, areas, scale, normal);
+  for (std::size_t i = 0; i < p.Arrows.size(); ++i) {
+    if (scale == 1.0) {
+      p.Arrows[i] = arrows_[i];
+      p.ArrowKeys[i] = arrowKeys_[i];
+      continue;
+    }
+    ScaledSkinImage arrow = LoadScaledSkinImage(arrowPaths_[i], scale);
+    // An enlarged thumb keeps its own colours, so its transparent colour is
+    // the plain one's; a thumb drawn for the scale has its own sample pixel.
+    p.ArrowKeys[i] =
+        arrow.OwnVersion ? ArrowKeyColour(arrow.Image, static_cast<int>(i)) : arrowKeys_[i];
+    p.Arrows[i] = std::move(arrow.Image);
+  }
+  return p;
+}
+
+void SkinSurface::UsePictures(Pictures p) {
+  scale_ = p.Scale;
+  normal_ = std::move(p.Normal);
+  over_ = std::move(p.Over);
+  down_ = std::move(p.Down);
+  disable_ = std::move(p.Disable);
+  buffer_ = covered_ ? QImage() : std::move(p.Buffer);
+  drawnArrows_ = std::move(p.Arrows);
+  drawnArrowKeys_ = p.ArrowKeys;
+}
+
+void SkinSurface::Cover() {
+  if (covered_ || !image_ || keptAreas_ || buffer_.isNull()) {
+    return;
+  }
+  image_->ShowNothing();
+  buffer_ = QImage();
+  covered_ = true;
+  dirty_ = false;
+}
+
+void SkinSurface::Uncover() {
+  if (!covered_) {
+    return;
+  }
+  covered_ = false;
+  buffer_ = QImage(ScaledSize(normal_.size(), scale_), QImage::Format_RGB888);
+  buffer_.setDevicePixelRatio(scale_);
+  normal_.CopyInto(buffer_, QRect(QPoint(0, 0), normal_.size()));
+  if (image_) {
+    image_->ShowPicture(&buffer_);
+  }
+  PaintAll();
+}
+
+std::vector<QRect> SkinSurface::LookAreas() const {
+  if (keptAreas_) {
+    return *keptAreas_;
+  }
+  std::vector<QRect> areas;
+  areas.reserve(buttons_.size());
+  for (const auto& button : buttons_) {
+    areas.push_back(button->Main.Rect.ToQRect());
+  }
+  return areas;
+}
+
+double SkinSurface::WindowRatio() const {
+  if (image_) {
+    return image_->devicePixelRatioF();
+  }
+  return hostForm_ ? hostForm_->devicePixelRatioF() : 1.0;
+}
+
+void SkinSurface::DrawForRatio(double ratio) {
+  const double scale = ChoosePictureScale(pictureScales_, ratio);
+  if (scale == scale_) {
+    return;
+  }
+  try {
+    UsePictures(LoadPictures(scale, LookAreas()));
+  } catch (const SkinImageError& error) {
+    qCWarning(lcSkin).noquote() << "skin" << fileName_ << "keeps its pictures for scale" << scale_
+                                << "as those for" << scale << "do not load:" << error.what();
+    return;
+  }
+  qCDebug(lcSkin) << "skin" << fileName_ << "drawn for scale" << scale_;
+  if (!covered_) {
+    PaintAll();
   }
 }
 
 SkinSurface::~SkinSurface() {
+  std::erase(LiveSurfaces(), this);
   pollTimer_->stop();
   if (image_) {
     image_->ClearMouseHandler(this);
@@ -313,7 +428,7 @@ void SkinSurface::SetTextStyles(const QString& name, const QString& text, int al
 }
 
 void SkinSurface::PaintButton(SkinElement& button) {
-  if (!button.Visible) {
+  if (!button.Visible || covered_) {
     return;
   }
   SkinPainter(*this, buffer_).PaintButton(button);
@@ -321,7 +436,7 @@ void SkinSurface::PaintButton(SkinElement& button) {
 }
 
 void SkinSurface::Present(bool force) {
-  if (!force && !dirty_) {
+  if ((!force && !dirty_) || covered_) {
     return;
   }
   if (image_) {
@@ -342,6 +457,7 @@ void SkinSurface::SetFontFace(const QString& face) {
 }
 
 void SkinSurface::ForgetHiddenLooks() {
+  Uncover();
   std::vector<QRect> visible;
   for (const auto& button : buttons_) {
     if (button->Visible) {
@@ -351,11 +467,33 @@ void SkinSurface::ForgetHiddenLooks() {
   for (SkinLook* look : {&normal_, &over_, &down_, &disable_}) {
     *look = look->Trimmed(visible);
   }
+  // What a later load of the looks keeps: what every call so far left.
+  QRegion kept;
+  for (const QRect& rect : visible) {
+    kept += rect;
+  }
+  if (keptAreas_) {
+    QRegion before;
+    for (const QRect& rect : *keptAreas_) {
+      before += rect;
+    }
+    kept &= before;
+  }
+  keptAreas_ = std::vector<QRect>(kept.begin(), kept.end());
 }
 
 void SkinSurface::BringToFront() {
-  if (image_) {
-    image_->raise();
+  if (!image_) {
+    return;
+  }
+  image_->raise();
+  Uncover();
+  const QRect area = image_->geometry();
+  for (SkinSurface* other : LiveSurfaces()) {
+    if (other != this && other->image_ && other->image_->parentWidget() == image_->parentWidget() &&
+        area.contains(other->image_->geometry())) {
+      other->Cover();
+    }
   }
 }
 

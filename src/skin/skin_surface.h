@@ -14,6 +14,19 @@
 // the pointer state machine (hover, press, click, slider drags, window drags)
 // and completed clicks call the surface's click function.
 //
+// A surface draws for its window's device pixel ratio: where the skin has
+// pictures drawn for a larger scale (skin_scale.h) it takes the set that fits
+// the ratio, and its buffer then holds device pixels while elements, pointer
+// events and every operation stay in skin pixels. When the window moves to a
+// screen of another ratio, the surface takes the set that fits that one and
+// draws every element again.
+//
+// A surface that another one brought to the front covers whole (pages stacked
+// at one place in a window) cannot be seen, and lets its buffer go: its
+// elements keep their state, drawing waits, and when it is brought to the
+// front again its buffer is made anew from the Normal look, which keeps the
+// whole picture for this, with every element drawn in its state.
+//
 // Everything runs on the GUI thread. The surface owns its images, elements,
 // buffer and leave-poll timer; it does not own the host window or the image
 // control, and after it is destroyed the control keeps showing the last picture.
@@ -64,9 +77,12 @@ class SkinSurface {
   // window may be null: without them the surface loads and draws into its
   // buffer but shows nothing and takes no pointer input. With an image control,
   // the control shows the buffer, takes its size and is moved to (left, top).
+  // The pictures are those for ratio when it is given, else for the device
+  // pixel ratio of the image control (or the host window); 1 without either.
   // Throws SkinImageError when an image file exists but does not decode.
   SkinSurface(const QString& folder, const QString& fileName, int left, int top, QWidget* hostForm,
-              SkinImageControl* image, SkinClickHandler onClick);
+              SkinImageControl* image, SkinClickHandler onClick,
+              std::optional<double> ratio = std::nullopt);
   ~SkinSurface();
   SkinSurface(const SkinSurface&) = delete;
   SkinSurface& operator=(const SkinSurface&) = delete;
@@ -142,12 +158,30 @@ class SkinSurface {
   // mask: pixels equal to key are outside. Without a usable mask the window
   // keeps its full rectangle; a mask with no inside pixel hides the window.
   void ApplyWindowShape(int left, int top, int right, int bottom, SkinColour key);
+  // Raises the image control above its siblings. Surfaces whose controls it
+  // now covers whole let their buffers go; this one, if it had, draws again.
   void BringToFront();
+  // Whether the surface has let its buffer go, being covered.
+  bool Covered() const { return covered_; }
   // Drops what the looks keep outside the elements that are visible now: for
   // a skin whose hidden elements only mark a place (such as where the pages
   // go) and are never drawn. An element shown again afterwards is drawn only
-  // where it overlaps one that was visible.
+  // where it overlaps one that was visible. Such a surface keeps its buffer
+  // even when covered.
   void ForgetHiddenLooks();
+
+  // Draws for another device pixel ratio: when that calls for another set of
+  // pictures, the looks are loaded again and every element is drawn again in
+  // its current state (a hidden element's area then shows the Normal look).
+  // Called when the image control's ratio changes. A picture that does not
+  // decode keeps the current set, and is logged.
+  void DrawForRatio(double ratio);
+  // The scale of the pictures drawn (1 for the plain ones), and the scales
+  // the skin's Normal picture has.
+  double PictureScale() const { return scale_; }
+  const std::vector<double>& PictureScales() const { return pictureScales_; }
+  // The surface's size in skin pixels: the Normal picture's; empty without one.
+  QSize SurfaceSize() const { return normal_.size(); }
 
   // Replaces the font face captions are drawn in (repaint with PaintAll).
   void SetFontFace(const QString& face);
@@ -184,8 +218,15 @@ class SkinSurface {
   const SkinLook& OverImage() const { return over_; }
   const SkinLook& DownImage() const { return down_; }
   const SkinLook& DisableImage() const { return disable_; }
+  // The thumbs as the files hold them, which give their size in skin pixels,
+  // and their transparent colours.
   const std::array<QImage, 4>& ArrowImages() const { return arrows_; }
   const std::array<SkinColour, 4>& ArrowKeys() const { return arrowKeys_; }
+  // The thumbs drawn: for the pictures' scale, in device pixels.
+  const std::array<QImage, 4>& DrawnArrowImages() const { return drawnArrows_; }
+  const std::array<SkinColour, 4>& DrawnArrowKeys() const { return drawnArrowKeys_; }
+  // The surface as shown, in device pixels (its device pixel ratio is the
+  // pictures' scale); null while covered.
   const QImage& Buffer() const { return buffer_; }
   const QString& MaskPath() const { return maskPath_; }
   bool Dirty() const { return dirty_; }
@@ -196,6 +237,24 @@ class SkinSurface {
   const SkinClickHandler& OnClick() const { return onClick_; }
 
  private:
+  // Everything drawn from the skin's pictures at one scale.
+  struct Pictures {
+    double Scale = 1;
+    SkinLook Normal, Over, Down, Disable;
+    QImage Buffer;
+    std::array<QImage, 4> Arrows;
+    std::array<SkinColour, 4> ArrowKeys{};
+  };
+  // Decodes the looks for scale one at a time, each kept only inside areas
+  // (the Normal one whole unless it was trimmed). Throws SkinImageError.
+  Pictures LoadPictures(double scale, const std::vector<QRect>& areas) const;
+  void UsePictures(Pictures pictures);
+  // Lets the buffer go while covered; makes it again from the Normal look.
+  void Cover();
+  void Uncover();
+  // Where the looks are kept: every element, or what ForgetHiddenLooks left.
+  std::vector<QRect> LookAreas() const;
+  double WindowRatio() const;
   SkinColour SampleBackground(const SkinElement& button) const;
   void Repaint(SkinElement& button);
   void SetSpinCaption(SkinElement& button, int value, const QString& text);
@@ -225,9 +284,20 @@ class SkinSurface {
   QPointer<SkinImageControl> image_;
   SkinClickHandler onClick_;
   QString maskPath_;
+  // folder + [SCREEN] Normal, Over, Down, Disable, and the thumbs' files.
+  std::array<QString, 4> lookPaths_;
+  std::array<QString, 4> arrowPaths_;
+  std::vector<double> pictureScales_ = {1.0};
+  double scale_ = 1;
+  // The areas ForgetHiddenLooks kept, for loading the looks again; until it
+  // runs, the Normal look keeps the whole picture.
+  std::optional<std::vector<QRect>> keptAreas_;
+  bool covered_ = false;
   SkinLook normal_, over_, down_, disable_;
   std::array<QImage, 4> arrows_;
   std::array<SkinColour, 4> arrowKeys_{};
+  std::array<QImage, 4> drawnArrows_;
+  std::array<SkinColour, 4> drawnArrowKeys_{};
   std::vector<std::unique_ptr<SkinElement>> buttons_;
   QImage buffer_;
   QString fontFace_;

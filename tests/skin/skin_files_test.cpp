@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "skin/skin_surface.h"
 #include "skin_log_capture.h"
 #include "skin_test_folder.h"
@@ -168,6 +171,65 @@ TEST(SkinImage, UndecodableImageFailsTheSkinsConstruction) {
   folder.WriteText("t.ini", "[SCREEN]\nOver=garbage.bmp\n");
   EXPECT_THROW(SkinSurface(folder.Path(), "t.ini", 0, 0, nullptr, nullptr, nullptr),
                SkinImageError);
+}
+
+TEST(SkinImage, TrueColourBitmapsReadRowsBottomUpOrTopDown) {
+  // 3 x 2 (rows padded to 12 bytes), stored bottom row first; then the same
+  // pixels stored top row first under a negative height.
+  const std::vector<std::uint32_t> pixels = {0x102030, 0x405060, 0x708090,
+                                             0xA0B0C0, 0xD0E0F0, 0x010203};
+  SkinFolder folder;
+  auto bottomUp = MakeBitmap(3, 2, 24, pixels);
+  folder.WriteBytes("up.bmp", bottomUp);
+  auto topDown = bottomUp;
+  const std::int32_t minusTwo = -2;
+  std::memcpy(&topDown[22], &minusTwo, 4);
+  std::swap_ranges(topDown.begin() + 54, topDown.begin() + 66, topDown.begin() + 66);
+  folder.WriteBytes("down.bmp", topDown);
+  for (const char* name : {"up.bmp", "down.bmp"}) {
+    SCOPED_TRACE(name);
+    const QImage image = LoadSkinImage(folder.Path() + name);
+    ASSERT_EQ(image.size(), QSize(3, 2));
+    EXPECT_EQ(image.format(), QImage::Format_RGB32);
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_EQ(image.pixel(i % 3, i / 3), 0xFF000000u | pixels[static_cast<std::size_t>(i)]) << i;
+    }
+  }
+}
+
+TEST(PictureScales, LargerPicturesOfExactlyTheScaledSizeCount) {
+  SkinFolder folder;
+  SkinLogCapture log;
+  folder.WriteImage("n.bmp", SkinFolder::Solid(10, 7, 0xFF102030));
+  folder.WriteImage("n@2x.bmp", SkinFolder::Solid(20, 14, 0xFF102030));
+  folder.WriteImage("n@1.5x.bmp", SkinFolder::Solid(15, 10, 0xFF102030));  // 7 x 1.5 is 11
+  folder.WriteImage("n@3x.jpg", SkinFolder::Solid(30, 21, 0xFF102030), "JPG");
+  EXPECT_EQ(PictureScales(folder.Path() + "n.bmp", QSize(10, 7)), (std::vector<double>{1, 2}));
+  ASSERT_EQ(log.Warnings().size(), 1);
+  EXPECT_TRUE(log.Warnings()[0].contains("n@1.5x.bmp"));
+  EXPECT_EQ(PictureScales(folder.Path() + "absent.bmp", QSize()), (std::vector<double>{1}));
+}
+
+TEST(PictureScales, AScaleWithoutItsOwnPictureEnlargesThePlainOnePixelByPixel) {
+  SkinFolder folder;
+  QImage plain = SkinFolder::Solid(3, 2, 0xFF000000);
+  plain.setPixel(1, 0, 0xFFFF00FF);
+  plain.setPixel(2, 1, 0xFF00FF00);
+  folder.WriteImage("p.bmp", plain);
+  const ScaledSkinImage enlarged = LoadScaledSkinImage(folder.Path() + "p.bmp", 2);
+  EXPECT_FALSE(enlarged.OwnVersion);
+  ASSERT_EQ(enlarged.Image.size(), QSize(6, 4));
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 6; ++x) {
+      EXPECT_EQ(enlarged.Image.pixel(x, y), plain.pixel(x / 2, y / 2)) << x << "," << y;
+    }
+  }
+  folder.WriteImage("p@2x.bmp", SkinFolder::Solid(6, 4, 0xFF0000FF));
+  const ScaledSkinImage own = LoadScaledSkinImage(folder.Path() + "p.bmp", 2);
+  EXPECT_TRUE(own.OwnVersion);
+  EXPECT_EQ(own.Image.pixel(1, 0), 0xFF0000FFu);
+  EXPECT_EQ(LoadScaledSkinImage(folder.Path() + "p.bmp", 1).Image.pixel(1, 0), 0xFFFF00FFu);
+  EXPECT_TRUE(LoadScaledSkinImage(folder.Path() + "absent.bmp", 2).Image.isNull());
 }
 
 TEST(ArrowImages, TransparentColourFromTheSamplePixel) {

@@ -62,6 +62,84 @@ TEST(SkinLook, TrimmedKeepsTheOverlapOnly) {
   ExpectPixels(trimmed, {{1, 2}, {2, 2}, {4, 1}}, {{1, 1}, {3, 1}});
 }
 
+// Every pixel of the look, as the buffer gets it: the base's look drawn first
+// (when there is one), then the look.
+QImage Drawn(const SkinLook& look, const SkinLook* base, QSize size) {
+  QImage target(size, QImage::Format_RGB888);
+  target.fill(kUntouched);
+  if (base != nullptr) {
+    base->CopyInto(target, target.rect());
+  }
+  look.CopyInto(target, target.rect());
+  return target.convertToFormat(QImage::Format_RGB32);
+}
+
+TEST(SkinLook, OverABaseItHoldsOnlyWhatDiffersAndDrawsExactly) {
+  const QImage base = Numbered(40, 6);
+  // Row 1 differs in one pixel, row 2 in a flat stretch, row 3 everywhere.
+  QImage look = base;
+  look.setPixel(20, 1, 0xFF123456);
+  for (int x = 5; x < 30; ++x) {
+    look.setPixel(x, 2, 0xFF654321);
+  }
+  for (int x = 0; x < 40; ++x) {
+    look.setPixel(x, 3, qRgb(x, 3, 200));
+  }
+  const std::vector<QRect> keep = {QRect(0, 0, 40, 6)};
+  const SkinLook normal(base, keep);
+  const SkinLook over(look, keep, 1, &base);
+  EXPECT_TRUE(over.OverBase());
+  EXPECT_EQ(over.KeptPixels(), 240);
+  EXPECT_EQ(Drawn(over, &normal, base.size()), look);
+  EXPECT_EQ(over.Pixel(20, 1), 0xFF123456u);
+  EXPECT_EQ(over.Pixel(19, 1), std::nullopt) << "left to the base";
+  // Rows 0, 4 and 5 are a run each, row 2 mostly one fill.
+  EXPECT_LT(over.HeldBytes(), normal.HeldBytes() / 2);
+  // Without the base under it, the pixels it leaves alone stay as they were.
+  const QImage alone = Drawn(over, nullptr, base.size());
+  EXPECT_EQ(alone.pixel(19, 1), kUntouched);
+  EXPECT_EQ(alone.pixel(7, 3), qRgb(7, 3, 200));
+}
+
+TEST(SkinLook, RowsLongerThanOneRunCanHoldStayExact) {
+  // 40000 pixels: a flat half, then a numbered half; the look over it changes
+  // nothing in row 0 and only the last pixel of row 1.
+  QImage base(40000, 2, QImage::Format_RGB32);
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 40000; ++x) {
+      base.setPixel(x, y, x < 20000 ? 0xFF0A0B0C : qRgb(x % 256, (x / 256) % 256, y));
+    }
+  }
+  QImage look = base;
+  look.setPixel(39999, 1, 0xFFFFFFFF);
+  const std::vector<QRect> keep = {base.rect()};
+  const SkinLook normal(base, keep);
+  const SkinLook over(look, keep, 1, &base);
+  EXPECT_EQ(Drawn(normal, nullptr, base.size()), base);
+  EXPECT_EQ(Drawn(over, &normal, base.size()), look);
+  EXPECT_EQ(normal.Trimmed({QRect(19990, 0, 20, 2)}).Pixel(19999, 1), 0xFF0A0B0Cu);
+}
+
+TEST(SkinLook, APictureForAScaleIsAskedInSkinPixels) {
+  // A 2x picture of a 6 x 4 surface: the skin pixel 1, 1 is device pixels
+  // 2..3, 2..3.
+  const QImage picture = Numbered(12, 8);
+  const SkinLook look(picture, {QRect(1, 1, 2, 2)}, 2);
+  EXPECT_EQ(look.size(), QSize(6, 4));
+  EXPECT_EQ(look.KeptPixels(), 16);
+  EXPECT_EQ(look.Pixel(1, 1), qRgb(0, 2, 2));
+  EXPECT_EQ(look.Pixel(0, 1), std::nullopt);
+  QImage target(12, 8, QImage::Format_RGB888);
+  target.fill(kUntouched);
+  look.CopyInto(target, QRect(2, 2, 3, 3));
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 12; ++x) {
+      const bool copied = x >= 4 && x <= 5 && y >= 4 && y <= 5;
+      EXPECT_EQ(target.pixel(x, y), copied ? qRgb(0, y, x) : kUntouched) << x << "," << y;
+    }
+  }
+}
+
 TEST(SkinLook, NullImageGivesANullLook) {
   const SkinLook look(QImage(), {QRect(0, 0, 5, 5)});
   EXPECT_TRUE(look.isNull());

@@ -364,6 +364,46 @@ TEST_F(SkinRender, LinkedElementMirrorsTheOwnersLookWithItsOwnCaption) {
   EXPECT_FALSE(ink.isEmpty()) << "the linked caption is drawn in the owner's style";
 }
 
+TEST(SkinCover, ASurfaceCoveredByAnotherLetsItsBufferGoAndComesBackInItsState) {
+  SkinFolder folder;
+  folder.WriteLooks(200, 120);
+  folder.WriteSkin("s.ini", {"E,10,10,20,20", "F,40,10,20,20", "G,70,10,60,20"});
+  QWidget host;
+  auto* firstImage = new SkinImageControl(&host);
+  auto* secondImage = new SkinImageControl(&host);
+  auto* elsewhereImage = new SkinImageControl(&host);
+  SkinSurface first(folder.Path(), "s.ini", 5, 5, &host, firstImage, nullptr);
+  SkinSurface second(folder.Path(), "s.ini", 5, 5, &host, secondImage, nullptr);
+  SkinSurface elsewhere(folder.Path(), "s.ini", 6, 5, &host, elsewhereImage, nullptr);
+  second.BringToFront();
+  EXPECT_TRUE(first.Covered());
+  EXPECT_TRUE(first.Buffer().isNull());
+  EXPECT_TRUE(firstImage->Picture().isNull());
+  EXPECT_EQ(firstImage->size(), QSize(200, 120)) << "the covered control keeps its place";
+  EXPECT_FALSE(elsewhere.Covered()) << "not under the other one whole";
+  EXPECT_FALSE(second.Covered());
+  // Changes while covered are kept and drawn when it comes back.
+  first.MakeCheck("E", -1);
+  first.SetChecked("E", true);
+  first.SetEnabled("F", false);
+  first.SetTextStyle("G", "caption", kSkinAlignCentre, 10, 0xFFFFFF, 0, false, false);
+  first.BringToFront();
+  EXPECT_TRUE(second.Covered());
+  ASSERT_FALSE(first.Covered());
+  EXPECT_EQ(first.Buffer().pixel(20, 20), kDown);
+  EXPECT_EQ(first.Buffer().pixel(50, 20), kDisable);
+  EXPECT_EQ(first.Buffer().pixel(150, 100), kNormal);
+  EXPECT_FALSE(Ink(first.Buffer(), QRect(70, 10, 60, 20), kNormal).isEmpty());
+  EXPECT_EQ(firstImage->Picture().pixel(20, 20), kDown);
+  // A surface whose looks were trimmed to its visible elements cannot make
+  // its buffer again, so it keeps it.
+  second.ForgetHiddenLooks();
+  elsewhere.BringToFront();
+  first.BringToFront();
+  EXPECT_FALSE(second.Covered());
+  EXPECT_FALSE(second.Buffer().isNull());
+}
+
 TEST(SkinWindowShape, MaskCentringAndRemoval) {
   SkinFolder folder;
   folder.WriteLooks(4, 2);

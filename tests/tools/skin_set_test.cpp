@@ -6,12 +6,14 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <array>
 #include <map>
 #include <optional>
 #include <set>
 
 #include "base/ini_file.h"
 #include "skin/names/skin_set_names.h"
+#include "skin/skin_scale.h"
 
 // Test names and messages show file names as text.
 void PrintTo(const QString& s, std::ostream* os) {
@@ -33,6 +35,7 @@ struct ElementLine {
 struct LoadedSkin {
   QString file;
   std::map<std::string, QImage> looks;  // "Normal", "Over", "Down", "Disable"
+  std::map<std::string, QString> lookFiles;
   QString maskName;
   std::vector<ElementLine> elements;
 
@@ -72,7 +75,8 @@ LoadedSkin Load(const QString& file) {
   for (const char* key : kLookKeys) {
     const auto value = ini.Value("SCREEN", key);
     if (value && !value->empty()) {
-      skin.looks[key] = QImage(kSkinDir + QString::fromStdString(*value));
+      skin.lookFiles[key] = QString::fromStdString(*value);
+      skin.looks[key] = QImage(kSkinDir + skin.lookFiles[key]);
     }
   }
   skin.maskName = QString::fromStdString(ini.Value("SCREEN", "Mask").value_or(""));
@@ -209,6 +213,49 @@ TEST_P(SkinFile, EveryActiveElementLooksDifferentInEachLook) {
             << " and " << kLookKeys[j] << " look alike";
       }
     }
+  }
+}
+
+// The mean of each channel over a rectangle.
+std::array<double, 3> MeanColour(const QImage& image, const QRect& r) {
+  std::array<double, 3> sum{};
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    for (int x = r.left(); x <= r.right(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      sum[0] += qRed(p);
+      sum[1] += qGreen(p);
+      sum[2] += qBlue(p);
+    }
+  }
+  for (double& channel : sum) channel /= double(r.width()) * r.height();
+  return sum;
+}
+
+TEST_P(SkinFile, EveryLookHasAPictureForTwoThatShowsTheSameAtTwiceTheSize) {
+  const LoadedSkin skin = Load(GetParam());
+  ASSERT_EQ(skin.lookFiles.size(), 4u);
+  for (const auto& [key, file] : skin.lookFiles) {
+    const QImage& plain = skin.looks.at(key);
+    const QImage doubled(vermio::ScaledPictureName(kSkinDir + file, 2));
+    ASSERT_FALSE(doubled.isNull()) << file.toStdString() << " has no picture for 2x";
+    ASSERT_EQ(doubled.size(), plain.size() * 2) << file.toStdString();
+    // Each element and the whole picture show the same colours on average: the
+    // larger picture is drawn at the same places. (Its hairline edges are half
+    // as wide, which moves a small element's mean a little.)
+    std::vector<QRect> areas = {plain.rect()};
+    for (const ElementLine& e : skin.elements) areas.push_back(e.rect & plain.rect());
+    for (const QRect& area : areas) {
+      const auto a = MeanColour(plain, area);
+      const auto b = MeanColour(doubled, vermio::ScaledRect(area, 2));
+      for (int c = 0; c < 3; ++c) {
+        EXPECT_NEAR(a[c], b[c], 20) << file.toStdString() << " differs at 2x in " << area.x() << ","
+                                    << area.y() << " " << area.width() << "x" << area.height();
+      }
+    }
+  }
+  if (!skin.maskName.isEmpty()) {
+    EXPECT_FALSE(QFile::exists(vermio::ScaledPictureName(kSkinDir + skin.maskName, 2)))
+        << "masks are in skin pixels and drawn once";
   }
 }
 
@@ -382,6 +429,10 @@ TEST(SkinSet, SliderThumbsHaveTheirKeyAtTheSamplePixelAndFitTheSliders) {
     const QRgb key = image.pixel(t.sample(image.size()));
     EXPECT_NE(image.pixel(image.width() / 2, image.height() / 2), key)
         << t.file << ": the thumb's middle would not be drawn";
+    const QImage doubled(vermio::ScaledPictureName(kSkinDir + QLatin1String(t.file), 2));
+    ASSERT_EQ(doubled.size(), image.size() * 2) << t.file << " at 2x";
+    EXPECT_EQ(doubled.pixel(t.sample(doubled.size())), key) << t.file << " at 2x";
+    EXPECT_NE(doubled.pixel(doubled.width() / 2, doubled.height() / 2), key) << t.file;
     if (t.file == std::string("scroll_arrow_up.bmp")) horizontalHeight = image.height();
   }
   // A horizontal slider gets a thumb only when its track is at least as tall.

@@ -139,7 +139,7 @@ void PaintProfileTab(QPainter& p, const Element& e, Look look) {
 
 void PaintProfileName(QPainter& p, const Element& e) {
   PaintChipHalf(p, e.rect, false, {kCard, kRaisedEdge, kText});
-  p.fillRect(QRect(e.rect.left(), e.rect.top() + 10, 1, e.rect.height() - 20), kRaisedEdge);
+  DrawRule(p, QRect(e.rect.left(), e.rect.top() + 10, 1, e.rect.height() - 20), kRaisedEdge);
 }
 
 void PaintWindowButton(QPainter& p, const Element& e, Look look, bool close) {
@@ -287,7 +287,7 @@ void PaintSpin(QPainter& p, const Element& e, Look look) {
   p.setClipRect(column);
   FillRounded(p, r.adjusted(1, 1, -1, -1), 3, arrowsFill);
   p.restore();
-  p.fillRect(QRect(column.left() - 1, r.top() + 1, 1, r.height() - 2), edge);
+  DrawRule(p, QRect(column.left() - 1, r.top() + 1, 1, r.height() - 2), edge);
   const int h = r.height();
   const qreal cx = column.left() + 7.0;
   const qreal upY = r.top() + h / 4.0 + 1, downY = r.bottom() - h / 4.0;
@@ -327,7 +327,7 @@ void PaintDropdown(QPainter& p, const Element& e, Look look) {
 
 void PaintSwatch(QPainter& p, const Element& e, Look look) {
   QColor ring = kRaisedEdge;
-  qreal width = 1;
+  qreal width = kHairline;
   if (look == Look::Over) {
     ring = kAccentBright;
     width = 2;
@@ -339,7 +339,7 @@ void PaintSwatch(QPainter& p, const Element& e, Look look) {
   }
   FillRounded(p, e.rect, 5, kField, ring, width);
   // Pure white: the program recolours every pixel of at least (250, 250, 250).
-  const qreal inset = width + 2;
+  const qreal inset = LineWidth(p, width) + 2;
   FillRounded(p, QRectF(e.rect).adjusted(inset, inset, -inset, -inset), 3, Qt::white);
 }
 
@@ -404,7 +404,7 @@ void PaintCallout(QPainter& p, const Element& e, Look look) {
     badgeEdge = kDisabledEdge;
     digit = kTextDisabled;
   }
-  FillRounded(p, e.rect, 6, s.fill, s.edge, look == Look::Down ? 1.6 : 1.0);
+  FillRounded(p, e.rect, 6, s.fill, s.edge, look == Look::Down ? 1.6 : kHairline);
   const QRectF badge(e.rect.left() + 6, QRectF(e.rect).center().y() - 10, 20, 20);
   p.save();
   p.setRenderHint(QPainter::Antialiasing, true);

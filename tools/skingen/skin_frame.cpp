@@ -48,7 +48,7 @@ SkinDescription FrameSkin() {
     using namespace colour;
     p.fillRect(QRect(QPoint(0, 0), size), kWindow);
     p.fillRect(QRect(0, 0, size.width(), 58), kTitleBar);
-    p.fillRect(QRect(0, 58, size.width(), 1), kCardEdge);
+    DrawRule(p, QRect(0, 58, size.width(), 1), kCardEdge);
     DrawLogo(p, QPoint(24, 16));
     DrawText(p, QRect(62, 12, 190, 22), QStringLiteral("VERMIO"), UiFont(19, QFont::Bold, 3.0),
              kText);
@@ -63,14 +63,10 @@ SkinDescription FrameSkin() {
     FillRounded(p, QRect(30, 128, 900, 470), 8, QColor(), kCardEdge);
     // Footer.
     p.fillRect(QRect(0, 612, size.width(), size.height() - 612), kTitleBar);
-    p.fillRect(QRect(0, 612, size.width(), 1), kCardEdge);
-    p.fillRect(QRect(400, 630, 1, 30), kCardEdge);
+    DrawRule(p, QRect(0, 612, size.width(), 1), kCardEdge);
+    DrawRule(p, QRect(400, 630, 1, 30), kCardEdge);
     // Outline that the rounded mask follows.
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(QPen(kCardEdge, 1));
-    p.drawRoundedRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), 14, 14);
-    p.restore();
+    DrawOutline(p, size, 14, kCardEdge);
   };
 
   s.Add(QLatin1String(elements::kPagePosition), QRect(30, 128, 900, 470), Kind::Hidden);

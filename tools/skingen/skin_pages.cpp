@@ -235,7 +235,7 @@ SkinDescription SensitivityPageSkin() {
     DrawCard(p, QRect(0, 0, 444, 318), QStringLiteral("DPI STAGES"));
     DrawCaption(p, QRect(18, 64, 76, 30), QStringLiteral("ACTIVE"));
     DrawCaption(p, QRect(18, 102, 76, 24), QStringLiteral("ENABLED"));
-    p.fillRect(QRect(18, 140, 408, 1), kCardEdge);
+    DrawRule(p, QRect(18, 140, 408, 1), kCardEdge);
     for (const SliderRow& r : dpiRows) {
       DrawCaption(p, QRect(18, r.y, 76, 22), r.caption);
       DrawTicks(p, QRect(100, r.y, 236, 22), r.steps);

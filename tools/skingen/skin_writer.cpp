@@ -7,6 +7,7 @@
 #include <QtEndian>
 
 #include "element_painter.h"
+#include "skin/skin_scale.h"
 #include "theme.h"
 
 namespace vermio::skingen {
@@ -60,14 +61,21 @@ bool InsideRounded(int x, int y, const QSize& size, int radius) {
   return dx * dx + dy * dy <= double(radius) * radius;
 }
 
+// A picture of size skin pixels for scale, to paint in skin pixels.
+QImage ScaledCanvas(const QSize& size, double scale, QImage::Format format) {
+  QImage image(ScaledSize(size, scale), format);
+  image.setDevicePixelRatio(scale);
+  return image;
+}
+
 // Draws a shape on the card colour and keys everything the shape does not
 // touch: edge pixels blend into the card, the rest is transparent to the
 // program.
-QImage KeyedImage(const QSize& size, const QColor& key,
+QImage KeyedImage(const QSize& size, double scale, const QColor& key,
                   const std::function<void(QPainter&)>& draw) {
-  QImage art(size, QImage::Format_RGB32);
+  QImage art = ScaledCanvas(size, scale, QImage::Format_RGB32);
   art.fill(colour::kCard);
-  QImage coverage(size, QImage::Format_ARGB32);
+  QImage coverage = ScaledCanvas(size, scale, QImage::Format_ARGB32);
   coverage.fill(Qt::transparent);
   {
     QPainter p(&art);
@@ -77,8 +85,8 @@ QImage KeyedImage(const QSize& size, const QColor& key,
     c.setRenderHint(QPainter::Antialiasing, true);
     draw(c);
   }
-  for (int y = 0; y < size.height(); ++y) {
-    for (int x = 0; x < size.width(); ++x) {
+  for (int y = 0; y < art.height(); ++y) {
+    for (int x = 0; x < art.width(); ++x) {
       if (qAlpha(coverage.pixel(x, y)) == 0) art.setPixel(x, y, key.rgb());
     }
   }
@@ -86,18 +94,21 @@ QImage KeyedImage(const QSize& size, const QColor& key,
 }
 
 [[nodiscard]] QString WriteThumbs(const QDir& skinDir) {
-  for (int i = 0; i < 4; ++i) {
-    const QString error =
-        SaveImage(RenderThumb(i), skinDir.filePath(QLatin1String(kThumbFiles[i])), "BMP");
-    if (!error.isEmpty()) return error;
+  for (const double scale : kPictureScales) {
+    for (int i = 0; i < 4; ++i) {
+      const QString path =
+          ScaledPictureName(skinDir.filePath(QLatin1String(kThumbFiles[i])), scale);
+      const QString error = SaveImage(RenderThumb(i, scale), path, "BMP");
+      if (!error.isEmpty()) return error;
+    }
   }
   return {};
 }
 
 }  // namespace
 
-QImage RenderLook(const SkinDescription& skin, Look look) {
-  QImage image(skin.size, QImage::Format_RGB32);
+QImage RenderLook(const SkinDescription& skin, Look look, double scale) {
+  QImage image = ScaledCanvas(skin.size, scale, QImage::Format_RGB32);
   image.fill(colour::kWindow);
   QPainter p(&image);
   p.setRenderHint(QPainter::TextAntialiasing, true);
@@ -144,11 +155,14 @@ QString DescriptionText(const SkinDescription& skin) {
 }
 
 QString WriteSkin(const SkinDescription& skin, const QDir& skinDir) {
-  for (Look look : kLooks) {
-    const QString path = skinDir.filePath(ImageName(skin, look));
-    const QString error = skin.jpeg ? SaveImage(RenderLook(skin, look), path, "JPG", kJpegQuality)
-                                    : SaveImage(RenderLook(skin, look), path, "BMP");
-    if (!error.isEmpty()) return error;
+  for (const double scale : kPictureScales) {
+    for (Look look : kLooks) {
+      const QString path = ScaledPictureName(skinDir.filePath(ImageName(skin, look)), scale);
+      const QImage image = RenderLook(skin, look, scale);
+      const QString error =
+          skin.jpeg ? SaveImage(image, path, "JPG", kJpegQuality) : SaveImage(image, path, "BMP");
+      if (!error.isEmpty()) return error;
+    }
   }
   if (skin.ownsWindow) {
     const QString error = SaveImage(RenderMask(skin), skinDir.filePath(MaskName(skin)), "BMP");
@@ -161,12 +175,12 @@ QString WriteSkin(const SkinDescription& skin, const QDir& skinDir) {
   return {};
 }
 
-QImage RenderThumb(int index) {
+QImage RenderThumb(int index, double scale) {
   const bool horizontal = index < 2;
   const QSize size =
       horizontal ? QSize(kThumbWidth, kThumbLength) : QSize(kThumbLength, kThumbWidth);
   // The key colour sits on every edge pixel that the program samples.
-  return KeyedImage(size, QColor(255, 0, 255), [index, size](QPainter& p) {
+  return KeyedImage(size, scale, QColor(255, 0, 255), [index, size](QPainter& p) {
     const QRectF body = QRectF(QPointF(0, 0), size).adjusted(1.5, 1.5, -1.5, -1.5);
     p.setPen(QPen(QColor(0x0B, 0x0D, 0x10), 1));
     QLinearGradient face(body.topLeft(), index < 2 ? body.bottomLeft() : body.topRight());

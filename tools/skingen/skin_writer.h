@@ -1,17 +1,25 @@
 // Turns skin descriptions into files: the description file, the four look
 // images and, for window skins, the mask; plus the slider thumbs and the
-// tray icons.
+// tray icons. The look images and the thumbs are drawn for each of
+// kPictureScales, the larger ones under the names the program derives for
+// them (skin/skin_scale.h); the masks and the description files are in skin
+// pixels and drawn once.
 #pragma once
 
 #include <QDir>
 #include <QImage>
 #include <QString>
+#include <array>
 
 #include "skin_description.h"
 
 namespace vermio::skingen {
 
-QImage RenderLook(const SkinDescription& skin, Look look);
+// The scales the set is drawn for.
+inline constexpr std::array<double, 2> kPictureScales = {1.0, 2.0};
+
+// A look image drawn for scale: ScaledSize(skin.size, scale) device pixels.
+QImage RenderLook(const SkinDescription& skin, Look look, double scale = 1);
 
 // White (255, 255, 255) outside the rounded window outline, black inside.
 QImage RenderMask(const SkinDescription& skin);
@@ -25,7 +33,7 @@ QString DescriptionText(const SkinDescription& skin);
 [[nodiscard]] QString WriteSkin(const SkinDescription& skin, const QDir& skinDir);
 
 // The four slider thumbs: index 0 up, 1 down, 2 left, 3 right.
-QImage RenderThumb(int index);
+QImage RenderThumb(int index, double scale = 1);
 extern const char* const kThumbFiles[4];
 
 // A tray icon of the given size: accent mouse when connected, grey with a

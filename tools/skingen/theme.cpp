@@ -22,15 +22,40 @@ void DrawText(QPainter& p, const QRect& r, const QString& text, const QFont& fon
   p.restore();
 }
 
+qreal LineWidth(const QPainter& p, qreal width) {
+  return width == kHairline ? 1.0 / p.device()->devicePixelRatioF() : width;
+}
+
+void DrawRule(QPainter& p, const QRect& r, const QColor& colour) {
+  const qreal width = LineWidth(p, kHairline);
+  if (r.width() == 1) {
+    p.fillRect(QRectF(r.left(), r.top(), width, r.height()), colour);
+  } else {
+    p.fillRect(QRectF(r.left(), r.top(), r.width(), width), colour);
+  }
+}
+
+void DrawOutline(QPainter& p, const QSize& size, qreal radius, const QColor& colour) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, true);
+  const qreal width = LineWidth(p, kHairline);
+  p.setPen(QPen(colour, width));
+  p.setBrush(Qt::NoBrush);
+  p.drawRoundedRect(QRectF(width / 2, width / 2, size.width() - width, size.height() - width),
+                    radius, radius);
+  p.restore();
+}
+
 void FillRounded(QPainter& p, const QRectF& r, qreal radius, const QColor& fill, const QColor& edge,
                  qreal edgeWidth) {
   p.save();
   p.setRenderHint(QPainter::Antialiasing, true);
   QRectF box = r;
   if (edge.isValid()) {
-    const qreal inset = edgeWidth / 2;
+    const qreal width = LineWidth(p, edgeWidth);
+    const qreal inset = width / 2;
     box = r.adjusted(inset, inset, -inset, -inset);
-    p.setPen(QPen(edge, edgeWidth));
+    p.setPen(QPen(edge, width));
   } else {
     p.setPen(Qt::NoPen);
   }
@@ -71,17 +96,12 @@ void DrawScale(QPainter& p, const QRect& slider, const QString& left, const QStr
 void DrawWindowChrome(QPainter& p, const QSize& size, const QString& title) {
   p.fillRect(QRect(QPoint(0, 0), size), colour::kWindow);
   p.fillRect(QRect(0, 0, size.width(), 44), colour::kTitleBar);
-  p.fillRect(QRect(0, 44, size.width(), 1), colour::kCardEdge);
+  DrawRule(p, QRect(0, 44, size.width(), 1), colour::kCardEdge);
   p.fillRect(QRect(20, 43, 48, 2), colour::kAccent);
   DrawText(p, QRect(20, 0, size.width() - 80, 44), title, UiFont(13, QFont::Bold, 1.6),
            colour::kText);
   // A faint outline that the rounded mask follows.
-  p.save();
-  p.setRenderHint(QPainter::Antialiasing, true);
-  p.setPen(QPen(colour::kCardEdge, 1));
-  p.setBrush(Qt::NoBrush);
-  p.drawRoundedRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), 12, 12);
-  p.restore();
+  DrawOutline(p, size, 12, colour::kCardEdge);
 }
 
 }  // namespace vermio::skingen

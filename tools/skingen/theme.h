@@ -50,9 +50,22 @@ void DrawCaption(QPainter& p, const QRect& r, const QString& text,
 // Body text in the secondary colour, wrapped inside the rectangle.
 void DrawNote(QPainter& p, const QRect& r, const QString& text, int pixelSize = 12,
               const QColor& colour = colour::kTextSecondary);
-// Rounded rectangle helpers (half-pixel aligned for crisp one-pixel edges).
+// The thin lines of the set, the outlines of panels and controls and the
+// separators, are hairlines: one device pixel wide at every scale, that is
+// one skin pixel in the plain pictures and half of one in those for 2x, as
+// fine as the screen shows them. Other widths scale with the picture.
+inline constexpr qreal kHairline = 0;
+// The width in skin pixels a line of width (kHairline or a width) is drawn.
+qreal LineWidth(const QPainter& p, qreal width);
+// A separator one hairline thick along the top edge of r (or its left edge,
+// when r is one skin pixel wide).
+void DrawRule(QPainter& p, const QRect& r, const QColor& colour);
+// Rounded rectangle helpers (edges aligned to the device pixels for crisp
+// lines): the edge lies inside r.
 void FillRounded(QPainter& p, const QRectF& r, qreal radius, const QColor& fill,
-                 const QColor& edge = QColor(), qreal edgeWidth = 1.0);
+                 const QColor& edge = QColor(), qreal edgeWidth = kHairline);
+// The outline of a whole picture of size, with rounded corners.
+void DrawOutline(QPainter& p, const QSize& size, qreal radius, const QColor& colour);
 // Tick labels under a slider: the first text at the left end, the last at
 // the right end.
 void DrawScale(QPainter& p, const QRect& slider, const QString& left, const QString& right);

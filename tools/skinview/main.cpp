@@ -21,6 +21,7 @@ struct Options {
   QString skin, out, look = QStringLiteral("normal"), home, frame;
   QStringList checked;
   bool names = false;
+  double scale = 1;
 };
 
 constexpr const char* kHelp =
@@ -37,13 +38,16 @@ constexpr const char* kHelp =
     "  --check NAME        show element NAME checked, in the skin and in the frame;\n"
     "                      may be given several times\n"
     "  --names             caption every element with its name, to review placement\n"
+    "  --scale RATIO       draw for a display of that device pixel ratio (2 for 200 %):\n"
+    "                      with the skin's pictures for it where it has them, the PNG\n"
+    "                      in that many pixels to a skin pixel\n"
     "  --help              print this help\n"
     "  --version           print the version\n";
 
 int Usage() {
   std::fprintf(stderr,
                "usage: vermio-skinview SKIN.ini OUT.png [--look normal|over|down|disable] "
-               "[--home DIR] [--frame FRAME.ini] [--check NAME]... [--names]\n");
+               "[--home DIR] [--frame FRAME.ini] [--check NAME]... [--names] [--scale RATIO]\n");
   return 2;
 }
 
@@ -62,6 +66,10 @@ bool Parse(const QStringList& args, Options& o) {
       o.frame = args[++i];
     } else if (a == QLatin1String("--check") && hasValue) {
       o.checked << args[++i];
+    } else if (a == QLatin1String("--scale") && hasValue) {
+      bool ok = false;
+      o.scale = args[++i].toDouble(&ok);
+      if (!ok || o.scale < 1 || o.scale > 4) return false;
     } else if (a.startsWith(QLatin1String("--"))) {
       return false;
     } else {
@@ -109,7 +117,7 @@ std::unique_ptr<SkinSurface> Load(const Options& o, const QString& file, QWidget
     std::fprintf(stderr, "vermio-skinview: no skin file %s\n", qPrintable(folder + name));
     return nullptr;
   }
-  auto skin = std::make_unique<SkinSurface>(folder, name, 0, 0, &host, nullptr, nullptr);
+  auto skin = std::make_unique<SkinSurface>(folder, name, 0, 0, &host, nullptr, nullptr, o.scale);
   if (skin->NormalImage().isNull()) {
     std::fprintf(stderr, "vermio-skinview: %s has no Normal image\n", qPrintable(name));
     return nullptr;
@@ -154,8 +162,11 @@ int main(int argc, char** argv) {
       }
       frame->SetVisible(pagePosition, false);
       PrepareElements(*frame, o, false);
+      // Drawn in skin pixels; a picture drawn for a larger scale than the
+      // frame's is made smaller to fit.
       QImage window = frame->Buffer().convertToFormat(QImage::Format_RGB32);
       QPainter p(&window);
+      p.setRenderHint(QPainter::SmoothPixmapTransform);
       p.drawImage(QPoint(origin->Main.Rect.Left, origin->Main.Rect.Top), picture);
       p.end();
       picture = window;

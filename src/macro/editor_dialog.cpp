@@ -1,6 +1,5 @@
 #include "macro/editor_dialog.h"
 
-#include <QKeyEvent>
 #include <algorithm>
 
 #include "macro/key_function_editor.h"
@@ -102,14 +101,6 @@ void EditorDialog::FocusFirstControl() {
       return;
     }
   }
-}
-
-void EditorDialog::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    event->accept();
-    return;
-  }
-  SkinnedDialog::keyPressEvent(event);
 }
 
 }  // namespace vermio

@@ -115,7 +115,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 # and without the Wayland one it runs in a Wayland session through XWayland,
 # unshaped for the compositor and blind to the Wayland clients.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-wayland")
+# The dialogs' hints to GNOME's compositor reach Qt's Wayland connection
+# through a private Qt interface, which holds only for the Qt release the
+# program was built against.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "qt6-qpa-plugins, qt6-wayland, qt6-base-abi (= ${Qt6Gui_VERSION})")
 # The skins' text is laid out for Arial's metrics, which the Liberation fonts
 # have.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2")

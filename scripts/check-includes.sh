@@ -61,7 +61,8 @@ EOF
 
 # Folders without Qt, and the Qt platform backends among them (a path prefix
 # each): the single-instance lock and socket, the window and process
-# watchers, the Qt key hook, the file dialog, the KDE pointer settings,
+# watchers, the Qt key hook, the file dialog, the dialogs' hints to the
+# window system (which need Qt's native Wayland handles), the KDE pointer settings,
 # KWin's input devices and the desktop notifications, which talk D-Bus through
 # Qt, and sway's pointer settings, whose IPC answers in JSON that Qt reads.
 no_qt_folders="base model platform device sim session cli"
@@ -70,6 +71,7 @@ platform/instance/
 platform/shell/
 platform/keyboard/qt/
 platform/dialogs/
+platform/window/
 platform/pointer/kde_pointer_settings.cpp
 platform/notify/freedesktop_notifier.cpp
 platform/pointer/kwin_input_devices.cpp

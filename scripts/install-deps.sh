@@ -6,11 +6,11 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-wayland
+  qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-qpa-plugins qt6-wayland
   libudev-dev libxcb1-dev libxcb-res0-dev libxcb-xinput-dev libxcb-xkb-dev libglib2.0-dev
   libglib2.0-bin gsettings-desktop-schemas
   xvfb xauth xdotool x11-utils fonts-liberation2 time
-  sway openbox jq grim libwayland-dev libxkbcommon-dev dbus-daemon
+  sway openbox jq grim libwayland-dev libwayland-bin libxkbcommon-dev dbus-daemon
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   desktop-file-utils appstream dpkg-dev groff-base
   rpm lintian rpmlint cpio

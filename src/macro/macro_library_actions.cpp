@@ -218,8 +218,9 @@ QString MacroLibraryActions::ChooseMacroFile(bool save) {
   if (dialogFolder_.isEmpty()) {
     dialogFolder_ = QString::fromStdString(macros_.DefaultPath().parent_path().string());
   }
-  const QString chosen =
-      ChooseFile(view_.Window(), save, kMacroFileFilter, QStringLiteral("qor"), dialogFolder_);
+  const QString chosen = ChooseFile(
+      view_.Window(), save ? QStringLiteral("Export Macros") : QStringLiteral("Import Macros"),
+      save, kMacroFileFilter, QStringLiteral("qor"), dialogFolder_);
   if (!chosen.isEmpty()) {
     dialogFolder_ = QFileInfo(chosen).absolutePath();
   }

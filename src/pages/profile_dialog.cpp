@@ -7,6 +7,7 @@
 #include <array>
 
 #include "model/profile_record.h"
+#include "platform/window/modal_dialog_hint.h"
 #include "skin/names/dialog_names.h"
 #include "skin/names/profile_dialog_names.h"
 #include "skin/skin_image_control.h"
@@ -46,7 +47,8 @@ class ExecutableFilter final : public QSortFilterProxyModel {
 }  // namespace
 
 QString ChooseExecutableFile(QWidget* parent, const QString& start) {
-  QFileDialog dialog(parent);
+  QFileDialog dialog(parent, QStringLiteral("Choose Application"));
+  HintModalWhileShown(dialog);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setOption(QFileDialog::DontUseNativeDialog);  // the filter needs Qt's own dialog
   dialog.setOption(QFileDialog::ReadOnly);

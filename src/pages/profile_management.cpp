@@ -32,8 +32,9 @@ ProfileManagement::ProfileManagement(PageContext context, QWidget& host, const Q
       refreshPages_(std::move(refreshPages)),
       dialog_(new ProfileDialog(&host, skinFolder)),
       chooseFile_([](QWidget* parent, bool save, const QString& folder) {
-        return ChooseFile(parent, save, QStringLiteral("Gaming Mouse Profile (*.pro)"),
-                          QStringLiteral("pro"), folder);
+        return ChooseFile(
+            parent, save ? QStringLiteral("Save Profile") : QStringLiteral("Load Profile"), save,
+            QStringLiteral("Gaming Mouse Profile (*.pro)"), QStringLiteral("pro"), folder);
       }) {}
 
 void ProfileManagement::Create() {

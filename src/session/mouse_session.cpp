@@ -292,6 +292,19 @@ void MouseSession::SubmitJob(DeviceWorker::Job job, Then then) {
   jobs_[worker_->Submit(std::move(job))] = std::move(then);
 }
 
+void MouseSession::SubmitRead(bool (DeviceLink::*step)(), Then then) {
+  SubmitJob(
+      [step](DeviceContext& device) {
+        JobResult result;
+        result.ok = (device.link.*step)();
+        if (!result.ok) {
+          result.outcome = device.link.FailedAt(WriteStage::Read);
+        }
+        return result;
+      },
+      std::move(then));
+}
+
 // --- The device thread's events ---------------------------------------------------
 
 // Events are handled one at a time, in the order they were posted. A
@@ -695,20 +708,13 @@ void MouseSession::Reload(RequestOrigin origin, bool askStatus, Done done) {
           Finish();
           return;
         }
-        SubmitJob(
-            [](DeviceContext& device) {
-              JobResult result;
-              result.ok = device.link.RequestStatus();
-              if (!result.ok) {
-                result.outcome = device.link.FailedAt(WriteStage::Read);
-                LogDebug("status request failed: " + result.outcome.detail);
-              }
-              return result;
-            },
-            [this, done](const JobResult&) {
-              done({});
-              Finish();
-            });
+        SubmitRead(&DeviceLink::RequestStatus, [this, done](const JobResult& result) {
+          if (!result.ok) {
+            LogDebug("status request failed: " + result.outcome.detail);
+          }
+          done({});
+          Finish();
+        });
       },
       done);
 }
@@ -723,30 +729,21 @@ void MouseSession::GetStatus(RequestOrigin origin,
           Finish();
           return;
         }
-        SubmitJob(
-            [](DeviceContext& device) {
-              JobResult result;
-              result.ok = device.link.RequestStatus();
-              if (!result.ok) {
-                result.outcome = device.link.FailedAt(WriteStage::Read);
-              }
-              return result;
-            },
-            [this, done](const JobResult& result) {
-              if (!result.ok) {
-                done(CommandFailed("the status request", result), {});
-                Finish();
-                return;
-              }
-              // The status report went into the active profile and the table.
-              const ConstBytes header = ProfileHeader(profiles_[static_cast<std::size_t>(active_)]);
-              MouseStatus status;
-              status.reportRate = ReportRateOfInterval(ReportInterval(header)).value_or(0);
-              status.dpiStage = CurrentDpiStage(header) + 1;
-              status.dpiTable = dpiTable_;
-              done({}, status);
-              Finish();
-            });
+        SubmitRead(&DeviceLink::RequestStatus, [this, done](const JobResult& result) {
+          if (!result.ok) {
+            done(CommandFailed("the status request", result), {});
+            Finish();
+            return;
+          }
+          // The status report went into the active profile and the table.
+          const ConstBytes header = ProfileHeader(profiles_[static_cast<std::size_t>(active_)]);
+          MouseStatus status;
+          status.reportRate = ReportRateOfInterval(ReportInterval(header)).value_or(0);
+          status.dpiStage = CurrentDpiStage(header) + 1;
+          status.dpiTable = dpiTable_;
+          done({}, status);
+          Finish();
+        });
       },
       [done](const RequestOutcome& outcome) { done(outcome, {}); });
 }
@@ -761,23 +758,14 @@ void MouseSession::ReadMemory(
           Finish();
           return;
         }
-        SubmitJob(
-            [](DeviceContext& device) {
-              JobResult result;
-              result.ok = device.link.ReadDeviceMemory();
-              if (!result.ok) {
-                result.outcome = device.link.FailedAt(WriteStage::Read);
-              }
-              return result;
-            },
-            [this, done](const JobResult& result) {
-              if (!result.ok) {
-                done(CommandFailed("reading the mouse", result), {});
-              } else {
-                done({}, result.memory);
-              }
-              Finish();
-            });
+        SubmitRead(&DeviceLink::ReadDeviceMemory, [this, done](const JobResult& result) {
+          if (!result.ok) {
+            done(CommandFailed("reading the mouse", result), {});
+          } else {
+            done({}, result.memory);
+          }
+          Finish();
+        });
       },
       [done](const RequestOutcome& outcome) { done(outcome, {}); });
 }

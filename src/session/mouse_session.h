@@ -201,6 +201,8 @@ class MouseSession {
   // Ends the running request and starts the next.
   void Finish();
   void SubmitJob(DeviceWorker::Job job, Then then);
+  // A job of one reading step of the link; a failure says where it stopped.
+  void SubmitRead(bool (DeviceLink::*step)(), Then then);
   void HandleEvent(DeviceEvent& event);
   void LoadFiles();
   void TakeReplaced(std::vector<ReplacedFile> replaced);

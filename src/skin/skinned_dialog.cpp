@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <utility>
 
+#include "platform/window/modal_dialog_hint.h"
 #include "skin/names/dialog_words.h"
 #include "skin/skin_files.h"
 #include "skin/skin_focus.h"
@@ -54,6 +55,7 @@ SkinnedDialog::SkinnedDialog(QWidget* mainWindow, QString skinFolder,
   dialogImage_->setObjectName(QStringLiteral("dialogImage"));
   dialogImage_->move(0, 0);
   PrepareSkinnedWindow(*this);
+  HintModalWhileShown(*this);
 }
 
 // The dialog skin goes before the image control it is bound to.

@@ -32,8 +32,10 @@ QImage RenderAppIcon(int size) {
 QString WriteAppIcons(const QDir& iconRoot) {
   for (int size : kAppIconSizes) {
     const QString dir = QStringLiteral("hicolor/%1x%1/apps").arg(size);
-    if (!iconRoot.mkpath(dir)) return QStringLiteral("cannot create %1").arg(iconRoot.filePath(dir));
-    const QString path = iconRoot.filePath(dir + QStringLiteral("/io.github.vermio.VermioMouse.png"));
+    if (!iconRoot.mkpath(dir))
+      return QStringLiteral("cannot create %1").arg(iconRoot.filePath(dir));
+    const QString path =
+        iconRoot.filePath(dir + QStringLiteral("/io.github.vermio.VermioMouse.png"));
     if (!RenderAppIcon(size).save(path, "PNG")) return QStringLiteral("cannot write %1").arg(path);
   }
   return {};

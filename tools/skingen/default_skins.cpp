@@ -1,7 +1,20 @@
-#include "skin/names/dialog_names.h"
+#include "skin/names/dialog_words.h"
 #include "skin_set_parts.h"
 
 namespace vermio::skingen {
+
+namespace {
+
+// The message and note the program reads out for the dialog, drawn.
+SkinDescription WordedMessage(const char* file, const char* stem, const QString& okLabel,
+                              const QString& cancelLabel) {
+  const names::dialog::DialogWords& words = *names::dialog::WordsOf(file);
+  return MessageSkin(QLatin1String(file), QLatin1String(stem), DialogTitle(file),
+                     QString::fromUtf8(words.message), QString::fromUtf8(words.note), okLabel,
+                     cancelLabel);
+}
+
+}  // namespace
 
 std::vector<SkinDescription> DefaultSkins() {
   std::vector<SkinDescription> skins;
@@ -11,34 +24,20 @@ std::vector<SkinDescription> DefaultSkins() {
   skins.push_back(MacroPageSkin());
   skins.push_back(LightingPageSkin());
   skins.push_back(HelpPageSkin());
-  skins.push_back(MessageSkin(
-      QLatin1String(names::dialog::kResetWarnFile), QStringLiteral("reset_warn"),
-      QStringLiteral("RESET PROFILE"),
-      QStringLiteral("Reset this profile to its default settings?"),
-      QStringLiteral("Buttons, DPI stages, lighting and pointer settings go back to their "
-                     "defaults and are written to the mouse."),
-      QStringLiteral("RESET"), QStringLiteral("CANCEL")));
-  skins.push_back(MessageSkin(
-      QLatin1String(names::dialog::kClickWarnFile), QStringLiteral("click_warn"),
-      QStringLiteral("LEFT CLICK"), QStringLiteral("This button holds the only Left Click."),
-      QStringLiteral("Give Left Click to another button first, then change this one."),
-      QStringLiteral("OK"), QString()));
-  skins.push_back(MessageSkin(
-      QLatin1String(names::dialog::kMacroSetWarnFile), QStringLiteral("macro_set_warn"),
-      QStringLiteral("RECORD MACRO"), QStringLiteral("Select a macro before recording."),
-      QStringLiteral("Create one with New or pick one from the list, then press Record."),
-      QStringLiteral("OK"), QString()));
-  skins.push_back(MessageSkin(
-      QLatin1String(names::dialog::kDeleteMacroWarnFile), QStringLiteral("delete_macro_warn"),
-      QStringLiteral("DELETE MACRO"), QStringLiteral("Delete the selected macro?"),
-      QStringLiteral("Buttons that play it keep their copy until they are reassigned."),
-      QStringLiteral("DELETE"), QStringLiteral("CANCEL")));
+  skins.push_back(WordedMessage(names::dialog::kResetWarnFile, "reset_warn",
+                                QStringLiteral("RESET"), QStringLiteral("CANCEL")));
+  skins.push_back(
+      WordedMessage(names::dialog::kClickWarnFile, "click_warn", QStringLiteral("OK"), QString()));
+  skins.push_back(WordedMessage(names::dialog::kMacroSetWarnFile, "macro_set_warn",
+                                QStringLiteral("OK"), QString()));
+  skins.push_back(WordedMessage(names::dialog::kDeleteMacroWarnFile, "delete_macro_warn",
+                                QStringLiteral("DELETE"), QStringLiteral("CANCEL")));
   skins.push_back(CaptionMessageSkin(QLatin1String(names::dialog::kWriteWarnFile),
                                      QStringLiteral("write_warn"),
-                                     QStringLiteral("MOUSE NOT UPDATED")));
+                                     DialogTitle(names::dialog::kWriteWarnFile)));
   skins.push_back(CaptionMessageSkin(QLatin1String(names::dialog::kFileWarnFile),
                                      QStringLiteral("file_warn"),
-                                     QStringLiteral("FILE NOT LOADED")));
+                                     DialogTitle(names::dialog::kFileWarnFile)));
   skins.push_back(ProfileEditSkin());
   skins.push_back(ShortcutSkin());
   skins.push_back(FireClickSkin());

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "skin/names/dialog_names.h"
+#include "skin/names/dialog_words.h"
 #include "skin/names/key_editor_names.h"
 #include "skin/names/profile_dialog_names.h"
 #include "skin_set_parts.h"
@@ -61,6 +62,10 @@ void DrawFieldCaption(QPainter& p, const QRect& field, const QString& caption) {
 
 }  // namespace
 
+QString DialogTitle(const char* file) {
+  return QString::fromUtf8(names::dialog::WordsOf(file)->title).toUpper();
+}
+
 SkinDescription MessageSkin(const QString& file, const QString& stem, const QString& title,
                             const QString& message, const QString& note, const QString& okLabel,
                             const QString& cancelLabel) {
@@ -97,7 +102,7 @@ SkinDescription ProfileEditSkin() {
                                  QStringLiteral("profile"), QSize(540, 290));
   const QRect name(24, 84, 492, 32), path(24, 152, 384, 32);
   s.background = [size = s.size, name, path](QPainter& p) {
-    DrawWindowChrome(p, size, QStringLiteral("PROFILE"));
+    DrawWindowChrome(p, size, DialogTitle(names::profile_dialog::kFile));
     DrawFieldCaption(p, name, QStringLiteral("PROFILE NAME"));
     DrawFieldCaption(p, path, QStringLiteral("SWITCH TO THIS PROFILE WHILE THIS PROGRAM RUNS"));
     DrawNote(p, QRect(24, 190, 400, 18), QStringLiteral("Leave empty to switch by hand only."), 12,
@@ -116,7 +121,7 @@ SkinDescription ShortcutSkin() {
                                  QStringLiteral("shortcut"), QSize(500, 296));
   const QRect key(24, 156, 452, 34);
   s.background = [size = s.size, key](QPainter& p) {
-    DrawWindowChrome(p, size, QStringLiteral("KEY COMBINATION"));
+    DrawWindowChrome(p, size, DialogTitle(names::key_editor::kShortcutFile));
     DrawCaption(p, QRect(24, 64, 200, 16), QStringLiteral("MODIFIERS"));
     DrawFieldCaption(p, key, QStringLiteral("KEY"));
     DrawNote(p, QRect(24, 196, 452, 18), QStringLiteral("Click the key field, then press the key."),
@@ -167,12 +172,12 @@ SkinDescription FireSkin(const QString& file, const QString& stem, const QString
 
 SkinDescription FireClickSkin() {
   return FireSkin(QLatin1String(names::key_editor::kFireClickFile), QStringLiteral("fire_click"),
-                  QStringLiteral("MOUSE CLICK REPEAT"), true);
+                  DialogTitle(names::key_editor::kFireClickFile), true);
 }
 
 SkinDescription FireKeySkin() {
   return FireSkin(QLatin1String(names::key_editor::kFireKeyFile), QStringLiteral("fire_button"),
-                  QStringLiteral("KEY REPEAT"), false);
+                  DialogTitle(names::key_editor::kFireKeyFile), false);
 }
 
 }  // namespace vermio::skingen

@@ -131,7 +131,7 @@ SkinDescription MacroPopupSkin() {
   s.ownsWindow = true;
   const QPoint origin(20, 60);
   s.background = [size = s.size, origin](QPainter& p) {
-    DrawWindowChrome(p, size, QStringLiteral("MACRO KEY"));
+    DrawWindowChrome(p, size, DialogTitle(names::macro_manager::kPopupFile));
     DrawEditorCards(p, origin, true);
   };
   s.Add(Name(elements::kExit), QRect(894, 8, 32, 28), Kind::CloseButton);

@@ -23,6 +23,11 @@ SkinDescription FireClickSkin();
 SkinDescription FireKeySkin();
 SkinDescription ProfileEditSkin();
 
+// A dialog's title as its picture shows it: the program's title for the
+// dialog skin (skin/names/dialog_words.h, which screen readers read out), in
+// capitals.
+QString DialogTitle(const char* file);
+
 // Message dialogs: a title, a message and a smaller note drawn into the
 // images; an OK button and, when cancelLabel is not empty, a cancel button.
 SkinDescription MessageSkin(const QString& file, const QString& stem, const QString& title,

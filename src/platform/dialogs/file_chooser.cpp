@@ -2,11 +2,14 @@
 
 #include <QFileDialog>
 
+#include "platform/window/modal_dialog_hint.h"
+
 namespace vermio {
 
-QString ChooseFile(QWidget* parent, bool save, const QString& nameFilter,
+QString ChooseFile(QWidget* parent, const QString& title, bool save, const QString& nameFilter,
                    const QString& defaultSuffix, const QString& folder) {
-  QFileDialog dialog(parent, QString(), folder, nameFilter);
+  QFileDialog dialog(parent, title, folder, nameFilter);
+  HintModalWhileShown(dialog);
   dialog.setDefaultSuffix(defaultSuffix);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

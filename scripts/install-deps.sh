@@ -11,6 +11,7 @@ packages=(
   libglib2.0-bin gsettings-desktop-schemas
   xvfb xauth xdotool x11-utils fonts-liberation2 time
   sway openbox jq grim libwayland-dev libwayland-bin libxkbcommon-dev dbus-daemon
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   desktop-file-utils appstream dpkg-dev groff-base
   rpm lintian rpmlint cpio
 )

@@ -2,7 +2,8 @@
 # Takes the README's screenshots from the real program: starts vermio-mouse
 # under Xvfb with the simulated mouse and a fresh home, clicks each page tab
 # and saves the window as docs/images/window-PAGE.png; then the button page
-# with its function menu open, the lighting page with the colour panel in
+# with the keyboard's focus ring on button 3, the button page with its
+# function menu open, the lighting page with the colour panel in
 # use, the Macro page with a recorded macro and the pop-up macro editor;
 # then a second run whose mouse stops answering during OK, for the message
 # that tells the user; last, the window on a display scaled by 2
@@ -62,6 +63,12 @@ for page in Buttons:buttons Sensitivity:sensitivity Macro:macros "Mode Settings:
   click skin_config.ini "${page%%:*}"
   shoot "window-${page##*:}"
 done
+
+# The keyboard's focus ring: from the page tab, seven Tabs reach button 3,
+# whose label and its twin in the table of all buttons carry the ring.
+click skin_config.ini Buttons
+xdotool key --delay 120 Tab Tab Tab Tab Tab Tab Tab
+shoot window-buttons-focus
 
 # The function menu of a button. Button 5's menu fits below it on the
 # session's 800-pixel-high screen; the menu of a lower button would be moved

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDBusConnection>
 #include <QLocale>
@@ -32,6 +33,7 @@
 #include "platform/notify/desktop_notifier.h"
 #include "platform/pointer/desktop_pointer_settings.h"
 #include "sim/sim_command_line.h"
+#include "skin/skin_accessible.h"
 #include "skin/skin_message_dialog.h"
 
 Q_LOGGING_CATEGORY(lcStart, "vermio.app.start")
@@ -201,6 +203,15 @@ std::optional<int> ChooseController(const AppOptions& options, MainWindowSetup& 
   return std::nullopt;
 }
 
+// The main window is a window to assistive technology, named by its title.
+QAccessibleInterface* MainWindowAccessible(const QString& className, QObject* object) {
+  if (object != nullptr && object->isWidgetType() &&
+      className == QLatin1String(MainWindow::staticMetaObject.className())) {
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+  }
+  return nullptr;
+}
+
 // Decides with the running instance whether this process serves: "Destroy"
 // ends the running one (destroyed says how) and never serves; a second start
 // asks the running one to show its window.
@@ -293,6 +304,8 @@ int Run(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
   QApplication::setApplicationVersion(QStringLiteral(VERMIO_FILE_VERSION));
   QApplication::setQuitOnLastWindowClosed(false);
+  InstallSkinAccessibility();
+  QAccessible::installFactory(MainWindowAccessible);
   RouteModelLog(options.verbose);
 
   const LaunchMode mode = ClassifyCommandLine(options.words);

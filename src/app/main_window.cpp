@@ -13,6 +13,7 @@
 #include "device/device_link.h"
 #include "model/profile_files.h"
 #include "skin/names/dialog_names.h"
+#include "skin/skin_focus.h"
 #include "skin/skin_window.h"
 
 Q_LOGGING_CATEGORY(lcMainWindow, "vermio.app.window")
@@ -198,6 +199,10 @@ bool MainWindow::HoldsOutsideRequests() const {
   return holding_ > 0 || QApplication::activeModalWidget() != nullptr;
 }
 
+bool MainWindow::focusNextPrevChild(bool next) {
+  return MoveSkinFocus(*this, next) || QWidget::focusNextPrevChild(next);
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (pages_->MacroEditor().removeKeyboardHook) {
     pages_->MacroEditor().removeKeyboardHook();
@@ -253,9 +258,14 @@ void MainWindow::SetUiEnabled(bool enable) {
     unsetCursor();
   } else {
     setCursor(Qt::WaitCursor);
+    // The keyboard comes back where it was, on the element that wrote.
+    focusBeforeWrite_ = focusWidget();
   }
   for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
     child->setEnabled(enable);
+  }
+  if (enable && focusBeforeWrite_ && focusBeforeWrite_->isVisible() && focusWidget() == nullptr) {
+    focusBeforeWrite_->setFocus(Qt::OtherFocusReason);
   }
   pages_->RepaintSkins();
 }

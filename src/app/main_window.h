@@ -123,6 +123,9 @@ class MainWindow final : public QWidget, private SessionListener {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Tab and Shift+Tab go through the frame's and the shown page's elements
+  // and the controls over them in reading order (skin/skin_focus.h).
+  bool focusNextPrevChild(bool next) override;
 
  private:
   // SessionListener
@@ -175,6 +178,8 @@ class MainWindow final : public QWidget, private SessionListener {
   // When the write under way began, for the timing log.
   std::chrono::steady_clock::time_point writeStarted_{};
   QPointer<SkinMessageDialog> hint_;
+  // Where the keyboard's focus was when a write disabled the window.
+  QPointer<QWidget> focusBeforeWrite_;
   std::vector<QPointer<QWidget>> auxiliary_;
 };
 

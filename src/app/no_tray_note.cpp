@@ -28,6 +28,16 @@ NoTrayNote::Outcome NoTrayNote::Show() {
     return {};
   }
   Skin()->MakeCheck(QLatin1String(names::no_tray_note::kDontShowAgain), -1);
+  const SkinAccessWords words[] = {
+      {names::no_tray_note::kDontShowAgain, SkinRole::CheckBox, "Don't show this again"}};
+  Skin()->SetAccessWords(words);
+  // The words the note's pictures show.
+  const QStringList spoken = {
+      QStringLiteral("The program keeps running without a window."),
+      QStringLiteral("It goes on switching profiles. This desktop has no tray: start the program "
+                     "again from the menu to open this window.")};
+  Skin()->SetSpokenTexts(spoken);
+  setAccessibleDescription(spoken.join(QLatin1Char(' ')));
   dontShowAgain_ = false;
   static_cast<void>(RunLoadedSkin());  // every way of closing it is an acknowledgement
   return {true, dontShowAgain_};

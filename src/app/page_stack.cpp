@@ -1,6 +1,8 @@
 #include "app/page_stack.h"
 
+#include <QKeySequence>
 #include <QLoggingCategory>
+#include <QShortcut>
 
 #include "app/timing.h"
 #include "model/captions.h"
@@ -50,6 +52,32 @@ QString ProfileNameElement(int profile) {
   return QString::fromStdString(elements::ProfileName(profile + 1));
 }
 
+// What the frame's elements are, for assistive technology; the profile tabs
+// are numbered and carry the profile's name (SetUpFrameAccess). The names
+// beside the profile tabs are part of them.
+constexpr SkinAccessWords kFrameWords[] = {
+    {elements::kTabButtons, SkinRole::PageTab, "Buttons"},
+    {elements::kTabSensitivity, SkinRole::PageTab, "Sensitivity"},
+    {elements::kTabMacro, SkinRole::PageTab, "Macros"},
+    {elements::kTabLighting, SkinRole::PageTab, "Lighting"},
+    {elements::kTabHelp, SkinRole::PageTab, "Help"},
+    {elements::kMinimise, SkinRole::Button, "Minimise"},
+    {elements::kExit, SkinRole::Button, "Close", "Closes the window without writing to the mouse"},
+    {elements::kSoftwareVersion, SkinRole::StaticText, "Software version"},
+    {elements::kCreate, SkinRole::Button, "Create profile",
+     "Names the shown profile and links it to an application"},
+    {elements::kLoad, SkinRole::Button, "Load profile", "Reads the shown profile from a file"},
+    {elements::kSave, SkinRole::Button, "Save profile", "Writes the shown profile to a file"},
+    {elements::kEdit, SkinRole::Button, "Edit profile",
+     "Changes the shown profile's name and application"},
+    {elements::kReset, SkinRole::Button, "Reset", "Restores the profile's defaults, after asking"},
+    {elements::kCancel, SkinRole::Button, "Cancel",
+     "Closes the window; the changes not written are dropped"},
+    {elements::kApply, SkinRole::Button, "Apply", "Writes the profile to the mouse"},
+    {elements::kOk, SkinRole::Button, "OK",
+     "Writes the profile to the mouse and closes the window"},
+};
+
 }  // namespace
 
 PageStack::PageStack(QWidget& window, MouseSession& session, PageStackSetup setup)
@@ -58,6 +86,7 @@ PageStack::PageStack(QWidget& window, MouseSession& session, PageStackSetup setu
       setup_(std::move(setup)),
       shownProfile_(session.ActiveProfile()) {
   CreateControls();
+  CreatePageKeys();
   BuildButtonMenu();
   buttonMenu_.setProperty(
       "ownerDraw",
@@ -68,6 +97,33 @@ PageStack::PageStack(QWidget& window, MouseSession& session, PageStackSetup setu
 
 PageStack::~PageStack() {
   DestroySkins();
+}
+
+// Ctrl+Tab and Ctrl+Page Down show the next page, Ctrl+Shift+Tab and
+// Ctrl+Page Up the one before, as the page tabs do.
+void PageStack::CreatePageKeys() {
+  const auto add = [this](const QKeySequence& keys, int step) {
+    auto* shortcut = new QShortcut(keys, &window_);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, &window_, [this, step] { StepPage(step); });
+  };
+  add(QKeySequence(Qt::CTRL | Qt::Key_Tab), 1);
+  add(QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1);
+  add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1);
+  add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1);
+  add(QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1);
+}
+
+void PageStack::StepPage(int step) {
+  SkinSurface* frame = frame_.get();
+  if (frame == nullptr) {
+    return;
+  }
+  const int next = (currentPage_ + step + kPageCount) % kPageCount;
+  // As a press of the tab: the frame's click handler shows the page.
+  if (SkinElement* tab = frame->FindButton(kPageTabs[next])) {
+    frame->PressElement(*tab);
+  }
 }
 
 void PageStack::CreateControls() {
@@ -279,6 +335,14 @@ void PageStack::SetUpFrameElements() {
   frame_->MakeChecks(kPageTabs, 1);
   frame_->SetTextStyle(kSoftwareVersion, QString(), -1, 10, kCaptionWhite, 0, true, false);
   frame_->SetCaption(kSoftwareVersion, QStringLiteral(VERMIO_FILE_VERSION));
+  frame_->SetAccessWords(kFrameWords);
+  for (int p = 0; p < kProfileCount; ++p) {
+    const QString number = QString::number(p + 1);
+    frame_->SetAccess(ProfileTabs()[p], {SkinRole::RadioButton, QStringLiteral("Profile ") + number,
+                                         ProfileNameElement(p),
+                                         QStringLiteral("Shows this profile on the pages"), false});
+    frame_->SetAccess(ProfileNameElement(p), {SkinRole::Hidden, {}, {}, {}, false});
+  }
 }
 
 void PageStack::RepaintSkins() {

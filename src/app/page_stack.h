@@ -102,6 +102,9 @@ class PageStack {
   SkinSurface* EnsurePage(int index);
   SkinSurface* BuiltPageSkin(int index) const;
   void CreateControls();
+  void CreatePageKeys();
+  // Shows the page step tabs to the right (negative: to the left), round.
+  void StepPage(int step);
   void CreatePages();
   void BuildButtonMenu();
   PageContext MakePageContext();

@@ -1,12 +1,12 @@
 #include "macro/editor_dialog.h"
 
-#include <QKeyEvent>
 #include <algorithm>
 
 #include "macro/key_function_editor.h"
 #include "macro/macro_editor.h"
 #include "macro/macro_log.h"
 #include "model/slot_record.h"
+#include "skin/skin_image_control.h"
 #include "skin/skin_surface.h"
 
 namespace vermio {
@@ -95,19 +95,12 @@ void EditorDialog::showEvent(QShowEvent* event) {
 
 void EditorDialog::FocusFirstControl() {
   for (QWidget* w = nextInFocusChain(); w != nullptr && w != this; w = w->nextInFocusChain()) {
-    if ((w->focusPolicy() & Qt::TabFocus) != 0 && w->isVisibleTo(this) && w->isEnabled()) {
+    if ((w->focusPolicy() & Qt::TabFocus) != 0 && w->isVisibleTo(this) && w->isEnabled() &&
+        qobject_cast<SkinImageControl*>(w) == nullptr) {
       w->setFocus(Qt::ActiveWindowFocusReason);
       return;
     }
   }
-}
-
-void EditorDialog::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    event->accept();
-    return;
-  }
-  SkinnedDialog::keyPressEvent(event);
 }
 
 }  // namespace vermio

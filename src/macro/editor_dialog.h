@@ -43,15 +43,13 @@ class EditorDialog : public SkinnedDialog {
   void OnClosingElement(DialogResult result) override;
   void OnOtherElement(SkinSurface& skin, SkinElement& element) override;
   void showEvent(QShowEvent* event) override;
-  // Escape does not close the editor: it ends the naming of a macro or is a
-  // key to capture.
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   [[nodiscard]] bool StoreWorkingRecord();
   void EndSession();
   // The first control of the tab order that can take the focus gets it (the
-  // event list, or the times or key edit of the key editors).
+  // event list, or the times or key edit of the key editors); the skin's
+  // elements come after them.
   void FocusFirstControl();
 
   MacroEditor& macros_;

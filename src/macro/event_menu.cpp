@@ -7,6 +7,7 @@
 
 #include "macro/macro_event_list.h"
 #include "macro/macro_recorder.h"
+#include "skin/skin_menu.h"
 
 namespace vermio {
 
@@ -88,6 +89,10 @@ void EventMenu::PopUpFor(const MacroEventList& list, int row, const QPoint& scre
   }
   SetVisible({kStartRecordBefore, kStartRecordAfter, kInsertMouseEvent}, !full);
   menu_->popup(screenPoint);
+  // Opened from the keyboard, the menu starts on its first entry.
+  if (list.MenuFromKeyboard()) {
+    ChooseFirstEntry(*menu_);
+  }
 }
 
 void EventMenu::FitToSelection(const MacroEventList& list) {

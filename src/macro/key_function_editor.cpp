@@ -1,6 +1,7 @@
 #include "macro/key_function_editor.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QMenu>
 #include <algorithm>
 #include <array>
@@ -38,6 +39,11 @@ const QStringList kModifiers = {
 constexpr std::array<HotKeyModifier, 4> kModifierOrder = {
     HotKeyModifier::Ctrl, HotKeyModifier::Shift, HotKeyModifier::Alt, HotKeyModifier::Win};
 
+const QString kArmedText = QStringLiteral("Press a key");
+const QString kKeyEditHint = QStringLiteral(
+    "Press Return or space, then the key to take: the next key you press, Tab and Escape too, "
+    "becomes the key. Then Tab moves on and Escape cancels the editor.");
+
 // The name of the key a key word presses or releases; empty for any other
 // word, and for a key without a name.
 QString KeyNameOfWord(std::uint16_t word) {
@@ -61,13 +67,66 @@ KeyFunctionEditor::KeyFunctionEditor(QWidget& window, MacroRecorder& recorder)
     connect(edit, &QLineEdit::textChanged, this,
             [edit, range] { KeepWithin(*edit, range.min, range.max); });
   }
-  recorder_.SetCaptureEdit(keyEdit_, [this](std::uint16_t word) { keyWord_ = word; });
+  recorder_.SetCaptureEdit(keyEdit_, [this](std::uint16_t word) {
+    keyWord_ = word;
+    keyEdit_->setPlaceholderText(QString());
+  });
+  // Return and space arm the key edit; other keys go on to the dialog
+  // (Escape cancels it), as the edit takes no typing.
+  keyEdit_->SetKeyPressFilter([this](CentredEdit&, QChar key) {
+    if (key == QLatin1Char('\r') || key == QLatin1Char(' ')) {
+      ArmKeyCapture();
+      return false;
+    }
+    return true;
+  });
+  keyEdit_->installEventFilter(this);
+  timesEdit_->setAccessibleName(QStringLiteral("Repeat count"));
+  timesEdit_->setAccessibleDescription(QStringLiteral("How many times a press repeats, 0 to 255"));
+  speedEdit_->setAccessibleName(QStringLiteral("Delay between repeats, ms"));
+  speedEdit_->setAccessibleDescription(QStringLiteral("2 to 255 milliseconds"));
+  keyEdit_->setAccessibleName(QStringLiteral("Key"));
+  keyEdit_->setAccessibleDescription(kKeyEditHint);
+  keyEdit_->setToolTip(kKeyEditHint);
   buttonMenu_ = new QMenu(&window);
   buttonMenu_->setObjectName(QStringLiteral("fireButtonMenu"));
 }
 
 KeyFunctionEditor::~KeyFunctionEditor() {
   recorder_.SetCaptureEdit(nullptr, {});
+  if (keyEdit_ != nullptr) {
+    keyEdit_->removeEventFilter(this);
+    keyEdit_->SetKeyPressFilter({});
+  }
+}
+
+void KeyFunctionEditor::ArmKeyCapture() {
+  if (recorder_.CaptureArmed() || mode_ == EditorMode::FireClick) {
+    return;
+  }
+  shownKey_ = keyEdit_->text();
+  keyEdit_->clear();
+  keyEdit_->setPlaceholderText(kArmedText);
+  recorder_.ArmCapture(true);
+}
+
+void KeyFunctionEditor::DisarmKeyCapture() {
+  if (recorder_.CaptureArmed()) {
+    recorder_.ArmCapture(false);
+    keyEdit_->setText(shownKey_);
+  }
+  keyEdit_->setPlaceholderText(QString());
+}
+
+bool KeyFunctionEditor::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == keyEdit_) {
+    if (event->type() == QEvent::MouseButtonPress) {
+      ArmKeyCapture();
+    } else if (event->type() == QEvent::FocusOut) {
+      DisarmKeyCapture();
+    }
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 void KeyFunctionEditor::Open(SkinSurface& skin, EditorMode mode, ConstBytes slot) {
@@ -77,7 +136,9 @@ void KeyFunctionEditor::Open(SkinSurface& skin, EditorMode mode, ConstBytes slot
   BuildButtonMenu();
   skin_ = &skin;
   HideEdits();
+  DisarmKeyCapture();
   SetUpElements();
+  SetUpAccess();
   recorder_.ResetKeySource(false, true);
   Display();
   skin_->Present(false);
@@ -87,6 +148,7 @@ void KeyFunctionEditor::Open(SkinSurface& skin, EditorMode mode, ConstBytes slot
 }
 
 void KeyFunctionEditor::EndSession() {
+  DisarmKeyCapture();
   recorder_.ResetKeySource(false, true);
 }
 
@@ -129,6 +191,35 @@ void KeyFunctionEditor::SetUpElements() {
       PlaceOverElement(*skin_, kSpeed, *speedEdit_);
       PlaceOverElement(*skin_, kTimes, *timesEdit_);
       break;
+    case EditorMode::MacroManager:
+      break;
+  }
+}
+
+// What the editor's elements are called and do, for assistive technology.
+void KeyFunctionEditor::SetUpAccess() {
+  switch (mode_) {
+    case EditorMode::HotKey: {
+      skin_->SetAccess(kNone, {SkinRole::CheckBox,
+                               QStringLiteral("No modifier"),
+                               {},
+                               QStringLiteral("The key alone, without Ctrl, Shift, Alt or Win"),
+                               false});
+      const std::array<const char*, 4> words = {"Ctrl", "Shift", "Alt", "Win"};
+      for (std::size_t i = 0; i < words.size(); ++i) {
+        skin_->SetAccess(kModifiers[static_cast<int>(i)],
+                         {SkinRole::CheckBox, QString::fromLatin1(words[i]), {}, {}, false});
+      }
+      break;
+    }
+    case EditorMode::FireClick:
+      skin_->SetAccess(kButton, {SkinRole::Button,
+                                 QStringLiteral("Mouse button"),
+                                 {},
+                                 QStringLiteral("Opens the menu of the buttons to click"),
+                                 true});
+      break;
+    case EditorMode::FireKey:
     case EditorMode::MacroManager:
       break;
   }

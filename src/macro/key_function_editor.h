@@ -2,6 +2,12 @@
 // modifier choices), a fire click (a mouse button clicked repeatedly) and a
 // fire key (a key struck repeatedly). Each edits a copy of a button's slot in
 // the dialog's skin; the key edit captures one key through the recorder.
+//
+// The key edit is reached with Tab like the others and captures nothing
+// until asked: Return or space in it (or a click on it) arm it, it shows
+// "Press a key", and the next key pressed, whatever it is (Tab and Escape
+// too), becomes the key. Tab then moves on and Escape cancels the editor;
+// the edit's hint says so.
 #pragma once
 
 #include <QMenu>
@@ -44,6 +50,8 @@ class KeyFunctionEditor : public QObject {
   void ForgetSkin();
   // A leaf of the fire-click button menu.
   void ChooseButton(QAction& entry);
+  // Arms the key edit: the next key pressed is captured.
+  void ArmKeyCapture();
 
   SlotRecord& WorkingRecord() { return working_; }
   CentredEdit* SpeedEdit() const { return speedEdit_; }
@@ -53,8 +61,13 @@ class KeyFunctionEditor : public QObject {
   // The captured key's press word, 0 when none.
   std::uint16_t KeyWord() const { return keyWord_; }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void HideEdits();
+  void SetUpAccess();
+  void DisarmKeyCapture();
   void BuildButtonMenu();
   void SetUpElements();
   void Display();
@@ -72,6 +85,9 @@ class KeyFunctionEditor : public QObject {
   SkinSurface* skin_ = nullptr;
   int button_ = 0;
   std::uint16_t keyWord_ = 0;
+  // What the key edit showed before it was armed, shown again when it loses
+  // the focus without a key.
+  QString shownKey_;
   QPointer<CentredEdit> speedEdit_;
   QPointer<CentredEdit> timesEdit_;
   QPointer<CentredEdit> keyEdit_;

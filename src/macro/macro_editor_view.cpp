@@ -24,6 +24,51 @@ constexpr int kFixedDelayDigits = 4;
 constexpr int kLongestFixedDelay = 1000;
 constexpr int kLargestRepeat = 255;
 
+namespace dialog_names = ::vermio::names::dialog;
+
+// What the elements are, for assistive technology. The repeat lamps repeat
+// the repeat modes' choice and the areas lie under the controls: neither is
+// shown on its own.
+constexpr SkinAccessWords kEditorWords[] = {
+    {manager_names::kNew, SkinRole::Button, "New macro",
+     "Adds a macro and asks for its name: Return keeps it, Escape drops it"},
+    {manager_names::kDelete, SkinRole::Button, "Delete macro"},
+    {manager_names::kImport, SkinRole::Button, "Import macros"},
+    {manager_names::kExport, SkinRole::Button, "Export macros"},
+    {manager_names::kStartRecord, SkinRole::CheckBox, "Record",
+     "Records the keys you type into the chosen macro. Started with Return or space, it stops "
+     "on Escape; started with the mouse, it stops when Record is clicked again"},
+    {manager_names::kMacroSelect, SkinRole::Button, "Macro", "Opens the list of macros", true},
+    {manager_names::kMacro, SkinRole::StaticText, "Macro"},
+    {manager_names::kDelaySwitch, SkinRole::CheckBox, "Keep recorded delays"},
+    {manager_names::kDelayOn, SkinRole::RadioButton, "Recorded delays"},
+    {manager_names::kDelayOff, SkinRole::RadioButton, "No delays"},
+    {manager_names::kDelayFixed, SkinRole::RadioButton, "Fixed delay"},
+    {manager_names::kLoopModes[0], SkinRole::RadioButton, "Play a set number of times"},
+    {manager_names::kLoopModes[1], SkinRole::RadioButton, "Play until pressed again"},
+    {manager_names::kLoopModes[2], SkinRole::RadioButton, "Play while held down"},
+    {manager_names::kRepeatLamps[0], SkinRole::Hidden, ""},
+    {manager_names::kRepeatLamps[1], SkinRole::Hidden, ""},
+    {manager_names::kRepeatLamps[2], SkinRole::Hidden, ""},
+    {manager_names::kLoopTimesLamp, SkinRole::Hidden, ""},
+    {manager_names::kListMacroName, SkinRole::Hidden, ""},
+    {manager_names::kListKeySequence, SkinRole::Hidden, ""},
+    {manager_names::kEditMacroName, SkinRole::Hidden, ""},
+    {manager_names::kEditTimes, SkinRole::Hidden, ""},
+    {manager_names::kEditFixedDelay, SkinRole::Hidden, ""},
+    {dialog_names::kCancel, SkinRole::Button, "Cancel", "Drops the changes not saved"},
+    {dialog_names::kExit, SkinRole::Button, "Close"},
+    {dialog_names::kOkUpper, SkinRole::Button, "OK"},
+    {dialog_names::kOkTitle, SkinRole::Button, "OK"},
+    {dialog_names::kCancelTitle, SkinRole::Button, "Cancel"},
+    {dialog_names::kCancleTitle, SkinRole::Button, "Cancel"},
+    {dialog_names::kExitTitle, SkinRole::Button, "Close"},
+};
+constexpr SkinAccessWords kPageOk = {dialog_names::kOk, SkinRole::Button, "Save macros",
+                                     "Keeps the events in the chosen macro and saves the macros"};
+constexpr SkinAccessWords kPopupOk = {dialog_names::kOk, SkinRole::Button, "OK",
+                                      "Saves the macro and gives it to the button"};
+
 }  // namespace
 
 MacroEditorView::MacroEditorView(EditorHost host, MacroList& macros, const MacroRecorder& recorder)
@@ -64,14 +109,24 @@ void MacroEditorView::CreateControls() {
   // Only a click focuses the list: focus arriving from the keyboard or from a
   // hidden edit would make the view pick a macro by itself.
   names_->setFocusPolicy(Qt::ClickFocus);
+  names_->setAccessibleName(QStringLiteral("Macros"));
   names_->hide();
   events_ = new MacroEventList(parent);
   events_->setObjectName(QStringLiteral("macroEventList"));
+  events_->setAccessibleName(QStringLiteral("Key sequence"));
+  events_->setAccessibleDescription(
+      QStringLiteral("The chosen macro's events. The Menu key or a right click on an event "
+                     "inserts delays or mouse clicks before it, or deletes it"));
   events_->hide();
   nameEdit_ = MakeFieldEdit(parent, QStringLiteral("macroNameEdit"), kSlotNameMaxUnits);
   nameEdit_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   repeatEdit_ = MakeFieldEdit(parent, QStringLiteral("repeatEdit"), kRepeatDigits);
   fixedDelayEdit_ = MakeFieldEdit(parent, QStringLiteral("fixedDelayEdit"), kFixedDelayDigits);
+  nameEdit_->setAccessibleName(QStringLiteral("New macro name"));
+  nameEdit_->setAccessibleDescription(
+      QStringLiteral("Return keeps the name, Escape drops the new macro"));
+  repeatEdit_->setAccessibleName(QStringLiteral("Repeat count"));
+  fixedDelayEdit_->setAccessibleName(QStringLiteral("Fixed delay, ms"));
   macroMenu_ = new QMenu(names_);
   macroMenu_->setObjectName(QStringLiteral("macroChoiceMenu"));
   eventMenu_ = std::make_unique<EventMenu>(*events_);
@@ -142,6 +197,17 @@ void MacroEditorView::SetUpElements() {
   }
   PlaceOverElement(*skin_, QLatin1String(manager_names::kEditFixedDelay), *fixedDelayEdit_);
   names_->setEnabled(true);
+  skin_->SetAccessWords(kEditorWords);
+  const SkinAccessWords ok[] = {page_ ? kPageOk : kPopupOk};
+  skin_->SetAccessWords(ok);
+  if (page_) {
+    skin_->SetSpokenName(QStringLiteral("Macros"));
+    QStringList marks;
+    for (int n = 1; n <= manager_names::kButtonMarks; ++n) {
+      marks << QString::fromStdString(manager_names::ButtonMark(n));
+    }
+    skin_->SetAccessList(marks, {SkinRole::StaticText, QStringLiteral("Button %1"), {}, {}, false});
+  }
 }
 
 void MacroEditorView::HideControlsIn(const QWidget& window) {

@@ -1,6 +1,7 @@
 #include "macro/macro_event_list.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -126,6 +127,21 @@ QString DelayRowCaption(int milliseconds) {
   return QString::fromStdString(DelayCaption(milliseconds));
 }
 
+// What a row says to assistive technology: the caption and, for a press or
+// a release, which of the two (the row's image shows it on the screen).
+QString SpokenRow(const QString& caption, std::uint16_t word) {
+  switch (ClassifyWord(word).kind) {
+    case WordKind::KeyPress:
+    case WordKind::MousePress:
+      return caption + QStringLiteral(" pressed");
+    case WordKind::KeyRelease:
+    case WordKind::MouseRelease:
+      return caption + QStringLiteral(" released");
+    default:
+      return caption;
+  }
+}
+
 }  // namespace
 
 const std::array<QIcon, 5>& MacroStateImages() {
@@ -184,6 +200,7 @@ int MacroEventList::InsertRow(int row, const QString& caption, std::uint16_t wor
   auto* item = new QTreeWidgetItem;
   item->setFlags(item->flags() | Qt::ItemIsEditable);
   item->setText(0, caption);
+  item->setData(0, Qt::AccessibleTextRole, SpokenRow(caption, word));
   item->setData(0, kWordRole, word);
   item->setData(0, kImageRole, image);
   if (image >= 0 && image < static_cast<int>(MacroStateImages().size())) {
@@ -199,6 +216,7 @@ int MacroEventList::InsertRow(int row, const QString& caption, std::uint16_t wor
 void MacroEventList::SetRow(int row, const QString& caption, std::uint16_t word) {
   if (QTreeWidgetItem* item = topLevelItem(row)) {
     item->setText(0, caption);
+    item->setData(0, Qt::AccessibleTextRole, SpokenRow(caption, word));
     item->setData(0, kWordRole, word);
   }
 }
@@ -258,9 +276,30 @@ void MacroEventList::Edited(int row, const QString& text) {
 
 void MacroEventList::mousePressEvent(QMouseEvent* event) {
   QTreeWidget::mousePressEvent(event);
+  menuFromKeyboard_ = false;
   if (mouseDown_) {
     mouseDown_(*this, event->button(), event->position().toPoint());
   }
+}
+
+void MacroEventList::keyPressEvent(QKeyEvent* event) {
+  const bool menuKey =
+      event->key() == Qt::Key_Menu ||
+      (event->key() == Qt::Key_F10 && (event->modifiers() & Qt::ShiftModifier) != 0);
+  if (!menuKey) {
+    QTreeWidget::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  // The current row is the one the keyboard is on; it becomes the selected
+  // one, as the row under a right click does.
+  QTreeWidgetItem* item = currentItem();
+  if (item == nullptr || mouseDown_ == nullptr) {
+    return;
+  }
+  setCurrentItem(item);
+  menuFromKeyboard_ = true;
+  mouseDown_(*this, Qt::RightButton, visualItemRect(item).center());
 }
 
 }  // namespace vermio

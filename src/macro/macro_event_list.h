@@ -1,7 +1,10 @@
 // The event list of the macro editor: a one-column report of a macro's rows
 // without header, each row with a state image, its caption and its action
 // word. Rows are edited in place only when the editor starts it, and only
-// after the editor has allowed it for that row.
+// after the editor has allowed it for that row. Assistive technology reads a
+// row as what it does ("Q pressed", "Q released", "17 ms"), which its image
+// shows; the Menu key and Shift+F10 open the rows' menu at the selected row
+// as a right click does.
 #pragma once
 
 #include <QIcon>
@@ -64,12 +67,16 @@ class MacroEventList : public QTreeWidget {
   // The open in-place editor, or null.
   QWidget* RowEditor() const;
 
+  // Whether the rows' menu was last opened from the keyboard.
+  bool MenuFromKeyboard() const { return menuFromKeyboard_; }
+
   // Called by the delegate.
   bool AllowEditing(int row) { return editing_ ? editing_(row) : false; }
   void Edited(int row, const QString& text);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void InsertEvent(int position, const QString& caption, std::uint16_t word, int image);
@@ -77,6 +84,7 @@ class MacroEventList : public QTreeWidget {
   MouseDownHandler mouseDown_;
   EditingHandler editing_;
   EditedHandler edited_;
+  bool menuFromKeyboard_ = false;
 };
 
 }  // namespace vermio

@@ -67,20 +67,35 @@ void MacroRecorder::SetCaptureEdit(CentredEdit* edit, std::function<void(std::ui
   captured_ = std::move(taken);
 }
 
+void MacroRecorder::ArmCapture(bool armed) {
+  captureArmed_ = armed;
+}
+
 void MacroRecorder::StartRecording(MacroEventList& list, int insertPosition, RecordingDelays delays,
-                                   std::function<void()> full) {
+                                   std::function<void()> full, bool stopOnEscape) {
   list_ = &list;
   insertPosition_ = insertPosition;
   delays_ = delays;
   full_ = std::move(full);
+  stopOnEscape_ = stopOnEscape;
   held_.clear();
   recording_ = true;
 }
 
 bool MacroRecorder::HandleKey(std::uint32_t virtualKey, std::uint32_t flags, std::uint32_t time) {
   const bool active = window_ != nullptr && QApplication::activeWindow() == window_;
-  const bool capture =
+  const bool editFocused =
       captureEdit_ != nullptr && captureEdit_->isVisible() && captureEdit_->hasFocus();
+  if (!editFocused) {
+    captureArmed_ = false;
+  }
+  const bool capture = editFocused && captureArmed_;
+  const bool press = (flags & kKeyFlagRelease) == 0;
+  // The key taken last goes on being consumed until it is released.
+  const bool held = keyHeld_ != 0 && virtualKey == keyHeld_;
+  if (held && !press) {
+    keyHeld_ = 0;
+  }
   const std::uint32_t keyFlags = flags & (kKeyFlagExtended | kKeyFlagRelease);
   if (virtualKey != lastKey_ || keyFlags != lastFlags_) {
     lastKey_ = virtualKey;
@@ -91,7 +106,13 @@ bool MacroRecorder::HandleKey(std::uint32_t virtualKey, std::uint32_t flags, std
     }
     const std::uint32_t delay = std::min<std::uint32_t>(time - lastTime_, kLongestDelay);
     lastTime_ = time;
-    const bool press = (flags & kKeyFlagRelease) == 0;
+    if (recording_ && stopOnEscape_ && press && virtualKey == kVirtualKeyEscape) {
+      keyHeld_ = virtualKey;
+      if (full_) {
+        full_();
+      }
+      return active;
+    }
     const KeyIdentity key = IdentifyKey(virtualKey, (flags & kKeyFlagExtended) != 0, *layout_);
     if (key.code != 0) {
       const std::uint16_t word = press ? KeyPressWord(key.code) : KeyReleaseWord(key.code);
@@ -99,16 +120,18 @@ bool MacroRecorder::HandleKey(std::uint32_t virtualKey, std::uint32_t flags, std
       if (capture) {
         if (press) {
           captureEdit_->setText(name);
+          captureArmed_ = false;
+          keyHeld_ = virtualKey;
           if (captured_) {
             captured_(word);
           }
         }
-      } else if (recording_) {
+      } else if (recording_ && !held) {
         RecordKey(name, word, delay, press);
       }
     }
   }
-  return active && (capture || recording_);
+  return active && (capture || held || recording_);
 }
 
 void MacroRecorder::RecordKey(const QString& name, std::uint16_t word, std::uint32_t delay,
@@ -117,6 +140,12 @@ void MacroRecorder::RecordKey(const QString& name, std::uint16_t word, std::uint
     return;
   }
   MacroEventList& list = *list_;
+  // A release whose press came before the recording (the key that started
+  // it) would leave the mouse releasing a key it never pressed.
+  if (!press && std::none_of(held_.begin(), held_.end(),
+                             [word](const HeldKey& key) { return key.releaseWord == word; })) {
+    return;
+  }
   // A press is taken only while the releases of every key then held still
   // fit behind it, each with its delay; otherwise the recording ends here
   // with those keys released, so that the mouse never keeps a key down.

@@ -1,6 +1,14 @@
 // The macro recorder: keys typed while the editing window is active become
 // event rows, with delay rows between them as the macro's delay mode asks.
 // The same key source captures single keys for the key editors.
+//
+// Neither is a trap for the keyboard. A key edit captures only once armed
+// (Return or space in it, or a click on it), and then only the next key
+// pressed, whatever it is; that key's repeats and release go with it, and
+// the edit is left with Tab as any other. A recording started from the
+// keyboard stops on Escape, which it does not record; one started with the
+// pointer records Escape like any key. A release whose press the recording
+// did not see (the key that started it) is not recorded.
 #pragma once
 
 #include <QObject>
@@ -28,6 +36,9 @@ class KeyboardLayout;
 // holds.
 constexpr int kEventRowsNearlyFull = 124;
 constexpr int kLongestDelay = 5000;
+
+// The key that stops a recording started from the keyboard.
+constexpr std::uint32_t kVirtualKeyEscape = 0x1B;
 
 // What goes between two recorded keys.
 struct RecordingDelays {
@@ -64,11 +75,16 @@ class MacroRecorder : public QObject {
   // While the edit is shown and has the focus, a pressed key's name goes into
   // it and its press word to `taken`; nothing is recorded meanwhile.
   void SetCaptureEdit(CentredEdit* edit, std::function<void(std::uint16_t word)> taken);
+  // The capture edit takes the next key pressed (armed) or none; the edit
+  // losing the focus disarms it too.
+  void ArmCapture(bool armed);
+  bool CaptureArmed() const { return captureArmed_; }
   // Turns keys into rows of the list from insertPosition on (-1 appends).
   // `full` is called once the list reached its limit; it should stop the
   // recording.
+  // stopOnEscape: Escape stops the recording as `full` does, unrecorded.
   void StartRecording(MacroEventList& list, int insertPosition, RecordingDelays delays,
-                      std::function<void()> full);
+                      std::function<void()> full, bool stopOnEscape = false);
   void StopRecording() { recording_ = false; }
   bool Recording() const { return recording_; }
   int InsertPosition() const { return insertPosition_; }
@@ -97,6 +113,11 @@ class MacroRecorder : public QObject {
   QPointer<QWidget> window_;
   QPointer<CentredEdit> captureEdit_;
   std::function<void(std::uint16_t)> captured_;
+  bool captureArmed_ = false;
+  // The key taken by the capture or stopping a recording, until it is
+  // released: its repeats and release are consumed with it.
+  std::uint32_t keyHeld_ = 0;
+  bool stopOnEscape_ = false;
 
   // Held keys repeat their press: only the first one counts.
   std::uint32_t lastKey_ = 0;

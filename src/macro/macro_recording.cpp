@@ -66,8 +66,10 @@ void MacroRecording::Start(int insertPosition) {
     events.clear();
   }
   view_.SetEditorEnabled(false, false);
-  recorder_.StartRecording(events, insertPosition, DelaysOf(macros_.WorkingRecord()),
-                           [this] { Stop(); });
+  // Started from the keyboard, the recording needs a key that ends it.
+  const bool fromKeyboard = SkinSurface::KeyboardActivation() || events.MenuFromKeyboard();
+  recorder_.StartRecording(
+      events, insertPosition, DelaysOf(macros_.WorkingRecord()), [this] { Stop(); }, fromKeyboard);
   recorder_.ResetKeySource(true, true);
 }
 

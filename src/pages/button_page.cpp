@@ -68,6 +68,7 @@ void ButtonPage::SetUpElements(SkinSurface& skin) {
     skin.LinkButton(ButtonElement(i), TwinElement(i));
     skin.LinkButton(TwinElement(i), ButtonElement(i));
   }
+  SetUpAccess(skin);
   const SkinTextLook normal{12, kCaptionWhite, kCaptionBold};
   const SkinTextLook lit{12, kCaptionAccent, kCaptionBold};
   for (int b = 0; b < kButtonCount; ++b) {
@@ -81,6 +82,31 @@ void ButtonPage::SetUpElements(SkinSurface& skin) {
       text.Right -= 4;
       skin.SetTextStyles(name, QString(), -1, normal, lit, lit, false, false, text);
     }
+  }
+}
+
+// Each button is one control in two places: the label reached with the
+// keyboard and named for assistive technology is "BtnN", its twin is the
+// same control and is not shown again. The shift layer's labels are texts.
+void ButtonPage::SetUpAccess(SkinSurface& skin) {
+  skin.SetSpokenName(QStringLiteral("Buttons"));
+  for (int b = 0; b < kButtonCount; ++b) {
+    const QString number = QString::number(b + 1);
+    skin.SetAccess(ButtonElement(b),
+                   {SkinRole::Button,
+                    QStringLiteral("Button ") + number,
+                    {},
+                    QStringLiteral("Opens the menu of functions for mouse button ") + number,
+                    true});
+    skin.SetAccess(ButtonElement(b + kButtonCount),
+                   {SkinRole::StaticText,
+                    QStringLiteral("Button ") + number + QStringLiteral(" with Shift"),
+                    {},
+                    {},
+                    false});
+  }
+  for (int i = 0; i < kLinkedElements; ++i) {
+    skin.SetAccess(TwinElement(i), {SkinRole::Hidden, {}, {}, {}, false});
   }
 }
 

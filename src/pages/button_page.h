@@ -57,6 +57,7 @@ class ButtonPage final : public ConfigurationPage {
   int MenuTag() const { return menuTag_; }
 
  private:
+  static void SetUpAccess(SkinSurface& skin);
   // Opens the menu for button b unless b holds the profile's last Left Click.
   void OpenMenuForButton(SkinSurface& skin, SkinElement& element, int b);
 

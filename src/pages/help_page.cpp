@@ -17,6 +17,12 @@ namespace {
 const QString kSoftwareVersion = QLatin1String(names::help::kSoftwareVersion);
 const QString kFirmwareVersion = QLatin1String(names::help::kFirmwareVersion);
 
+constexpr SkinAccessWords kPageWords[] = {
+    {names::help::kSoftwareVersion, SkinRole::StaticText, "Software version"},
+    {names::help::kFirmwareVersion, SkinRole::StaticText, "Firmware version"},
+    {names::help::kOnline, SkinRole::Button, "Support website", "Opens it in the web browser"},
+};
+
 }  // namespace
 
 HelpPage::HelpPage(QString softwareVersion, std::string supportAddress)
@@ -30,6 +36,8 @@ void HelpPage::SetUpElements(SkinSurface& skin) {
   skin.SetTextStyle(kSoftwareVersion, QString(), -1, 10, kCaptionAccent, kCaptionBold, true, false);
   skin.SetCaption(kSoftwareVersion, softwareVersion_);
   skin.SetTextStyle(kFirmwareVersion, QString(), -1, 10, kCaptionAccent, kCaptionBold, true, false);
+  skin.SetSpokenName(QStringLiteral("Help"));
+  skin.SetAccessWords(kPageWords);
 }
 
 void HelpPage::ShowFirmwareVersion(SkinSurface& skin, const QString& version) {

@@ -73,6 +73,41 @@ const QString kBarElement = QLatin1String(elements::kColorSelectBar);
 const QString kAppendToUser = QLatin1String(elements::kAppendToUser);
 const QString kCurrentColour = QLatin1String(elements::kCurrentColor);
 
+// What the page's elements are, for assistive technology; the palette's
+// cells and the user colours are numbered (SetUpAccess). The lamps repeat
+// the colour source's choice, and the colour panel covers its places.
+constexpr SkinAccessWords kPageWords[] = {
+    {elements::kLight, SkinRole::CheckBox, "LED lighting on"},
+    {elements::kEffects[0], SkinRole::RadioButton, "Effect: off"},
+    {elements::kEffects[1], SkinRole::RadioButton, "Effect: static"},
+    {elements::kEffects[2], SkinRole::RadioButton, "Effect: heartbeat"},
+    {elements::kEffects[3], SkinRole::RadioButton, "Effect: fluid"},
+    {elements::kEffects[4], SkinRole::RadioButton, "Effect: marquee"},
+    {elements::kEffects[5], SkinRole::RadioButton, "Effect: blink"},
+    {elements::kEffects[6], SkinRole::RadioButton, "Effect: reactive"},
+    {elements::kEffects[7], SkinRole::RadioButton, "Effect: DPI colour"},
+    {elements::kEffects[8], SkinRole::RadioButton, "Effect: ripple"},
+    {elements::kEffects[9], SkinRole::RadioButton, "Effect: breathing"},
+    {elements::kBreathSpeed, SkinRole::Slider, "Effect speed",
+     "Slow on the left, fast on the right"},
+    {elements::kStandardColor, SkinRole::RadioButton, "Use a standard colour"},
+    {elements::kCustomColor, SkinRole::RadioButton, "Use a custom colour",
+     "The red, green and blue sliders set the colour"},
+    {elements::kStandardColorLamp, SkinRole::Hidden, ""},
+    {elements::kCustomColorLamp, SkinRole::Hidden, ""},
+    {elements::kColorSelect, SkinRole::Hidden, ""},
+    {elements::kColorSelectBar, SkinRole::Hidden, ""},
+    {elements::kChannelSliders[0], SkinRole::Slider, "Red"},
+    {elements::kChannelSliders[1], SkinRole::Slider, "Green"},
+    {elements::kChannelSliders[2], SkinRole::Slider, "Blue"},
+    {elements::kChannelEdits[0], SkinRole::SpinBox, "Red value"},
+    {elements::kChannelEdits[1], SkinRole::SpinBox, "Green value"},
+    {elements::kChannelEdits[2], SkinRole::SpinBox, "Blue value"},
+    {elements::kCurrentColor, SkinRole::StaticText, "LED colour"},
+    {elements::kAppendToUser, SkinRole::Button, "Save as user colour",
+     "Keeps the custom colour in the chosen or the first free user colour"},
+};
+
 }  // namespace
 
 LightingPage::LightingPage(PageContext context, QWidget& host,
@@ -80,9 +115,14 @@ LightingPage::LightingPage(PageContext context, QWidget& host,
     : context_(std::move(context)), customColourFile_(std::move(customColourFile)) {
   panel_ = new ColourPanel(&host);
   panel_->setObjectName(QStringLiteral("colourPanel"));
+  panel_->setAccessibleName(QStringLiteral("Colour panel"));
+  panel_->setAccessibleDescription(
+      QStringLiteral("Picks the custom colour with the pointer; the red, green and blue sliders "
+                     "set it from the keyboard"));
   panel_->hide();
   bar_ = new ColourTrackBar(&host);
   bar_->setObjectName(QStringLiteral("colourBar"));
+  bar_->setAccessibleName(QStringLiteral("Colour bar"));
   bar_->hide();
   panel_->SetTrackBar(bar_);
   const auto take = [this](std::uint32_t colour) { TakePointedColour(colour); };
@@ -109,6 +149,16 @@ void LightingPage::SetUpElements(SkinSurface& skin) {
   skin.MakeSlider(QLatin1String(elements::kBreathSpeed), kLightSpeedRange.min, kLightSpeedRange.max,
                   kLightSpeedRange.min, true, true, true);
   skin.MakeChecks(kEffects, 2);
+  SetUpAccess(skin);
+}
+
+void LightingPage::SetUpAccess(SkinSurface& skin) {
+  skin.SetSpokenName(QStringLiteral("Lighting"));
+  skin.SetAccessWords(kPageWords);
+  skin.SetAccessList(skin.PresentButtons(Cells()),
+                     {SkinRole::RadioButton, QStringLiteral("Colour %1"), {}, {}, false});
+  skin.SetAccessList(skin.PresentButtons(UserSlots()),
+                     {SkinRole::RadioButton, QStringLiteral("User colour %1"), {}, {}, false});
 }
 
 const ClickTable<LightingPage>& LightingPage::Actions() {

@@ -55,6 +55,7 @@ class LightingPage final : public ConfigurationPage {
 
  private:
   static const ClickTable<LightingPage>& Actions();
+  static void SetUpAccess(SkinSurface& skin);
 
   // Loads the user colours and sets up the colour elements, which start
   // afresh each time the page is shown.

@@ -74,7 +74,12 @@ ProfileDialog::ProfileDialog(QWidget* mainWindow, QString skinFolder)
   editName_->setMaxLength(static_cast<int>(kProfileNameMaxUnits));
   editName_->setFrame(false);
   editName_->hide();
+  editName_->setAccessibleName(QStringLiteral("Profile name"));
+  editName_->setAccessibleDescription(QStringLiteral("Up to 20 characters"));
   editPath_->setObjectName(QStringLiteral("profilePathEdit"));
+  editPath_->setAccessibleName(QStringLiteral("Application"));
+  editPath_->setAccessibleDescription(
+      QStringLiteral("The program whose windows switch the mouse to this profile"));
   editPath_->setMaxLength(static_cast<int>(kProfileExePathMaxUnits));
   editPath_->setFrame(false);
   editPath_->hide();
@@ -103,6 +108,9 @@ DialogResult ProfileDialog::RunProfileDialog(const QString& skinFile,
   editPath_->hide();
   PlaceEdit(*editName_, QLatin1String(names::profile_dialog::kProfileName));
   PlaceEdit(*editPath_, QLatin1String(names::profile_dialog::kGamePath));
+  const SkinAccessWords words[] = {{names::profile_dialog::kBrowse, SkinRole::Button,
+                                    "Choose application", "Opens a file chooser"}};
+  Skin()->SetAccessWords(words);
   editName_->setText(name.value_or(QString()));
   editPath_->setText(path.value_or(QString()));
   chooserStart_ = path.value_or(QString());
@@ -110,7 +118,7 @@ DialogResult ProfileDialog::RunProfileDialog(const QString& skinFile,
 }
 
 void ProfileDialog::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
+  SkinnedDialog::showEvent(event);
   if (editName_->isVisible() && editName_->isEnabled()) {
     editName_->setFocus();
     editName_->selectAll();

@@ -114,6 +114,29 @@ void Keep(const EditOutcome& outcome, const char* what) {
   }
 }
 
+// What the page's elements are, for assistive technology; the stages' are
+// numbered (SetUpAccess).
+constexpr SkinAccessWords kPageWords[] = {
+    {elements::k125Hz, SkinRole::RadioButton, "Report rate 125 Hz"},
+    {elements::k250Hz, SkinRole::RadioButton, "Report rate 250 Hz"},
+    {elements::k500Hz, SkinRole::RadioButton, "Report rate 500 Hz"},
+    {elements::k1000Hz, SkinRole::RadioButton, "Report rate 1000 Hz"},
+    {elements::kCheckAxisControl, SkinRole::CheckBox, "Separate X and Y sensitivity"},
+    {elements::kSpinXAxis, SkinRole::Slider, "X axis sensitivity"},
+    {elements::kSpinYAxis, SkinRole::Slider, "Y axis sensitivity"},
+    {elements::kSpinXYAxis, SkinRole::Slider, "Sensitivity of both axes"},
+    {elements::kEnhancePointerPrecision, SkinRole::CheckBox, "Enhance pointer precision"},
+    {elements::kSliderPointerSpeed, SkinRole::Slider, "Pointer speed", "Slow to fast"},
+    {elements::kSpinPointerSpeed, SkinRole::SpinBox, "Pointer speed value"},
+    {elements::kDoubleClickTester, SkinRole::Slider, "Double-click speed",
+     "Slow on the left, fast on the right"},
+    {elements::kSpinDoubleClickSpeed, SkinRole::SpinBox, "Double-click speed value"},
+    {elements::kRadioOnePage, SkinRole::RadioButton, "Wheel scrolls one screen"},
+    {elements::kRadioScrollLines, SkinRole::RadioButton, "Wheel scrolls lines"},
+    {elements::kScrollSpeed, SkinRole::Slider, "Wheel lines per notch"},
+    {elements::kSpinScrollSpeed, SkinRole::SpinBox, "Wheel lines value"},
+};
+
 }  // namespace
 
 SensitivityPage::SensitivityPage(PageContext context, std::function<void()> showLightColour)
@@ -153,6 +176,24 @@ void SensitivityPage::SetUpElements(SkinSurface& s) {
   s.MakeCheck(QLatin1String(elements::kCheckAxisControl), -1);
   for (const QString& spin : AxisSpins()) {
     s.MakeSlider(spin, kAxisRange.min, kAxisRange.max, kAxisRange.min, false, true, false);
+  }
+  SetUpAccess(s);
+}
+
+void SensitivityPage::SetUpAccess(SkinSurface& s) {
+  s.SetSpokenName(QStringLiteral("Sensitivity"));
+  s.SetAccessWords(kPageWords);
+  s.SetAccessList(s.PresentButtons(ModeNames()),
+                  {SkinRole::RadioButton, QStringLiteral("Active DPI stage %1"), {}, {}, false});
+  s.SetAccessList(s.PresentButtons(DpiCheckNames()),
+                  {SkinRole::CheckBox, QStringLiteral("DPI stage %1 on"), {}, {}, false});
+  for (int k = 1; k <= kShownStages; ++k) {
+    // The slider says the DPI its position stands for, which its label shows.
+    s.SetAccess(DpiSlider(k),
+                {SkinRole::Slider, QStringLiteral("DPI stage %1").arg(k), DpiLabel(k),
+                 QStringLiteral("The stage's DPI, from the mouse's nine values"), false});
+    s.SetAccess(DpiLabel(k),
+                {SkinRole::StaticText, QStringLiteral("Stage %1 DPI").arg(k), {}, {}, false});
   }
 }
 

@@ -28,6 +28,7 @@ class SensitivityPage final : public ConfigurationPage {
 
  private:
   static const ClickTable<SensitivityPage>& Actions();
+  static void SetUpAccess(SkinSurface& skin);
 
   void ChangeReportRate(int rate);
   void SetEnhancedPrecision(bool on);

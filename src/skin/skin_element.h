@@ -71,6 +71,45 @@ enum class SkinElementKind : int {
   Slider = 4,
 };
 
+// What an element is to assistive technology and to the keyboard. Automatic
+// follows the element's kind: a push element is a button, a check element a
+// check box (a radio button in a group), a spin a spin box, a slider a slider,
+// a swatch a button (a radio button in a group). Hidden elements are neither
+// shown to assistive technology nor reached with the keyboard: the second
+// area of a linked pair, or a place a standard control covers.
+enum class SkinRole : int {
+  Automatic = 0,
+  Hidden,
+  Button,
+  PageTab,
+  CheckBox,
+  RadioButton,
+  Slider,
+  SpinBox,
+  StaticText,
+};
+
+// How the program speaks of an element. The spoken name is the label, the
+// caption (its own, or that of the element captionFrom names) or both as
+// "label: caption"; without either, the element's name from the skin.
+struct SkinAccess {
+  SkinRole Role = SkinRole::Automatic;
+  QString Label;        // what the element is ("Button 3", "OK")
+  QString CaptionFrom;  // an element whose caption tells this one's value
+  QString Description;  // the element's hint: what it does, how to use it
+  bool Popup = false;   // pressing it opens a menu (the Menu key does too)
+};
+
+// One row of a table of SkinAccess, as the pages and dialogs write them.
+struct SkinAccessWords {
+  const char* name;  // the element
+  SkinRole role;
+  const char* label;
+  const char* description = "";
+  bool popup = false;
+  const char* captionFrom = "";
+};
+
 // Thumb images of sliders, indexes into SkinSurface's arrow images.
 constexpr int kArrowUp = 0;
 constexpr int kArrowDown = 1;
@@ -124,6 +163,8 @@ struct SkinElement {
   SkinRect LinkRect;  // area of another element that mirrors this element's look
   QString LinkName;   // name of that element
   SkinRect TextRect;  // where the caption is laid out
+
+  SkinAccess Access;  // set by the program; never read from the skin
 
   // Whether the slider's thumb is held by the pointer (its value then does not
   // move the thumb).

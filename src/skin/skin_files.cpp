@@ -111,6 +111,18 @@ std::vector<ElementLine> ReadElementLines(std::string_view iniText) {
   return lines;
 }
 
+std::vector<std::string> ReadTabOrder(std::string_view iniText) {
+  const IniFile ini(iniText);
+  std::vector<std::string> order;
+  for (const std::string& key : ini.Keys("TABORDER")) {
+    std::string name = ini.Value("TABORDER", key).value_or(std::string());
+    if (!name.empty() && std::find(order.begin(), order.end(), name) == order.end()) {
+      order.push_back(std::move(name));
+    }
+  }
+  return order;
+}
+
 namespace {
 
 // The decoder the file's extension selects: exactly ".jpg" or ".jpeg" read
@@ -298,6 +310,7 @@ SkinDescription LoadSkinDescription(const QString& folder, const QString& fileNa
     d.ArrowKeys[i] = ArrowKeyColour(d.Arrows[i], static_cast<int>(i));
   }
   d.Elements = ReadElementLines(text);
+  d.TabOrder = ReadTabOrder(text);
   return d;
 }
 

@@ -52,6 +52,13 @@ struct ElementLine {
 // width or height is ≤ 0, or a number or the rectangle leaves the 32-bit range.
 [[nodiscard]] std::optional<ElementLine> ParseElementLine(std::string_view value);
 
+// The keyboard order a description may give in its optional [TABORDER]
+// section: each value names an element, in file order (the key text is not
+// used). Elements listed come first, in that order; an element listed twice
+// counts where it is first listed. Names that no element has are kept: the
+// surface skips them.
+[[nodiscard]] std::vector<std::string> ReadTabOrder(std::string_view iniText);
+
 // Decodes one image file by its extension: exactly ".jpg" or ".jpeg" through
 // the JPEG reader, any other name as a Windows bitmap, converted to 24-bit
 // colour (QImage::Format_RGB32). A missing file, an empty path and a picture of
@@ -106,6 +113,7 @@ struct SkinDescription {
   std::array<SkinColour, 4> ArrowKeys{};
   std::array<QString, 4> ArrowPaths;  // folder + kArrowFileNames
   std::vector<ElementLine> Elements;  // valid element lines in file order
+  std::vector<std::string> TabOrder;  // ReadTabOrder
 };
 
 // The size of the normal look that the description folder + fileName names,

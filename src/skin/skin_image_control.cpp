@@ -1,5 +1,7 @@
 #include "skin/skin_image_control.h"
 
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
@@ -10,6 +12,7 @@ SkinImageControl::SkinImageControl(QWidget* parent) : QWidget(parent) {
   // Hover looks need moves without a pressed button.
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::TabFocus);
   ratio_ = devicePixelRatioF();
 }
 
@@ -55,6 +58,47 @@ void SkinImageControl::ClearMouseHandler(const void* owner) {
   }
 }
 
+void SkinImageControl::SetContent(SkinImageContent* content) {
+  content_ = content;
+  update();
+}
+
+void SkinImageControl::ClearContent(const SkinImageContent* content) {
+  if (content_ == content) {
+    content_ = nullptr;
+    update();
+  }
+}
+
+void SkinImageControl::keyPressEvent(QKeyEvent* event) {
+  if (content_ != nullptr && content_->ContentKeyPressed(*event)) {
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void SkinImageControl::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  if (content_ != nullptr) {
+    content_->ContentFocusChanged(true, event->reason());
+  }
+}
+
+void SkinImageControl::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  if (content_ != nullptr) {
+    content_->ContentFocusChanged(false, event->reason());
+  }
+}
+
+bool SkinImageControl::focusNextPrevChild(bool next) {
+  if (content_ != nullptr && content_->ContentFocusNextPrev(next)) {
+    return true;
+  }
+  return QWidget::focusNextPrevChild(next);
+}
+
 void SkinImageControl::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   QRegion clip = event->region();
@@ -71,6 +115,10 @@ void SkinImageControl::paintEvent(QPaintEvent* event) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
   }
   painter.drawImage(QPointF(0, 0), picture);
+  if (content_ != nullptr) {
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    content_->PaintOverPicture(painter);
+  }
 }
 
 bool SkinImageControl::event(QEvent* event) {

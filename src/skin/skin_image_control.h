@@ -1,7 +1,11 @@
 // The widget a skin surface is shown in: it paints the last presented picture
 // at its own position, takes the picture's size, and reports mouse press, move,
 // release (double clicks count as presses) and the pointer leaving it, in
-// picture coordinates, to one handler. It knows nothing about skins.
+// picture coordinates, to one handler. It knows nothing about skins: the
+// keys it receives while it has the keyboard focus, its focus changes and
+// what it paints over the picture (the focus ring) go to its content, the
+// surface shown in it. The keyboard reaches it with Tab, never with a click,
+// so that a click on the picture leaves the focus where it was.
 //
 // When its window is cut to a mask, painting stays inside the mask, so a
 // window with a transparent background shows nothing outside it.
@@ -16,6 +20,9 @@
 #include <QWidget>
 #include <functional>
 
+class QKeyEvent;
+class QPainter;
+
 namespace vermio {
 
 enum class SkinPointerKind { Press, Move, Release, Leave };
@@ -28,6 +35,21 @@ struct SkinPointerEvent {
   int y = 0;
   SkinPointerKind kind = SkinPointerKind::Move;
   bool primaryDown = false;
+};
+
+// What the control shows, as the keyboard and the painting reach it.
+class SkinImageContent {
+ public:
+  // A key pressed while the control has the focus; true when it was used.
+  virtual bool ContentKeyPressed(QKeyEvent& event) = 0;
+  virtual void ContentFocusChanged(bool focused, Qt::FocusReason reason) = 0;
+  // Tab (next) or Shift+Tab: moves the focus on; true when it did.
+  virtual bool ContentFocusNextPrev(bool next) = 0;
+  // Paints over the picture, in picture coordinates.
+  virtual void PaintOverPicture(QPainter& painter) = 0;
+
+ protected:
+  ~SkinImageContent() = default;
 };
 
 class SkinImageControl : public QWidget {
@@ -61,6 +83,12 @@ class SkinImageControl : public QWidget {
   void ClearMouseHandler(const void* owner);
   bool HasMouseHandler() const { return static_cast<bool>(handler_); }
 
+  // The content the keys, focus changes and painting go to, replacing any
+  // other; ClearContent removes it only while it is still the one set.
+  void SetContent(SkinImageContent* content);
+  void ClearContent(const SkinImageContent* content);
+  SkinImageContent* Content() const { return content_; }
+
  signals:
   // The device pixel ratio the control is shown at changed (it moved to
   // another screen, or was shown on another than it was made for).
@@ -75,6 +103,10 @@ class SkinImageControl : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
 
  private:
   void Report(QMouseEvent* event, SkinPointerKind kind);
@@ -85,6 +117,7 @@ class SkinImageControl : public QWidget {
   const QImage* shown_ = nullptr;
   const void* handlerOwner_ = nullptr;
   MouseHandler handler_;
+  SkinImageContent* content_ = nullptr;
   // The ratio last told (or found at construction).
   double ratio_ = 1;
 };

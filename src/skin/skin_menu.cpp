@@ -3,12 +3,14 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOptionMenuItem>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <utility>
@@ -232,6 +234,13 @@ void RemeasureTree(QMenu& menu) {
 
 }  // namespace
 
+void ChooseFirstEntry(QMenu& menu) {
+  // As the Down key does: the first entry is chosen without its sub-menu
+  // opening, which making it the active action would do.
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  QCoreApplication::sendEvent(&menu, &down);
+}
+
 MenuMetrics& SharedMenuMetrics() {
   static MenuMetrics metrics;
   return metrics;
@@ -270,6 +279,16 @@ void PopupAtRect(QMenu& menu, QWidget* surface, const QRect& element) {
   menu.winId();
   if (QWindow* popup = menu.windowHandle(); popup != nullptr) {
     popup->setTransientParent(surface->window()->windowHandle());
+  }
+  // Opened from the keyboard, the menu starts on its first entry, so that
+  // the arrows go on from there and assistive technology reads it.
+  if (SkinSurface::KeyboardActivation()) {
+    QPointer<QMenu> shown(&menu);
+    QTimer::singleShot(0, &menu, [shown] {
+      if (shown && shown->isVisible() && shown->activeAction() == nullptr) {
+        ChooseFirstEntry(*shown);
+      }
+    });
   }
   menu.exec(surface->mapToGlobal(MenuAnchorPoint(element)));
 }

@@ -49,10 +49,14 @@ bool PrepareOwnerDrawMenu(QMenu& menu, MenuItemHandler handler, QObject* receive
 // coordinates: one pixel right of its left edge, touching its bottom edge.
 QPoint MenuAnchorPoint(const QRect& element);
 
+// Makes the menu's first entry that can be chosen the active one.
+void ChooseFirstEntry(QMenu& menu);
+
 // Opens the menu under the element, whose rectangle is in the coordinates of
 // `surface` (the skin's image control), after setting the shared numbers from
 // the element's width. Returns when the menu has closed. Nothing happens
-// without a surface.
+// without a surface. Opened for a press of the keyboard, the menu starts on
+// its first entry; the arrows, Return and Escape work in it as in any menu.
 void PopupAtRect(QMenu& menu, QWidget* surface, const QRect& element);
 
 // Opens the menu under an element of the skin, in the skin's image control.

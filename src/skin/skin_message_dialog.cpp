@@ -26,6 +26,17 @@ constexpr int kMessageSize = 11;
 constexpr int kNoteSize = 9;
 constexpr std::int64_t kSkinColour = -1;
 
+// What the confirming element of a question does, where its picture says
+// more than "OK".
+struct ConfirmWord {
+  const char* file;
+  const char* word;
+};
+constexpr std::array<ConfirmWord, 2> kConfirmWords = {{
+    {names::dialog::kResetWarnFile, "Reset"},
+    {names::dialog::kDeleteMacroWarnFile, "Delete"},
+}};
+
 }  // namespace
 
 SkinMessage MakeSkinMessage(const char* skinFile, const QString& title, const UserMessage& words) {
@@ -40,7 +51,16 @@ SkinMessageDialog::SkinMessageDialog(QWidget* mainWindow, QString skinFolder)
 }
 
 DialogResult SkinMessageDialog::ShowSkinDialog(const QString& fileName) {
-  return LoadSkin(fileName) ? RunLoadedSkin() : DialogResult::Cancelled;
+  if (!LoadSkin(fileName)) {
+    return DialogResult::Cancelled;
+  }
+  for (const ConfirmWord& confirm : kConfirmWords) {
+    if (fileName == QLatin1String(confirm.file)) {
+      Skin()->SetAccess(QLatin1String(names::dialog::kOk),
+                        {SkinRole::Button, QString::fromLatin1(confirm.word), {}, {}, false});
+    }
+  }
+  return RunLoadedSkin();
 }
 
 bool SkinMessageDialog::ShowMessage(const SkinMessage& message) {
@@ -59,9 +79,14 @@ bool SkinMessageDialog::ShowMessage(const SkinMessage& message) {
     skin.SetTextStyle(noteElement, message.note, kSkinAlignLeft, kNoteSize, kSkinColour, 0, true,
                       true);
   }
+  const SkinAccessWords captions[] = {{names::dialog::kMessage, SkinRole::StaticText, ""},
+                                      {names::dialog::kMessageNote, SkinRole::StaticText, ""}};
+  skin.SetAccessWords(captions);
   skin.PaintAll();
   const QString shownTitle = windowTitle();
   setWindowTitle(message.title);
+  skin.SetSpokenName(message.title);
+  setAccessibleDescription(message.Body());
   RunLoadedSkin();
   setWindowTitle(shownTitle);
   return true;

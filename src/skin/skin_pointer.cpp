@@ -23,6 +23,8 @@ void SkinSurface::HandleMouse(const SkinPointerEvent& event) {
     return;
   }
   if (event.kind == SkinPointerKind::Press) {
+    // The pointer is in use: the focus ring goes until the keyboard is.
+    SetKeyboardInUse(false);
     pressHeld_ = event.primaryDown;
     if (pressHeld_ && hostForm_ && !hostForm_->isActiveWindow()) {
       hostForm_->activateWindow();

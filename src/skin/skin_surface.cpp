@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "skin/skin_accessible.h"
 #include "skin/skin_files.h"
 #include "skin/skin_log.h"
 #include "skin/skin_painter.h"
@@ -28,6 +29,20 @@ std::vector<SkinSurface*>& LiveSurfaces() {
 
 }  // namespace
 
+std::vector<SkinSurface*> SkinSurface::SurfacesIn(const QWidget& window) {
+  std::vector<SkinSurface*> in;
+  for (SkinSurface* surface : LiveSurfaces()) {
+    if (surface->image_ && surface->image_->window() == &window) {
+      in.push_back(surface);
+    }
+  }
+  return in;
+}
+
+SkinSurface* SkinSurface::OfImage(const SkinImageControl* image) {
+  return image != nullptr ? static_cast<SkinSurface*>(image->Content()) : nullptr;
+}
+
 void SkinSurface::SetDefaultFontFace(const QString& face) {
   DefaultFace() = face;
 }
@@ -46,17 +61,18 @@ SkinSurface::SkinSurface(const QString& folder, const QString& fileName, int lef
       fontFace_(DefaultFace()),
       cursorReader_([] { return QCursor::pos(); }),
       pollTimer_(std::make_unique<QTimer>()),
-      pollAllowed_(!RunsOnWayland()) {
+      pollAllowed_(!RunsOnWayland()),
+      accessBook_(std::make_unique<SkinAccessibleBook>(*this)) {
   pollTimer_->setInterval(100);
   QObject::connect(pollTimer_.get(), &QTimer::timeout, pollTimer_.get(),
                    [this] { LeavePollTick(); });
-  LiveSurfaces().push_back(this);
   SkinDescription d = LoadSkinDescription(folder, fileName);
   maskPath_ = std::move(d.MaskPath);
   lookPaths_ = {d.NormalPath, d.OverPath, d.DownPath, d.DisablePath};
   arrowPaths_ = d.ArrowPaths;
   arrows_ = std::move(d.Arrows);
   arrowKeys_ = d.ArrowKeys;
+  tabOrder_ = std::move(d.TabOrder);
   pictureScales_ = vermio::PictureScales(d.NormalPath, SkinImageSize(d.NormalPath));
   std::vector<QRect> elementAreas;
   elementAreas.reserve(d.Elements.size());
@@ -77,12 +93,16 @@ SkinSurface::SkinSurface(const QString& folder, const QString& fileName, int lef
   }
   if (image_) {
     image_->SetMouseHandler(this, [this](const SkinPointerEvent& e) { HandleMouse(e); });
+    image_->SetContent(this);
     image_->ShowPicture(&buffer_);
     image_->move(left, top);
     // The timer lives as long as the surface, and so does the connection.
     QObject::connect(image_, &SkinImageControl::PixelRatioChanged, pollTimer_.get(),
                      [this](double r) { DrawForRatio(r); });
   }
+  // Only once nothing can throw: a surface whose construction failed has no
+  // destructor to take it out again.
+  LiveSurfaces().push_back(this);
 }
 
 SkinSurface::Pictures SkinSurface::LoadPictures(double scale,
@@ -196,7 +216,9 @@ void SkinSurface::DrawForRatio(double ratio) {
 SkinSurface::~SkinSurface() {
   std::erase(LiveSurfaces(), this);
   pollTimer_->stop();
+  accessBook_.reset();
   if (image_) {
+    image_->ClearContent(this);
     image_->ClearMouseHandler(this);
     image_->ReleasePicture(&buffer_);
   }
@@ -433,6 +455,7 @@ void SkinSurface::PaintButton(SkinElement& button) {
   }
   SkinPainter(*this, buffer_).PaintButton(button);
   dirty_ = true;
+  accessBook_->ElementChanged(button);
 }
 
 void SkinSurface::Present(bool force) {
@@ -489,11 +512,23 @@ void SkinSurface::BringToFront() {
   image_->raise();
   Uncover();
   const QRect area = image_->geometry();
+  bool focusCovered = false;
   for (SkinSurface* other : LiveSurfaces()) {
-    if (other != this && other->image_ && other->image_->parentWidget() == image_->parentWidget() &&
-        area.contains(other->image_->geometry())) {
+    if (other == this || !other->image_ ||
+        other->image_->parentWidget() != image_->parentWidget()) {
+      continue;
+    }
+    if (area.contains(other->image_->geometry())) {
+      focusCovered = focusCovered || other->image_->hasFocus();
       other->Cover();
     }
+    other->accessBook_->ShownChanged();
+  }
+  accessBook_->ShownChanged();
+  // The keyboard's focus does not stay on a surface nobody can see.
+  if (focusCovered) {
+    const std::vector<SkinElement*> stops = FocusStops();
+    FocusOn(stops.empty() ? nullptr : stops.front(), Qt::OtherFocusReason);
   }
 }
 

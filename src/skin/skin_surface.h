@@ -21,6 +21,16 @@
 // screen of another ratio, the surface takes the set that fits that one and
 // draws every element again.
 //
+// The keyboard reaches a surface's elements through its image control: Tab
+// and Shift+Tab move through the elements of the window's surfaces and its
+// standard controls in reading order (skin_focus.h), Return and space press
+// the element with the focus as a click does, arrows move sliders and spins
+// and choose within a radio group, and the Menu key opens an element's menu.
+// The element with the focus carries a ring drawn over the picture in its
+// hover caption colour, once the keyboard is in use. The same elements are
+// objects of assistive technology (skin_accessible.h), with the roles, names
+// and hints the program gives them (SkinAccess).
+//
 // A surface that another one brought to the front covers whole (pages stacked
 // at one place in a window) cannot be seen, and lets its buffer go: its
 // elements keep their state, drawing waits, and when it is brought to the
@@ -45,6 +55,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "skin/skin_colour.h"
@@ -71,7 +82,9 @@ struct SkinTextLook {
   std::int32_t Style = 0;
 };
 
-class SkinSurface {
+class SkinAccessibleBook;
+
+class SkinSurface : private SkinImageContent {
  public:
   // Loads folder + fileName (a missing file gives an empty surface). Either
   // window may be null: without them the surface loads and draws into its
@@ -211,6 +224,76 @@ class SkinSurface {
   // image control's leave events alone clear the hover looks.
   void SetLeavePollAllowed(bool allowed);
 
+  // --- Keyboard and assistive technology -------------------------------------
+
+  // How the program speaks of the element and whether the keyboard reaches
+  // it; replaces what was set before.
+  void SetAccess(const QString& name, const SkinAccess& access);
+  // The same role, label and hint for each name, the label numbered: label
+  // "Button %1" gives "Button 1", "Button 2", ... in the order of names.
+  void SetAccessList(const QStringList& names, const SkinAccess& access);
+  // SetAccess for each row whose element the skin has (without logging
+  // those it lacks).
+  void SetAccessWords(std::span<const SkinAccessWords> rows);
+  // Words the surface's pictures show (a message drawn into a dialog): read
+  // before its elements, as static texts.
+  void SetSpokenTexts(const QStringList& texts);
+  const QStringList& SpokenTexts() const { return spokenTexts_; }
+  // What the surface is, for assistive technology ("Buttons" for a page).
+  void SetSpokenName(const QString& name) { spokenName_ = name; }
+  const QString& SpokenName() const { return spokenName_; }
+
+  // The element's role with Automatic resolved; Hidden for an invisible
+  // element, and for a disabled push element without caption or label (a
+  // place a control covers).
+  SkinRole RoleOf(const SkinElement& element) const;
+  // The element's spoken name (SkinAccess).
+  QString SpokenNameOf(const SkinElement& element) const;
+  // Whether the keyboard can stop at the element: shown, enabled and one
+  // that acts.
+  bool Focusable(const SkinElement& element) const;
+  // Whether the surface can be seen: its image control is shown and no
+  // surface stacked above it covers it.
+  bool Shown() const;
+  // The skin's own keyboard order ([TABORDER]), as names.
+  const std::vector<std::string>& TabOrder() const { return tabOrder_; }
+  // The elements shown to assistive technology, in order: those the skin's
+  // order lists, then the others left to right, top to bottom.
+  std::vector<SkinElement*> ElementsInOrder() const;
+  // The elements Tab stops at, in the same order: of a radio group only the
+  // checked member (the first when none is).
+  std::vector<SkinElement*> FocusStops() const;
+
+  // The element with the keyboard focus within the surface, or null; it has
+  // the window's focus while the image control has.
+  SkinElement* FocusElement() const { return focused_; }
+  // Gives the keyboard focus to the image control and the element in it
+  // (null: the control alone, with no element).
+  void FocusOn(SkinElement* element, Qt::FocusReason reason);
+  // What Return, space and the accessible press do: the same as a completed
+  // click on the element (a check toggles, a radio is chosen, the click
+  // function runs). Nothing for a disabled element.
+  void PressElement(SkinElement& element);
+  // Moves a slider or a spin by steps, or to a value, and runs the click
+  // function when the value changed.
+  void StepElement(SkinElement& element, int steps);
+  void SetElementValue(SkinElement& element, int value);
+  // A key pressed while the image control has the focus; true when used.
+  bool HandleKey(QKeyEvent& event);
+  // True while the click function runs for a press the keyboard or
+  // assistive technology made: menus then open with their first entry
+  // chosen, and a recording started so stops on Escape.
+  static bool KeyboardActivation();
+  // Whether the keyboard is in use, so that the focus ring shows: since the
+  // last Tab or key the surfaces took, until the next press of the pointer.
+  static bool KeyboardInUse();
+  static void SetKeyboardInUse(bool inUse);
+  // Every surface whose image control lies in window.
+  static std::vector<SkinSurface*> SurfacesIn(const QWidget& window);
+  // The surface shown in an image control, or null.
+  static SkinSurface* OfImage(const SkinImageControl* image);
+  SkinAccessibleBook& AccessibleBook() const { return *accessBook_; }
+
   // --- State -----------------------------------------------------------------
 
   const std::vector<std::unique_ptr<SkinElement>>& Buttons() const { return buttons_; }
@@ -276,6 +359,18 @@ class SkinSurface {
   void SetLeavePoll(bool on);
   void LeavePollTick();
 
+  // SkinImageContent
+  bool ContentKeyPressed(QKeyEvent& event) override;
+  void ContentFocusChanged(bool focused, Qt::FocusReason reason) override;
+  bool ContentFocusNextPrev(bool next) override;
+  void PaintOverPicture(QPainter& painter) override;
+  // The keyboard's counterparts of the pointer's activation.
+  bool ArrowKey(SkinElement& element, int key);
+  bool MoveInGroup(SkinElement& element, int key);
+  void ActivateByKeyboard(SkinElement& element);
+  SkinElement* ValidFocus() const;
+  void UpdateFocusRing();
+
   // The description file, for the log.
   QString fileName_;
   // Missing names already logged.
@@ -310,6 +405,12 @@ class SkinSurface {
   bool pollAllowed_ = true;
   // A press reached the surface and its button has not come up yet.
   bool pressHeld_ = false;
+
+  std::vector<std::string> tabOrder_;
+  QStringList spokenTexts_;
+  QString spokenName_;
+  SkinElement* focused_ = nullptr;
+  std::unique_ptr<SkinAccessibleBook> accessBook_;
 };
 
 }  // namespace vermio

@@ -1,12 +1,14 @@
 #include "skin/skinned_dialog.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <utility>
 
 #include "platform/window/modal_dialog_hint.h"
 #include "skin/names/dialog_words.h"
 #include "skin/skin_files.h"
+#include "skin/skin_focus.h"
 #include "skin/skin_image_control.h"
 #include "skin/skin_log.h"
 #include "skin/skin_surface.h"
@@ -19,6 +21,18 @@ constexpr SkinColour kMaskKey = 0xFFFFFF;
 
 int ResultCode(DialogResult result) {
   return result == DialogResult::Confirmed ? QDialog::Accepted : QDialog::Rejected;
+}
+
+// What a closing element is called when the dialog does not say: a close
+// box is "Close", another cancelling element "Cancel", a confirming one "OK".
+QString ClosingLabel(const ClosingElement& closing) {
+  const QLatin1String name(closing.name);
+  if (name == QLatin1String(names::dialog::kExit) ||
+      name == QLatin1String(names::dialog::kExitTitle)) {
+    return QStringLiteral("Close");
+  }
+  return closing.result == DialogResult::Confirmed ? QStringLiteral("OK")
+                                                   : QStringLiteral("Cancel");
 }
 
 }  // namespace
@@ -70,8 +84,24 @@ bool SkinnedDialog::LoadSkin(const QString& fileName) {
     return false;
   }
   // Each dialog is titled for what it asks, not with the program's name.
+  // Words drawn into the images are told to assistive technology.
+  QStringList spoken;
   if (const auto* words = names::dialog::WordsOf(fileName.toStdString()); words != nullptr) {
     setWindowTitle(QString::fromUtf8(words->title));
+    for (const char* text : {words->message, words->note}) {
+      if (*text != '\0') {
+        spoken << QString::fromUtf8(text);
+      }
+    }
+  }
+  setAccessibleDescription(spoken.join(QLatin1Char(' ')));
+  skin_->SetSpokenTexts(spoken);
+  skin_->SetSpokenName(windowTitle());
+  for (const ClosingElement& closing : closing_) {
+    const QString name = QLatin1String(closing.name);
+    if (skin_->FindOptionalButton(name) != nullptr) {
+      skin_->SetAccess(name, {SkinRole::Button, ClosingLabel(closing), {}, {}, false});
+    }
   }
   FixSkinnedWindowSize(*this, dialogImage_->size());
   setGeometry(DialogPlacement(MainFrame(), dialogImage_->size()));
@@ -94,6 +124,46 @@ DialogResult SkinnedDialog::RunLoadedSkin() {
 
 void SkinnedDialog::Finish(DialogResult result) {
   done(ResultCode(result));
+}
+
+SkinElement* SkinnedDialog::DefaultElement() const {
+  if (!skin_) {
+    return nullptr;
+  }
+  for (const ClosingElement& closing : closing_) {
+    SkinElement* element = skin_->FindOptionalButton(QLatin1String(closing.name));
+    if (closing.result == DialogResult::Confirmed && element != nullptr && element->Visible &&
+        element->Enabled) {
+      return element;
+    }
+  }
+  return nullptr;
+}
+
+bool SkinnedDialog::focusNextPrevChild(bool next) {
+  return MoveSkinFocus(*this, next) || QDialog::focusNextPrevChild(next);
+}
+
+void SkinnedDialog::keyPressEvent(QKeyEvent* event) {
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    // No element with the focus took it: the default element is pressed.
+    if (SkinElement* element = DefaultElement(); element != nullptr && !event->isAutoRepeat()) {
+      skin_->PressElement(*element);
+    }
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void SkinnedDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // The default element has the focus, without a ring until the keyboard
+  // is used: Return presses it, and assistive technology names it.
+  if (skin_ && (focusWidget() == nullptr || focusWidget() == dialogImage_)) {
+    skin_->FocusOn(DefaultElement(), Qt::OtherFocusReason);
+  }
 }
 
 void SkinnedDialog::OnClosingElement(DialogResult result) {

@@ -3,6 +3,14 @@
 // to the skin's mask. The dialog runs until one of its closing elements is
 // clicked or the window is closed; each dialog names its own closing elements.
 // Every showing loads its skin afresh and frees it when the dialog closes.
+//
+// From the keyboard: Tab and Shift+Tab go through the dialog's elements and
+// controls (skin_focus.h), Return presses the element with the focus or, when
+// none takes it, the dialog's default element (its first confirming closing
+// element), and Escape closes the dialog as cancelled. The default element
+// has the focus when the dialog opens. Assistive technology reads the
+// dialog's title and, for a dialog whose words are drawn into its images,
+// those words (skin/names/dialog_words.h).
 #pragma once
 
 #include <QDialog>
@@ -56,6 +64,14 @@ class SkinnedDialog : public QDialog {
   DialogResult RunLoadedSkin();
   // Ends the running dialog with that result.
   void Finish(DialogResult result);
+
+  // The element Return presses when no element takes it: the first
+  // confirming closing element the skin has, shown and enabled; or null.
+  SkinElement* DefaultElement() const;
+
+  bool focusNextPrevChild(bool next) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
   // A closing element was clicked; by default the dialog ends with its result.
   virtual void OnClosingElement(DialogResult result);

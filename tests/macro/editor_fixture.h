@@ -37,6 +37,7 @@ constexpr std::uint32_t kVkSpace = 0x20;
 constexpr std::uint32_t kVkA = 0x41;
 constexpr std::uint32_t kVkB = 0x42;
 constexpr std::uint32_t kVkDelete = 0x2E;
+constexpr std::uint32_t kVkEscape = 0x1B;
 constexpr std::uint32_t kPress = 0;
 constexpr std::uint32_t kRelease = kKeyFlagRelease;
 

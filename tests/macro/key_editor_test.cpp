@@ -101,9 +101,15 @@ TEST_F(KeyEditor, HotKeyCtrlAltDelete) {
         Click(*popup->Skin(), Name(names::key_editor::kAlt));
         MakeActive(popup.get());
         popup->Keys().KeyEdit()->setFocus();
+        EXPECT_FALSE(Key(kVkB, kPress, 10)) << "the key edit captures only once armed";
+        EXPECT_FALSE(Key(kVkB, kRelease, 10));
+        EXPECT_TRUE(popup->Keys().KeyEdit()->text().isEmpty());
+        Type(popup->Keys().KeyEdit(), QStringLiteral("\r"));
         EXPECT_TRUE(Key(kVkDelete, kKeyFlagExtended | kPress, 10)) << "a captured key is consumed";
         EXPECT_TRUE(Key(kVkDelete, kKeyFlagExtended | kRelease, 10));
         EXPECT_EQ(popup->Keys().KeyEdit()->text(), QStringLiteral("Delete"));
+        EXPECT_FALSE(Key(kVkB, kPress, 10)) << "one key per arming";
+        EXPECT_FALSE(Key(kVkB, kRelease, 10));
         Click(*popup->Skin(), Name(names::dialog::kOk));
       });
   ASSERT_EQ(result, DialogResult::Confirmed);
@@ -167,8 +173,10 @@ TEST_F(KeyEditor, FireKeyCapturesAHeldKeyOnce) {
       RunPopup(Name(names::key_editor::kFireKeyFile), EditorMode::FireKey, slot, [&] {
         MakeActive(popup.get());
         popup->Keys().KeyEdit()->setFocus();
+        Type(popup->Keys().KeyEdit(), QStringLiteral(" "));
+        EXPECT_EQ(popup->Keys().KeyEdit()->placeholderText(), QStringLiteral("Press a key"));
         for (int i = 0; i < 5; ++i) {
-          EXPECT_TRUE(Key(kVkA, kPress, 30));
+          EXPECT_TRUE(Key(kVkA, kPress, 30)) << "the key and its repeats are consumed";
         }
         EXPECT_EQ(popup->Keys().KeyEdit()->text(), QStringLiteral("A"));
         EXPECT_TRUE(Key(kVkA, kRelease, 30));
@@ -192,22 +200,33 @@ TEST_F(KeyEditor, FireKeyWithoutKeyIsNotConfirmed) {
   EXPECT_EQ(result, DialogResult::Cancelled);
 }
 
-// Escape is a key like any other in the pop-up; closing the window cancels.
-TEST_F(KeyEditor, EscapeKeepsThePopupAndClosingTheWindowCancels) {
-  SlotRecord slot = TemplateSlot(kRowFireKeyTemplate);
+// No keyboard trap: an armed key edit takes Escape as the key; after that,
+// Escape cancels the editor, and so does closing the window.
+TEST_F(KeyEditor, EscapeIsAKeyOnceArmedAndThenCancels) {
+  SlotRecord slot = TemplateSlot(kRowHotKeyTemplate);
   const SlotRecord before = slot;
-  const DialogResult result =
-      RunPopup(Name(names::key_editor::kFireKeyFile), EditorMode::FireKey, slot, [&] {
+  DialogResult result =
+      RunPopup(Name(names::key_editor::kShortcutFile), EditorMode::HotKey, slot, [&] {
         MakeActive(popup.get());
-        popup->Keys().KeyEdit()->setFocus();
-        EXPECT_TRUE(Key(kVkA, kPress, 30));
-        Type(popup->Keys().SpeedEdit(), QStringLiteral("\x1b"));
-        EXPECT_TRUE(popup->isVisible()) << "Escape does not close the editor";
-        popup->close();
+        CentredEdit* keyEdit = popup->Keys().KeyEdit();
+        EXPECT_EQ(popup->focusWidget(), keyEdit);
+        EXPECT_FALSE(keyEdit->accessibleDescription().isEmpty()) << "it says how to leave it";
+        Type(keyEdit, QStringLiteral("\r"));
+        EXPECT_TRUE(Key(kVkEscape, kPress, 30));
+        EXPECT_TRUE(Key(kVkEscape, kRelease, 30));
+        EXPECT_EQ(keyEdit->text(), QStringLiteral("Esc"));
+        EXPECT_EQ(popup->Keys().KeyWord(), 0x0029);
+        EXPECT_TRUE(popup->isVisible());
+        Type(keyEdit, QStringLiteral("\x1b"));
+        EXPECT_FALSE(popup->isVisible()) << "Escape cancels the editor";
       });
   EXPECT_EQ(result, DialogResult::Cancelled);
   EXPECT_EQ(slot, before);
   EXPECT_FALSE(recorder->HookInstalled());
+  result = RunPopup(Name(names::key_editor::kFireKeyFile), EditorMode::FireKey, slot,
+                    [&] { popup->close(); });
+  EXPECT_EQ(result, DialogResult::Cancelled);
+  EXPECT_EQ(slot, before);
 }
 
 // A skin that cannot be shown leaves the slot alone at once instead of

@@ -38,6 +38,7 @@ struct LoadedSkin {
   std::map<std::string, QString> lookFiles;
   QString maskName;
   std::vector<ElementLine> elements;
+  std::vector<QString> tabOrder;  // [TABORDER], empty when the file has none
 
   const ElementLine* Find(const QString& name) const {
     for (const ElementLine& e : elements) {
@@ -84,6 +85,9 @@ LoadedSkin Load(const QString& file) {
     if (auto e = ParseElement(ini.Value("BUTTONPOS", key).value_or(""))) {
       skin.elements.push_back(*e);
     }
+  }
+  for (const std::string& key : ini.Keys("TABORDER")) {
+    skin.tabOrder.push_back(QString::fromStdString(ini.Value("TABORDER", key).value_or("")));
   }
   return skin;
 }
@@ -256,6 +260,17 @@ TEST_P(SkinFile, EveryLookHasAPictureForTwoThatShowsTheSameAtTwiceTheSize) {
   if (!skin.maskName.isEmpty()) {
     EXPECT_FALSE(QFile::exists(vermio::ScaledPictureName(kSkinDir + skin.maskName, 2)))
         << "masks are in skin pixels and drawn once";
+  }
+}
+
+// A keyboard order that names an element the skin lacks, or one twice,
+// hides a typo: the element would fall back to reading order.
+TEST_P(SkinFile, KeyboardOrderNamesItsOwnElementsOnce) {
+  const LoadedSkin skin = Load(GetParam());
+  std::set<QString> listed;
+  for (const QString& name : skin.tabOrder) {
+    EXPECT_NE(skin.Find(name), nullptr) << "[TABORDER] names " << name.toStdString();
+    EXPECT_TRUE(listed.insert(name).second) << name.toStdString() << " listed twice";
   }
 }
 

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -62,9 +63,31 @@ struct SkinDescription {
   // Static artwork under the elements: panels, titles, texts, drawings.
   std::function<void(QPainter&)> background;
   std::vector<Element> elements;
+  // The keyboard's order, written as [TABORDER] when not empty: for skins
+  // whose cards stand side by side, where left to right, top to bottom
+  // would hop between them.
+  QStringList tabOrder;
 
   void Add(const QString& name, const QRect& rect, Kind kind, const QString& label = {}) {
     elements.push_back(Element{name, rect, kind, label, {}});
+  }
+  // The keyboard goes through the elements in the order they were added.
+  void KeyboardOrderAsAdded() {
+    tabOrder.clear();
+    for (const Element& e : elements) {
+      tabOrder << e.name;
+    }
+  }
+  // Moves names, in their order, to just before `before` in the keyboard's
+  // order.
+  void MoveInKeyboardOrder(const QStringList& names, const QString& before) {
+    for (const QString& name : names) {
+      tabOrder.removeAll(name);
+    }
+    const qsizetype at = tabOrder.indexOf(before);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+      tabOrder.insert(at < 0 ? tabOrder.size() : at + i, names[i]);
+    }
   }
 };
 

@@ -113,6 +113,13 @@ SkinDescription MacroPageSkin() {
     DrawEditorCards(p, QPoint(0, 0), false);
   };
   AddEditorElements(s, QPoint(0, 0), false);
+  // Column by column; the shift buttons stand under the macros' buttons.
+  s.KeyboardOrderAsAdded();
+  QStringList marks;
+  for (int i = 0; i < elements::kButtonMarks; ++i) {
+    marks << QString::fromStdString(elements::ButtonMark(i + 1));
+  }
+  s.MoveInKeyboardOrder(marks, Name(elements::kMacro));
   return s;
 }
 
@@ -131,6 +138,8 @@ SkinDescription MacroPopupSkin() {
   AddEditorElements(s, origin, true);
   s.Add(Name(elements::kCancel), QRect(698, 546, 108, 36), Kind::Button, QStringLiteral("CANCEL"));
   s.Add(Name(elements::kOk), QRect(812, 546, 108, 36), Kind::PrimaryButton, QStringLiteral("OK"));
+  // Column by column.
+  s.KeyboardOrderAsAdded();
   return s;
 }
 

@@ -183,6 +183,12 @@ SkinDescription ButtonPageSkin() {
     s.Add(QString::fromStdString(names::buttons::Twin(i + 8)), QRect(790, y + 6, 92, 22),
           Kind::ShiftLabel);
   }
+  // Button by button, each followed by its shift layer, whatever side of
+  // the drawing its label is on.
+  for (int i = 1; i <= 8; ++i) {
+    s.tabOrder << QString::fromStdString(names::buttons::Button(i))
+               << QString::fromStdString(names::buttons::Button(i + 8));
+  }
   return s;
 }
 
@@ -299,6 +305,11 @@ SkinDescription SensitivityPageSkin() {
         QStringLiteral("One screen"));
   s.Add(QLatin1String(elements::kRadioScrollLines), QRect(728, 368, 154, 24), Kind::Radio,
         QStringLiteral("Lines per notch"));
+  // Card by card; the wheel's choice stands above its lines.
+  s.KeyboardOrderAsAdded();
+  s.MoveInKeyboardOrder(
+      {QLatin1String(elements::kRadioOnePage), QLatin1String(elements::kRadioScrollLines)},
+      QLatin1String(elements::kScrollSpeed));
   return s;
 }
 
@@ -393,6 +404,8 @@ SkinDescription LightingPageSkin() {
   }
   s.Add(QLatin1String(elements::kAppendToUser), QRect(634, 380, 248, 34), Kind::Button,
         QStringLiteral("SAVE AS USER COLOUR"));
+  // Column by column.
+  s.KeyboardOrderAsAdded();
   return s;
 }
 

@@ -151,6 +151,13 @@ QString DescriptionText(const SkinDescription& skin) {
                 .arg(r.width())
                 .arg(r.height());
   }
+  if (!skin.tabOrder.isEmpty()) {
+    text += QStringLiteral("\n[TABORDER]\n");
+    index = 0;
+    for (const QString& name : skin.tabOrder) {
+      text += QStringLiteral("Element%1=%2\n").arg(++index, 3, 10, QLatin1Char('0')).arg(name);
+    }
+  }
   return text;
 }
 

@@ -74,13 +74,11 @@ void Send(QAccessibleEvent& event) {
   QAccessible::updateAccessibility(&event);
 }
 
-// One element of a surface.
-class ElementAccessible final : public QAccessibleInterface,
-                                public QAccessibleActionInterface,
-                                public QAccessibleValueInterface {
+// What every leaf drawn on a surface shares: it belongs to the surface's
+// image control, is valid while the control lives, and has no children.
+class SurfaceLeaf : public QAccessibleInterface {
  public:
-  ElementAccessible(SkinSurface& surface, SkinElement& element)
-      : surface_(&surface), element_(&element), image_(surface.Image()) {}
+  explicit SurfaceLeaf(SkinSurface& surface) : surface_(&surface), image_(surface.Image()) {}
 
   bool isValid() const override { return !image_.isNull(); }
   QObject* object() const override { return nullptr; }
@@ -92,6 +90,20 @@ class ElementAccessible final : public QAccessibleInterface,
   int childCount() const override { return 0; }
   int indexOfChild(const QAccessibleInterface*) const override { return -1; }
   QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  void setText(QAccessible::Text, const QString&) override {}
+
+ protected:
+  SkinSurface* surface_;
+  QPointer<SkinImageControl> image_;
+};
+
+// One element of a surface.
+class ElementAccessible final : public SurfaceLeaf,
+                                public QAccessibleActionInterface,
+                                public QAccessibleValueInterface {
+ public:
+  ElementAccessible(SkinSurface& surface, SkinElement& element)
+      : SurfaceLeaf(surface), element_(&element) {}
 
   QString text(QAccessible::Text t) const override {
     switch (t) {
@@ -105,7 +117,6 @@ class ElementAccessible final : public QAccessibleInterface,
         return {};
     }
   }
-  void setText(QAccessible::Text, const QString&) override {}
 
   QRect rect() const override {
     if (!image_) {
@@ -195,32 +206,18 @@ class ElementAccessible final : public QAccessibleInterface,
   QVariant minimumStepSize() const override { return 1; }
 
  private:
-  SkinSurface* surface_;
   SkinElement* element_;
-  QPointer<SkinImageControl> image_;
 };
 
 // One of the words a surface's pictures show.
-class TextAccessible final : public QAccessibleInterface {
+class TextAccessible final : public SurfaceLeaf {
  public:
-  TextAccessible(SkinSurface& surface, int index)
-      : surface_(&surface), index_(index), image_(surface.Image()) {}
+  TextAccessible(SkinSurface& surface, int index) : SurfaceLeaf(surface), index_(index) {}
 
-  bool isValid() const override { return !image_.isNull(); }
-  QObject* object() const override { return nullptr; }
-  QWindow* window() const override { return image_ ? image_->window()->windowHandle() : nullptr; }
-  QAccessibleInterface* parent() const override {
-    return QAccessible::queryAccessibleInterface(image_.data());
-  }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
   QString text(QAccessible::Text t) const override {
     const QStringList& texts = surface_->SpokenTexts();
     return t == QAccessible::Name && index_ < texts.size() ? texts[index_] : QString();
   }
-  void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override {
     return image_ ? QRect(image_->mapToGlobal(QPoint(0, 0)), image_->size()) : QRect();
   }
@@ -233,9 +230,7 @@ class TextAccessible final : public QAccessibleInterface {
   }
 
  private:
-  SkinSurface* surface_;
   int index_;
-  QPointer<SkinImageControl> image_;
 };
 
 // The image control: a panel holding the surface's texts and elements.

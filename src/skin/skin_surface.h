@@ -84,7 +84,7 @@ struct SkinTextLook {
 
 class SkinAccessibleBook;
 
-class SkinSurface : private SkinImageContent {
+class SkinSurface final : private SkinImageContent {
  public:
   // Loads folder + fileName (a missing file gives an empty surface). Either
   // window may be null: without them the surface loads and draws into its

@@ -575,13 +575,27 @@ void MouseSession::WriteProfile(int profile, WriteMode mode,
 
 // --- Requests -------------------------------------------------------------------------------
 
+bool MouseSession::RefusedAsNoProfile(int profile, const Done& done) {
+  if (IsProfile(profile)) {
+    return false;
+  }
+  done(NotAProfile(profile));
+  Finish();
+  return true;
+}
+
+void MouseSession::WriteThenFinish(int profile, WriteMode mode, const char* what, Done done) {
+  WriteProfile(profile, mode, [this, what, done = std::move(done)](const WriteOutcome& outcome) {
+    done(WriteResult(what, outcome));
+    Finish();
+  });
+}
+
 void MouseSession::Activate(int profile, WriteMode mode, RequestOrigin origin, Done done) {
   Enqueue(
       origin,
       [this, profile, mode, origin, done] {
-        if (!IsProfile(profile)) {
-          done(NotAProfile(profile));
-          Finish();
+        if (RefusedAsNoProfile(profile, done)) {
           return;
         }
         if (origin == RequestOrigin::Outside && !connected_) {
@@ -591,10 +605,7 @@ void MouseSession::Activate(int profile, WriteMode mode, RequestOrigin origin, D
         }
         confirmed_ = profile;
         MakeActive(profile);
-        WriteProfile(profile, mode, [this, done](const WriteOutcome& outcome) {
-          done(WriteResult("writing the profile", outcome));
-          Finish();
-        });
+        WriteThenFinish(profile, mode, "writing the profile", done);
       },
       done);
 }
@@ -603,19 +614,14 @@ void MouseSession::Reset(int profile, Done done) {
   Enqueue(
       RequestOrigin::Window,
       [this, profile, done] {
-        if (!IsProfile(profile)) {
-          done(NotAProfile(profile));
-          Finish();
+        if (RefusedAsNoProfile(profile, done)) {
           return;
         }
         ResetProfileToDefaults(profiles_, profile);
         Notify([](SessionListener& l) { l.OnProfilesChanged(); });
         confirmed_ = profile;
         MakeActive(profile);
-        WriteProfile(profile, WriteMode::Force, [this, done](const WriteOutcome& outcome) {
-          done(WriteResult("writing the profile", outcome));
-          Finish();
-        });
+        WriteThenFinish(profile, WriteMode::Force, "writing the profile", done);
       },
       done);
 }
@@ -624,17 +630,12 @@ void MouseSession::SwitchTo(int profile, Done done) {
   Enqueue(
       RequestOrigin::Outside,
       [this, profile, done] {
-        if (!IsProfile(profile)) {
-          done(NotAProfile(profile));
-          Finish();
+        if (RefusedAsNoProfile(profile, done)) {
           return;
         }
         LogDebug(Format("switching the mouse to profile %d", profile + 1));
         MakeActive(profile);
-        WriteProfile(profile, WriteMode::Normal, [this, done](const WriteOutcome& outcome) {
-          done(WriteResult("switching the profile", outcome));
-          Finish();
-        });
+        WriteThenFinish(profile, WriteMode::Normal, "switching the profile", done);
       },
       done);
 }
@@ -643,9 +644,7 @@ void MouseSession::SetValues(int profile, KeyValues values, RequestOrigin origin
   Enqueue(
       origin,
       [this, profile, values = std::move(values), done] {
-        if (!IsProfile(profile)) {
-          done(NotAProfile(profile));
-          Finish();
+        if (RefusedAsNoProfile(profile, done)) {
           return;
         }
         const KeyChange change =
@@ -662,10 +661,7 @@ void MouseSession::SetValues(int profile, KeyValues values, RequestOrigin origin
         }
         Notify([](SessionListener& l) { l.OnProfilesChanged(); });
         if (profile == active_ && connected_) {
-          WriteProfile(profile, WriteMode::Normal, [this, done](const WriteOutcome& outcome) {
-            done(WriteResult("writing the change to the mouse", outcome));
-            Finish();
-          });
+          WriteThenFinish(profile, WriteMode::Normal, "writing the change to the mouse", done);
           return;
         }
         if (!SaveProfile(profile)) {

@@ -224,6 +224,11 @@ class MouseSession {
   // the commands; then(outcome) once the mouse has answered.
   void WriteProfile(int profile, WriteMode mode, std::function<void(WriteOutcome)> then);
   void MakeActive(int profile);
+  // The ends every request shares: a profile number out of range answers
+  // done and ends the request (true); a write answers done with what it was
+  // doing and ends the request once the mouse has answered.
+  [[nodiscard]] bool RefusedAsNoProfile(int profile, const Done& done);
+  void WriteThenFinish(int profile, WriteMode mode, const char* what, Done done);
   SaveReport SaveFiles(int index);
   void NotifyBusy(bool busy);
   template <typename Call>

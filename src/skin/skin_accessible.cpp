@@ -381,6 +381,8 @@ void SkinAccessibleBook::Tell(const SkinElement& element, Told& told) {
     QAccessibleEvent event(iface, QAccessible::NameChanged);
     Send(event);
   }
+  // A state event each: Qt's AT-SPI bridge announces only one changed state
+  // of an event, so a shared event would keep the second change unsaid.
   if (element.Checked != told.checked) {
     told.checked = element.Checked;
     QAccessible::State changed;
